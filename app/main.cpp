@@ -1,0 +1,6 @@
+#include "engine/Log.h"
+
+int main() {
+    engine::Log::info("Quorvel");
+    return 0;
+}

@@ -1,0 +1,17 @@
+# Warnings every target of ours builds with; third-party headers come in as system includes.
+add_library(quorvel_warnings INTERFACE)
+target_compile_options(quorvel_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+  -Woverloaded-virtual -Wconversion -Wnull-dereference
+  -Wimplicit-fallthrough -Wno-missing-field-initializers)
+if(QUORVEL_WERROR)
+  target_compile_options(quorvel_warnings INTERFACE -Werror)
+endif()
+
+# quorvel_library(name SOURCES ... DEPS ...): one library per source folder.
+function(quorvel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quorvel_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
