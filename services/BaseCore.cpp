@@ -1,0 +1,24 @@
+#include "services/BaseCore.h"
+
+#include "services/bridge/NComm.h"
+
+namespace services {
+
+std::unique_ptr<BaseComp> BaseCore::getCustomComponent(std::int32_t, NComm&) { return nullptr; }
+
+void BaseCore::setActiveState(bool active) {
+    if (active == isLv) {
+        return;
+    }
+    isLv = active;
+    if (active) {
+        onResume();
+    } else {
+        onPause();
+    }
+    if (NComm* bridge = NComm::getInstance()) {
+        bridge->setActiveState(active);
+    }
+}
+
+}  // namespace services
