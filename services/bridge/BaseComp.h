@@ -35,8 +35,8 @@ public:
     // Stores the callbacks under the next request id and returns that id (1 for the first request).
     std::int32_t addCallbacks(std::vector<std::any> values);
     template <typename... Callbacks>
-    std::int32_t addCallbacksOf(Callbacks... callbacks) {
-        return addCallbacks(std::vector<std::any>{std::any(std::move(callbacks))...});
+    std::int32_t addCallbacksOf(Callbacks... values) {
+        return addCallbacks(std::vector<std::any>{std::any(std::move(values))...});
     }
 
     // Takes the callbacks stored under reqId out of the table; engine::KeyNotFound when none are pending.
