@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev libglm-dev nlohmann-json3-dev
   libssl-dev openssl libcurl4-openssl-dev libzip-dev
   libfmt-dev libspdlog-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-format
 )
 
