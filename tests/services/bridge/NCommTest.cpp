@@ -1,5 +1,8 @@
 #include "services/bridge/NComm.h"
 
+#include "EchoComp.h"
+#include "TestBridge.h"
+
 #include "services/BaseCore.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -29,47 +32,11 @@ using engine::LogLevel;
 using services::BaseComp;
 using services::BaseCore;
 using services::NComm;
+using testing_support::EchoComp;
 using testing_support::LogCapture;
+using testing_support::TestBridge;
 
 namespace {
-
-// A component with one request and its reply: the answer hands arg1 to the request's callback.
-class EchoComp : public BaseComp {
-public:
-    using Answer = std::function<void(std::int32_t)>;
-    static constexpr std::int32_t ASK = 1;
-    static constexpr std::int32_t R_ANSWER = 1;
-
-    EchoComp(std::int32_t id, NComm& bridge) : BaseComp(id, bridge) {}
-
-    std::int32_t ask(Answer cb) {
-        const std::int32_t reqId = addCallbacksOf(std::move(cb));
-        send(ASK, reqId);
-        return reqId;
-    }
-
-    void handleCommand(std::int32_t command, std::int32_t reqId, std::int32_t arg1, std::int32_t,
-                       const engine::Map*) override {
-        ++handled;
-        if (command == R_ANSWER) {
-            getCallback<Answer>(reqId, 0)(arg1);
-        }
-    }
-
-    int handled = 0;
-};
-
-// The recording backend with components put in place by the test.
-class TestBridge : public testing_support::RecordingBackend {
-public:
-    template <typename T>
-    T& install(std::int32_t id) {
-        auto made = std::make_unique<T>(id, *this);
-        T& component = *made;
-        loadedComponents[id] = std::move(made);
-        return component;
-    }
-};
 
 // A facade that supplies a custom component when asked to.
 class TestCore : public BaseCore {
