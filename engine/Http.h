@@ -16,7 +16,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 // Text fields of a form post, sent as application/x-www-form-urlencoded.
 class HttpForm {
 public:
-    void addField(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+    void addField(std::string name, std::string value) {
+        fields_.emplace_back(std::move(name), std::move(value));
+    }
     [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
     // name=value pairs joined by '&', each side percent-encoded.
     [[nodiscard]] std::string encoded() const;
