@@ -55,7 +55,12 @@ NativeMessage NativeMessage::fromMap(const engine::Map& envelope) {
 }
 
 NativeMessage NativeMessage::parse(std::string_view text) {
-    const engine::Value root = engine::json::parse(text);
+    engine::Value root;
+    try {
+        root = engine::json::parse(text);
+    } catch (const engine::JsonError& error) {
+        throw engine::JsonError(fmt::format("native message is not valid JSON: {}", error.what()));
+    }
     if (!root.isMap()) {
         throw engine::TypeError(fmt::format("native message is a {}, not a JSON object", root.kindName()));
     }
