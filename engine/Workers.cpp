@@ -10,10 +10,10 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -63,7 +63,7 @@ void lowerPriority() {
     if (setpriority(PRIO_PROCESS, self, target) != 0) {
         static std::atomic<bool> reported{false};
         if (!reported.exchange(true)) {
-            Log::warning("Worker threads run at normal priority: {}", std::strerror(errno));
+            Log::warning("Worker threads run at normal priority: {}", std::generic_category().message(errno));
         }
     }
 }

@@ -1,0 +1,250 @@
+#include "engine/Files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace files = engine::files;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder under the test's data folder for each test.
+class FilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder_ =
+            fs::path(std::getenv("QUORVEL_DATA_DIR")) / "files" / info->test_suite_name() / info->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static std::string read(const fs::path& path) { return files::readWhole(path).value_or("<missing>"); }
+
+    fs::path folder_;
+};
+
+using AtomicWrite = FilesTest;
+
+TEST_F(AtomicWrite, CreatesAndReplacesWithTheExactBytesAndLeavesNoTemporaryFile) {
+    const fs::path target = folder_ / "save.json";
+    const fs::path tmp = folder_ / "save.json_tm";
+    const std::string contents[] = {"first", std::string("bin\0ary\xff", 8), "", std::string(300000, 'x'),
+                                    "short"};
+    for (const std::string& content : contents) {
+        std::string error;
+        ASSERT_TRUE(files::writeAtomic(target, content, tmp, &error)) << error;
+        EXPECT_EQ(read(target), content);
+        EXPECT_FALSE(fs::exists(tmp));
+    }
+    // A stale temporary file of an earlier interrupted write is simply overwritten.
+    ASSERT_TRUE(files::writeAtomic(tmp, "stale leftover", folder_ / "other_tm"));
+    ASSERT_TRUE(files::writeAtomic(target, "after crash", tmp));
+    EXPECT_EQ(read(target), "after crash");
+}
+
+struct FailedWrite {
+    const char* name;
+    // Prepares the failure in folder; returns the temporary path to write through.
+    std::function<fs::path(const fs::path& folder, const fs::path& target)> arrange;
+    const char* mentions;
+};
+
+void PrintTo(const FailedWrite& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AtomicWriteFailure : public FilesTest, public testing::WithParamInterface<FailedWrite> {};
+
+TEST_P(AtomicWriteFailure, ReturnsFalseAndLeavesTheOldContent) {
+    const fs::path target = folder_ / "save.json";
+    ASSERT_TRUE(files::writeAtomic(target, "old content", folder_ / "prep_tm"));
+    const fs::path tmp = GetParam().arrange(folder_, target);
+
+    std::string error;
+    EXPECT_FALSE(files::writeAtomic(target, "new content that must not land", tmp, &error));
+    EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+    EXPECT_EQ(read(target), "old content");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AtomicWriteFailure,
+    testing::Values(
+        FailedWrite{
+            "TemporaryFolderMissing",
+            [](const fs::path& folder, const fs::path&) { return folder / "no-such-folder" / "save_tm"; },
+            "cannot create"},
+        FailedWrite{"TemporaryPathIsAFolder",
+                    [](const fs::path& folder, const fs::path&) {
+                        fs::create_directories(folder / "save_tm" / "inside");
+                        return folder / "save_tm";
+                    },
+                    "not a regular file"},
+        FailedWrite{"TemporaryPathIsAPipe",
+                    [](const fs::path& folder, const fs::path&) {
+                        EXPECT_EQ(mkfifo((folder / "save_tm").c_str(), 0600), 0);
+                        return folder / "save_tm";
+                    },
+                    "not a regular file"},
+        FailedWrite{"TemporaryPathIsTheTargetItself",
+                    [](const fs::path&, const fs::path& target) { return target; }, "is the file itself"},
+        FailedWrite{"TemporaryPathNamesTheTargetAnotherWay",
+                    [](const fs::path& folder, const fs::path&) { return folder / "." / "save.json"; },
+                    "is the file itself"}),
+    [](const testing::TestParamInfo<FailedWrite>& param) { return param.param.name; });
+
+TEST_F(AtomicWrite, ALinkAtTheTemporaryPathIsNotFollowed) {
+    const fs::path target = folder_ / "save.json";
+    ASSERT_TRUE(files::writeAtomic(folder_ / "victim", "victim", folder_ / "v_tm"));
+    fs::create_symlink(folder_ / "victim", folder_ / "save_tm");
+    EXPECT_FALSE(files::writeAtomic(target, "new", folder_ / "save_tm"));
+    EXPECT_EQ(read(folder_ / "victim"), "victim");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "save_tm"));
+}
+
+TEST_F(AtomicWrite, ATargetThatCannotBeReplacedKeepsItsContentAndTheTemporaryFileGoes) {
+    const fs::path target = folder_ / "save.json";
+    fs::create_directories(target / "child");
+    std::string error;
+    EXPECT_FALSE(files::writeAtomic(target, "new", folder_ / "save_tm", &error));
+    EXPECT_NE(error.find("renaming"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(target / "child"));
+    EXPECT_FALSE(fs::exists(folder_ / "save_tm"));
+}
+
+TEST_F(AtomicWrite, AWriteCutShortNeverReplacesTheTarget) {
+    // The file size limit makes the write of the temporary file fail part way, as a full disk does.
+    const fs::path target = folder_ / "save.json";
+    ASSERT_TRUE(files::writeAtomic(target, "old content", folder_ / "prep_tm"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = files::writeAtomic(target, std::string(100000, 'n'), folder_ / "save_tm", &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("writing"), std::string::npos) << error;
+    EXPECT_EQ(read(target), "old content");
+    EXPECT_FALSE(fs::exists(folder_ / "save_tm"));
+}
+
+TEST_F(AtomicWrite, AReadOnlyFolderFailsCleanly) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    }
+    const fs::path target = folder_ / "save.json";
+    ASSERT_TRUE(files::writeAtomic(target, "old content", folder_ / "prep_tm"));
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string error;
+    const bool written = files::writeAtomic(target, "new", folder_ / "save_tm", &error);
+    fs::permissions(folder_, fs::perms::owner_all);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    EXPECT_EQ(read(target), "old content");
+}
+
+using ReadWhole = FilesTest;
+
+TEST_F(ReadWhole, AMissingFileOrAFolderGivesNothingAndSaysWhy) {
+    std::string error;
+    EXPECT_EQ(files::readWhole(folder_ / "absent.json", &error), std::nullopt);
+    EXPECT_NE(error.find("absent.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    EXPECT_EQ(files::readWhole(folder_, &error), std::nullopt);
+    EXPECT_NE(error.find("directory"), std::string::npos) << error;
+    EXPECT_EQ(files::readWhole(folder_ / "absent.json"), std::nullopt);  // no error text asked for
+}
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct FolderCase {
+    const char* name;
+    const char* own;       // QUORVEL_DATA_DIR below the test folder ("" = set but empty, null = unset)
+    const char* xdg;       // XDG_DATA_HOME: "abs:<sub>" = absolute below the test folder, else as given
+    const char* expected;  // below the test folder
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DataFolder : public FilesTest, public testing::WithParamInterface<FolderCase> {};
+
+TEST_P(DataFolder, FollowsTheEnvironmentAndIsCreated) {
+    const FolderCase& c = GetParam();
+    const std::string own = c.own != nullptr && *c.own != '\0' ? (folder_ / c.own).string() : "";
+    std::string xdg = c.xdg != nullptr ? c.xdg : "";
+    if (xdg.starts_with("abs:")) {
+        xdg = (folder_ / xdg.substr(4)).string();
+    }
+    ScopedEnv ownEnv("QUORVEL_DATA_DIR", c.own == nullptr ? nullptr : own.c_str());
+    ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdg == nullptr ? nullptr : xdg.c_str());
+    ScopedEnv homeEnv("HOME", (folder_ / "home").c_str());
+
+    const fs::path found = files::dataFolder();
+    EXPECT_EQ(found, folder_ / c.expected);
+    EXPECT_TRUE(fs::is_directory(found));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Precedence, DataFolder,
+    testing::Values(FolderCase{"OwnVariableFirst", "own", "abs:xdg", "own"},
+                    FolderCase{"EmptyOwnVariableIsIgnored", "", "abs:xdg", "xdg/quorvel"},
+                    FolderCase{"XdgWhenOwnIsUnset", nullptr, "abs:xdg", "xdg/quorvel"},
+                    FolderCase{"RelativeXdgIsIgnored", nullptr, "relative/xdg", "home/.local/share/quorvel"},
+                    FolderCase{"HomeLast", nullptr, nullptr, "home/.local/share/quorvel"}),
+    [](const testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
+
+TEST_F(FilesTest, SetDataFolderOverridesTheEnvironmentUntilCleared) {
+    const fs::path before = files::dataFolder();
+    files::setDataFolder(folder_ / "picked");
+    const fs::path picked = files::dataFolder();
+    files::setDataFolder({});
+    EXPECT_EQ(picked, folder_ / "picked");
+    EXPECT_TRUE(fs::is_directory(picked));
+    EXPECT_EQ(files::dataFolder(), before);
+}
+
+}  // namespace
