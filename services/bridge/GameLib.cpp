@@ -2,8 +2,10 @@
 
 #include "engine/Crypto.h"
 #include "engine/Log.h"
+#include "services/bridge/BGTask.h"
 #include "services/bridge/NComm.h"
 #include "services/bridge/ReplyData.h"
+#include "services/bridge/ThreadBehaviour.h"
 
 #include <any>
 #include <exception>
@@ -305,12 +307,43 @@ void GameLib::onAchievementImage(std::int32_t stream, const engine::Map* data) {
         deliverImage(id, std::nullopt);
         return;
     }
-    std::string why;
-    std::optional<std::string> bytes = pictureFromBase64(image->asString(), &why);
-    if (!bytes) {
-        engine::Log::warning("GameLib: image of achievement {} dropped: {}", id, why);
+    decodeImage(std::move(id), image->asString());
+}
+
+void GameLib::decodeImage(std::string id, std::string base64) {
+    // Without the main-thread object (a process without the services facade) a worker's result could not
+    // come back, so the picture is decoded at once.
+    if (ThreadBehaviour::tryInstance() == nullptr) {
+        std::string why;
+        std::optional<std::string> bytes = pictureFromBase64(base64, &why);
+        if (!bytes) {
+            engine::Log::warning("GameLib: image of achievement {} dropped: {}", id, why);
+        }
+        deliverImage(id, std::move(bytes));
+        return;
     }
-    deliverImage(id, std::move(bytes));
+    const std::weak_ptr<GameLib*> owner = self;
+    // Hands the result to the main thread; the component may be gone by then.
+    auto deliver = [owner](std::string imageId, std::optional<std::string> bytes, std::string why) {
+        ThreadBehaviour::run(
+            [owner, imageId = std::move(imageId), bytes = std::move(bytes), why = std::move(why)] {
+                const std::shared_ptr<GameLib*> alive = owner.lock();
+                if (!alive) {
+                    return;
+                }
+                if (!bytes) {
+                    engine::Log::warning("GameLib: image of achievement {} dropped: {}", imageId, why);
+                }
+                (*alive)->deliverImage(imageId, bytes);
+            });
+    };
+    BGTask::Run(
+        [deliver, id, base64 = std::move(base64)] {
+            std::string why;
+            std::optional<std::string> bytes = pictureFromBase64(base64, &why);
+            deliver(id, std::move(bytes), std::move(why));
+        },
+        [deliver, id](const std::string& error) { deliver(id, std::nullopt, error); });
 }
 
 void GameLib::deliverImage(const std::string& id, std::optional<std::string> bytes) {
