@@ -255,6 +255,7 @@ void GameLib::onGetScore(std::int32_t reqId, bool ok, const engine::Map* data) {
 void GameLib::onGetScores(std::int32_t reqId, bool ok, std::int32_t arg2, const engine::Map* data) {
     ScoresCB cb = getCallback<ScoresCB>(reqId, 0);
     std::optional<std::vector<Score>> scores;
+    bool hasMore = arg2 == 1;
     if (ok) {
         try {
             std::vector<Score> entries;
@@ -265,10 +266,11 @@ void GameLib::onGetScores(std::int32_t reqId, bool ok, std::int32_t arg2, const 
         } catch (const std::exception& error) {
             logMalformed("R_GET_SCORES", error);
             ok = false;
+            hasMore = false;
         }
     }
     if (cb) {
-        cb(ok, ok && arg2 == 1, std::move(scores));
+        cb(ok, hasMore, std::move(scores));
     }
 }
 
