@@ -230,7 +230,8 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
                     postMain([done, text = *text] { (*done)(text, false); });
                     return;
                 case StorageFiles::WriteOutcome::Failed:
-                    engine::Log::error("Storage {}: saving {} failed: {}", name, filePath, error);
+                    engine::Log::error("Storage {}: saving {} failed ({}); it is tried again", name, filePath,
+                                       error);
                     postMain([this, fail] {
                         fail();
                         armWriteRetry();
