@@ -1,6 +1,7 @@
 #pragma once
-// BaseCore: the services facade. This is its first slice: what the native bridge and the main-thread
-// object need of it (the custom component and the app's active state).
+// BaseCore: the services facade. This is its first slice: what the native bridge, the main-thread object
+// and the cloud storages need of it (the custom component, the app's active state, the game-services
+// component).
 
 #include "services/bridge/BaseComp.h"
 
@@ -8,6 +9,7 @@
 
 namespace services {
 
+class GameLib;
 class NComm;
 
 class BaseCore {
@@ -20,6 +22,10 @@ public:
     // Foreground (true) or background (false); acts only on a change.
     void setActiveState(bool active);
     [[nodiscard]] bool isActive() const { return isLv; }
+
+    // The game-services component of the native bridge (created by the bridge on first request). Throws
+    // std::logic_error when no bridge exists yet.
+    GameLib& getGameLib();
 
 protected:
     virtual void onPause() {}

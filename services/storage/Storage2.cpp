@@ -1,0 +1,436 @@
+#include "services/storage/Storage2.h"
+
+#include "engine/Files.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "services/bridge/BGTask.h"
+#include "services/bridge/ThreadBehaviour.h"
+#include "services/storage/Crypt.h"
+#include "services/storage/StorageDocument.h"
+#include "services/storage/StorageFiles.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+
+namespace services {
+
+Storage2::Storage2(std::string storageName, std::optional<std::string> passPhrase, bool legacyRW)
+    : name(std::move(storageName)), pass(std::move(passPhrase)), isLegacyRW(legacyRW) {}
+
+Storage2::~Storage2() {
+    waitForWorkers();
+}
+
+void Storage2::masterInit(const std::vector<Storage2*>& encSt, bool isCloudSyncAvailable,
+                          bool hasCloudOnlyUserData, std::function<void()> cb) {
+    if (encSt.empty()) {
+        cb();
+        return;
+    }
+    struct Countdown {
+        std::size_t finished = 0;
+        std::size_t total = 0;
+        std::function<void()> cb;
+    };
+    auto countdown = std::make_shared<Countdown>();
+    countdown->total = encSt.size();
+    countdown->cb = std::move(cb);
+    for (Storage2* storage : encSt) {
+        storage->baseInit(true, isCloudSyncAvailable, hasCloudOnlyUserData);
+        storage->init([countdown] {
+            if (++countdown->finished == countdown->total) {
+                countdown->cb();
+            }
+        });
+    }
+}
+
+void Storage2::baseInit(bool encrypt, bool cloudSync, bool cloudOnlyUserData) {
+    doEncrypt = encrypt;
+    isCloudSyncAvailable = cloudSync;
+    hasCloudOnlyUserData = cloudOnlyUserData;
+    prefsName = "st_" + name;
+    path = engine::files::dataFolder().string() + "/";
+}
+
+bool Storage2::canLoadData() {
+    return !inCommit && !needsToCommit && !inDataLoad;
+}
+
+void Storage2::init(std::function<void()> cb) {
+    loadStorageData(std::nullopt, [this, cb = std::move(cb)] {
+        inited = true;
+        cb();
+    });
+}
+
+std::optional<std::string> Storage2::userIdOf(const UserRef& uInfo) {
+    if (!uInfo) {
+        return std::nullopt;
+    }
+    return uInfo->id;
+}
+
+std::optional<std::string> Storage2::documentPassword(const UserRef& uInfo, bool force) const {
+    if (!doEncrypt || !pass) {
+        return std::nullopt;
+    }
+    return getPassword(uInfo, *pass, force);
+}
+
+void Storage2::loadStorageData(const UserRef& uInfo, std::function<void()> cb) {
+    hasSetData = false;
+    if (uInfo && isCloudSyncAvailable && hasCloudOnlyUserData) {
+        // Such a user's data lives only in the platform's saved games.
+        data = engine::Map();
+        cb();
+        return;
+    }
+    inDataLoad = true;
+    const std::int32_t load = loadIndex.raise();
+    const std::string n = getName(uInfo, prefsName, false);
+    const std::string filePath = getStoragePath(uInfo, n);
+    const std::optional<std::string> password = documentPassword(uInfo, false);
+    const std::uint64_t ticket = StorageFiles::nextTicket();
+    auto finish = std::make_shared<std::function<void(StorageFiles::LoadResult)>>(
+        [this, load, uInfo, ticket, cb = std::move(cb)](StorageFiles::LoadResult result) {
+            if (loadIndex.isCurrent(load)) {
+                if (result.kind == StorageFiles::LoadResult::Kind::Loaded) {
+                    applySerialized(ticket, std::move(result.text));
+                    setData(uInfo, std::move(*result.document));
+                } else {
+                    applySerialized(ticket, std::nullopt);
+                    setData(uInfo, engine::Map());
+                }
+            }
+            cb();
+        });
+    runWorker(
+        [this, filePath, n, password, finish] {
+            StorageFiles::LoadResult result = StorageFiles::load(
+                filePath, isLegacyRW, n, [&password](const std::string& text, std::string* why) {
+                    return StorageDocument::decode(text, password, why);
+                });
+            postMain([finish, result = std::move(result)]() mutable { (*finish)(std::move(result)); });
+        },
+        [this, finish](const std::string& failure) {
+            StorageFiles::LoadResult result;
+            result.kind = StorageFiles::LoadResult::Kind::Unreadable;
+            result.why = failure;
+            postMain([finish, result = std::move(result)]() mutable { (*finish)(std::move(result)); });
+        });
+}
+
+std::optional<engine::Map> Storage2::decryptData(const UserRef& uInfo,
+                                                 const std::optional<std::string>& sData,
+                                                 const UserRef& decryptUser) const {
+    if (!sData) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> password =
+        decryptUser ? documentPassword(decryptUser, true) : documentPassword(uInfo, false);
+    return StorageDocument::decode(*sData, password);
+}
+
+void Storage2::setData(const UserRef& uInfo, engine::Map d) {
+    inDataLoad = false;
+    hasSetData = true;
+    data = std::move(d);
+    onNewDataLoaded(uInfo);
+}
+
+void Storage2::applySerialized(std::uint64_t ticket, std::optional<std::string> text) {
+    // Results of overlapping saves may come back out of order; the newest one started decides.
+    if (ticket < serializedTicket) {
+        return;
+    }
+    serializedTicket = ticket;
+    serializedData = std::move(text);
+}
+
+void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::int32_t index,
+                        SaveCallback cb) {
+    static_cast<void>(forced);
+    static_cast<void>(resolve);
+    onDataPreCommit();
+    auto done = std::make_shared<SaveCallback>(std::move(cb));
+    if (!data) {
+        engine::Log::warning("Storage {}: nothing to save before its document exists", name);
+        postMain([done] { (*done)(std::nullopt, false); });
+        return;
+    }
+    // The worker serialises this copy, so the game may go on changing the document meanwhile.
+    engine::Value copy(deepCopyDict(*data));
+    const std::uint64_t ticket = StorageFiles::nextTicket();
+    const std::optional<std::string> password = documentPassword(uInfo, false);
+    const bool cloudOnly = uInfo && isCloudSyncAvailable && hasCloudOnlyUserData;
+    const std::optional<std::string> lastSerialized = serializedData;
+    const std::string n = getName(uInfo, prefsName, false);
+    const std::string filePath = getStoragePath(uInfo, n);
+
+    auto fail = [this, ticket, done] {
+        applySerialized(ticket, std::nullopt);
+        (*done)(std::nullopt, false);
+    };
+    runWorker(
+        [this, uInfo, index, copy = std::move(copy), ticket, password, cloudOnly, lastSerialized, n, filePath,
+         done, fail] {
+            std::optional<std::string> text;
+            try {
+                text = engine::json::write(copy);
+            } catch (const std::exception& e) {
+                engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
+            }
+            onPreEncryptDataWorkerThread(uInfo, text, doEncrypt, pass, index);
+            if (!text) {
+                postMain(fail);
+                return;
+            }
+            if (password) {
+                try {
+                    text = Crypt::encrypt(*text, *password);
+                } catch (const std::exception& e) {
+                    engine::Log::error("Storage {}: the document cannot be encrypted: {}", name, e.what());
+                    postMain(fail);
+                    return;
+                }
+            }
+            if (cloudOnly) {
+                // Nothing is stored locally for such a user; the cloud storage pushes the text.
+                const bool changed = text != lastSerialized;
+                postMain([this, ticket, done, text = *text, changed] {
+                    applySerialized(ticket, text);
+                    (*done)(text, changed);
+                });
+                return;
+            }
+            std::string error;
+            switch (StorageFiles::write(filePath, ticket, *text, isLegacyRW, n, &error)) {
+                case StorageFiles::WriteOutcome::Written:
+                    postMain([this, ticket, done, text = *text] {
+                        applySerialized(ticket, text);
+                        writeRetryIndex.raise();
+                        writeRetrySeconds = WRITE_RETRY_SECONDS;
+                        (*done)(text, true);
+                    });
+                    return;
+                case StorageFiles::WriteOutcome::Unchanged:
+                    postMain([this, ticket, done, text = *text] {
+                        applySerialized(ticket, text);
+                        (*done)(text, false);
+                    });
+                    return;
+                case StorageFiles::WriteOutcome::Overtaken:
+                    // A newer save settled the file; this one is stale and its completion is ignored.
+                    postMain([done, text = *text] { (*done)(text, false); });
+                    return;
+                case StorageFiles::WriteOutcome::Failed:
+                    engine::Log::error("Storage {}: saving {} failed ({}); it is tried again", name, filePath,
+                                       error);
+                    postMain([this, fail] {
+                        fail();
+                        armWriteRetry();
+                    });
+                    return;
+            }
+        },
+        [this, fail](const std::string&) { postMain(fail); });
+}
+
+void Storage2::armWriteRetry() {
+    const std::int32_t retry = writeRetryIndex.raise();
+    const double delay = writeRetrySeconds;
+    writeRetrySeconds = std::min(writeRetrySeconds * 2, WRITE_RETRY_MAX_SECONDS);
+    afterSeconds(delay, [this, retry] {
+        if (writeRetryIndex.isCurrent(retry)) {
+            commit();
+        }
+    });
+}
+
+void Storage2::onPreEncryptDataWorkerThread(const UserRef&, const std::optional<std::string>&, bool,
+                                            const std::optional<std::string>&, std::int32_t) {}
+
+std::string Storage2::getName(const UserRef&, const std::string& n, bool) const {
+    return n;
+}
+
+std::string Storage2::getPassword(const UserRef&, const std::string& ps, bool) const {
+    return ps;
+}
+
+std::string Storage2::getStoragePath(const UserRef&, const std::string& n) const {
+    return path + n;
+}
+
+void Storage2::checkInited(bool canPostponeCheck) const {
+    if (!inited && !(canPostponeCheck && postponeCheckInit)) {
+        throw std::logic_error("Storage not inited (" + name + ")");
+    }
+}
+
+engine::Value Storage2::get(std::string_view key, engine::Value def) {
+    checkInited(true);
+    if (inDataLoad || !data) {
+        return def;
+    }
+    if (const engine::Value* value = data->find(key)) {
+        return *value;
+    }
+    return def;
+}
+
+std::int32_t Storage2::get(std::string_view key, std::int32_t def) {
+    return toInt(get(key, engine::Value(def)));
+}
+
+std::int64_t Storage2::get(std::string_view key, std::int64_t def) {
+    return toLong(get(key, engine::Value(def)));
+}
+
+bool Storage2::get(std::string_view key, bool def) {
+    return get(key, engine::Value(def)).asBool();
+}
+
+std::int32_t Storage2::toInt(const engine::Value& o) {
+    return o.toInt();
+}
+
+std::int64_t Storage2::toLong(const engine::Value& o) {
+    return o.toLong();
+}
+
+Storage2& Storage2::set(std::string_view key, engine::Value value) {
+    return set(key, std::move(value), false);
+}
+
+Storage2& Storage2::setTimedValue(std::string_view key, engine::Value value) {
+    return set(key, std::move(value), true);
+}
+
+Storage2& Storage2::set(std::string_view key, engine::Value value, bool timed) {
+    checkInited(true);
+    if (inDataLoad) {
+        return *this;
+    }
+    if (!data) {
+        engine::Log::warning("Storage {}: '{}' set before the document exists is dropped", name, key);
+        return *this;
+    }
+    data->set(key, std::move(value));
+    if (timed) {
+        data->set(std::string(key) + "-t", engine::Value(timeStampAt(engine::WallClock::now())));
+    }
+    return *this;
+}
+
+std::int32_t Storage2::timeStampAt(engine::WallClock::TimePoint t) {
+    const auto whole = std::chrono::floor<std::chrono::seconds>(t);
+    const double fraction = std::chrono::duration<double>(t - whole).count();
+    const std::time_t seconds = static_cast<std::time_t>(whole.time_since_epoch().count());
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    // The local wall-clock reading counted as if it were UTC: differences of such readings are what the
+    // local clock shows between the two moments.
+    const std::time_t localReading = timegm(&local);
+    std::tm reference{};
+    reference.tm_year = 2017 - 1900;
+    reference.tm_mon = 9;
+    reference.tm_mday = 1;
+    const std::time_t referenceReading = timegm(&reference);
+    const double elapsed = static_cast<double>(localReading - referenceReading) + fraction;
+    return static_cast<std::int32_t>(std::nearbyint(elapsed));
+}
+
+void Storage2::commit() {
+    checkInited(false);
+    if (inDataLoad) {
+        // Dropped, not deferred: the load replaces the document anyway.
+        needsToCommit = false;
+        return;
+    }
+    if (inCommit) {
+        needsToCommit = true;
+        return;
+    }
+    inCommit = true;
+    const std::int32_t index = commitIndex.raise();
+    saveData(std::nullopt, false, false, index,
+             [this, index](std::optional<std::string>, bool) { onCommitDone(index); });
+}
+
+void Storage2::forceCommit(bool resolve) {
+    checkInited(false);
+    inCommit = true;
+    needsToCommit = false;
+    const std::int32_t index = commitIndex.raise();
+    saveData(std::nullopt, true, resolve, index,
+             [this, index](std::optional<std::string>, bool) { onCommitDone(index); });
+}
+
+void Storage2::onCommitDone(std::int32_t index) {
+    if (!commitIndex.isCurrent(index)) {
+        return;
+    }
+    inCommit = false;
+    if (needsToCommit) {
+        needsToCommit = false;
+        commit();
+    }
+}
+
+void Storage2::runWorker(std::function<void()> work, std::function<void(const std::string&)> onFailure) {
+    std::shared_ptr<WorkerCount> count = workerCount;
+    {
+        std::lock_guard guard(count->lock);
+        ++count->running;
+    }
+    auto body = [count, storageName = name, work = std::move(work), onFailure = std::move(onFailure)] {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            engine::Log::error("Storage {}: worker task failed: {}", storageName, e.what());
+            try {
+                onFailure(e.what());
+            } catch (const std::exception& again) {
+                engine::Log::error("Storage {}: reporting a failed task failed: {}", storageName,
+                                   again.what());
+            }
+        }
+        std::lock_guard guard(count->lock);
+        if (--count->running == 0) {
+            count->idle.notify_all();
+        }
+    };
+    BGTask::Run(std::move(body));
+}
+
+void Storage2::waitForWorkers() {
+    std::unique_lock guard(workerCount->lock);
+    workerCount->idle.wait(guard, [this] { return workerCount->running == 0; });
+}
+
+void Storage2::postMain(std::function<void()> action) const {
+    std::weak_ptr<int> alive = aliveToken;
+    ThreadBehaviour::run([alive, action = std::move(action)] {
+        if (alive.lock()) {
+            action();
+        }
+    });
+}
+
+void Storage2::afterSeconds(double seconds, std::function<void()> cb) const {
+    std::weak_ptr<int> alive = aliveToken;
+    ThreadBehaviour::waitForSeconds(seconds, [alive, cb = std::move(cb)] {
+        if (alive.lock()) {
+            cb();
+        }
+    });
+}
+
+}  // namespace services
