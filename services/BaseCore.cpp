@@ -2,9 +2,13 @@
 
 #include "services/bridge/NComm.h"
 
+#include <stdexcept>
+
 namespace services {
 
-std::unique_ptr<BaseComp> BaseCore::getCustomComponent(std::int32_t, NComm&) { return nullptr; }
+std::unique_ptr<BaseComp> BaseCore::getCustomComponent(std::int32_t, NComm&) {
+    return nullptr;
+}
 
 void BaseCore::setActiveState(bool active) {
     if (active == isLv) {
