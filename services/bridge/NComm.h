@@ -31,7 +31,15 @@ public:
     static constexpr std::int32_t COMP_CUST = 6;
     static constexpr std::int32_t COMP_NETWORK = 7;
 
-    enum class Platform : std::int32_t { iOS = 0, Android = 1, OSX = 2, WSA = 3, ThirdParty = 4, Tizen = 5, Other = 6 };
+    enum class Platform : std::int32_t {
+        iOS = 0,
+        Android = 1,
+        OSX = 2,
+        WSA = 3,
+        ThirdParty = 4,
+        Tizen = 5,
+        Other = 6
+    };
 
     // Body bytes on success, or the error text; exactly one of the two is set.
     using WWWResult = std::function<void(std::optional<std::string> body, std::optional<std::string> error)>;
@@ -74,8 +82,9 @@ public:
     void onNativeMessage(const NativeMessage& message);
 
     // True when the reply was taken by an external component (only ThirdParty can say so).
-    virtual bool handleExternalComponentCommand(std::int32_t component, std::int32_t command, std::int32_t reqId,
-                                                std::int32_t arg1, std::int32_t arg2, const engine::Map* data);
+    virtual bool handleExternalComponentCommand(std::int32_t component, std::int32_t command,
+                                                std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
+                                                const engine::Map* data);
     // Called by the receiver object once per frame.
     virtual void onUpdate() {}
     // Called on every change between foreground (true) and background (false).
@@ -87,7 +96,8 @@ public:
     void onWWWRequest(std::optional<std::string> url, std::optional<std::string> postData,
                       std::optional<engine::HttpHeaders> headers, WWWResult onResult);
     // Form form: a form post, or a plain GET without a form.
-    void onWWWRequest(std::optional<std::string> url, std::optional<engine::HttpForm> form, WWWResult onResult);
+    void onWWWRequest(std::optional<std::string> url, std::optional<engine::HttpForm> form,
+                      WWWResult onResult);
 
     [[nodiscard]] BaseCore* getBaseCore() const { return baseCore; }
 
@@ -102,6 +112,9 @@ protected:
     std::map<std::int32_t, std::unique_ptr<BaseComp>> loadedComponents;
 
 private:
+    // The receiver tells the bridge when it goes away, so that neither keeps a dangling pointer.
+    friend class CoreNativeBehaviour;
+
     std::unique_ptr<BaseComp> createComponent(std::int32_t comp, BaseCore* bCore);
     static std::unique_ptr<NComm>& instanceSlot();
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace services {
 
@@ -23,6 +25,13 @@ struct NativeMessage {
     // integers that fit 32 bits) and "d" (an object or null). Throws engine::TypeError, OverflowError,
     // KeyNotFound or engine::JsonError naming what was wrong; nothing partial is returned.
     static NativeMessage parse(std::string_view text);
+    // The same envelope as an already parsed map (the macOS listener hands maps over). Integers may be
+    // stored in either width.
+    static NativeMessage fromMap(const engine::Map& envelope);
+
+    // The outgoing form of a data map: one JSON object text, or none when there is no map (an empty map
+    // is "{}").
+    static std::optional<std::string> dataText(const engine::Map* data);
 
     friend bool operator==(const NativeMessage&, const NativeMessage&) = default;
 };

@@ -1,0 +1,124 @@
+#include "services/bridge/NComm.h"
+
+#include "engine/Log.h"
+#include "services/BaseCore.h"
+// The component shells name their constructor parameters after the base members; until they are
+// filled in, that must not fail this file.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include "services/bridge/Ads.h"
+#include "services/bridge/GameLib.h"
+#include "services/bridge/Misc.h"
+#include "services/bridge/Network.h"
+#include "services/bridge/Other.h"
+#include "services/bridge/Social.h"
+#include "services/bridge/Store.h"
+#pragma GCC diagnostic pop
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace services {
+
+NComm::NComm() = default;
+
+NComm::~NComm() = default;
+
+std::unique_ptr<NComm>& NComm::instanceSlot() {
+    static std::unique_ptr<NComm> instance;
+    return instance;
+}
+
+void NComm::initInstance(std::int32_t platform) {
+    std::unique_ptr<NComm>& slot = instanceSlot();
+    if (slot) {
+        return;
+    }
+    // The device backends follow with the receiver object.
+    if (static_cast<Platform>(platform) == Platform::Other) {
+        slot = std::make_unique<Other>();
+        return;
+    }
+    throw std::invalid_argument("Unimplemented platform");
+}
+
+NComm* NComm::getInstance() {
+    return instanceSlot().get();
+}
+
+void NComm::setInstance(std::unique_ptr<NComm> bridge) {
+    instanceSlot() = std::move(bridge);
+}
+
+void NComm::destroyInstance() {
+    instanceSlot().reset();
+}
+
+BaseComp& NComm::getComponent(std::int32_t comp, BaseCore* bCore) {
+    baseCore = bCore;
+    auto found = loadedComponents.find(comp);
+    if (found != loadedComponents.end()) {
+        return *found->second;
+    }
+    std::unique_ptr<BaseComp> made = createComponent(comp, bCore);
+    BaseComp& component = *made;
+    loadedComponents.emplace(comp, std::move(made));
+    return component;
+}
+
+std::unique_ptr<BaseComp> NComm::createComponent(std::int32_t comp, BaseCore* bCore) {
+    switch (comp) {
+        case COMP_GAME_LIB:
+            return std::make_unique<GameLib>(comp, *this);
+        case COMP_STORE:
+            return std::make_unique<Store>(comp, *this);
+        case COMP_SOCIAL:
+            return std::make_unique<Social>(comp, *this);
+        case COMP_MISC:
+            return std::make_unique<Misc>(comp, *this);
+        case COMP_ADS:
+            return std::make_unique<Ads>(comp, *this);
+        case COMP_NETWORK:
+            return std::make_unique<Network>(comp, *this);
+        case COMP_CUST: {
+            std::unique_ptr<BaseComp> custom = bCore ? bCore->getCustomComponent(comp, *this) : nullptr;
+            if (!custom) {
+                throw std::invalid_argument("Custom component not defined");
+            }
+            return custom;
+        }
+        default:
+            throw std::invalid_argument(fmt::format("Unknown component: {}", comp));
+    }
+}
+
+void NComm::onNativeMessage(std::int32_t component, std::int32_t command, std::int32_t reqId,
+                            std::int32_t arg1, std::int32_t arg2, const engine::Map* data) {
+    // A reply must never throw into the platform's delivery, and one bad reply must not stop later ones;
+    // what was done before the error (such as taking the request's callbacks) stays done.
+    try {
+        if (handleExternalComponentCommand(component, command, reqId, arg1, arg2, data)) {
+            return;
+        }
+        getComponent(component, baseCore).handleCommand(command, reqId, arg1, arg2, data);
+    } catch (const std::exception& error) {
+        engine::Log::warning("Native reply dropped (component {}, command {}, request {}): {}", component,
+                             command, reqId, error.what());
+    } catch (...) {
+        engine::Log::warning("Native reply dropped (component {}, command {}, request {}): unknown error",
+                             component, command, reqId);
+    }
+}
+
+void NComm::onNativeMessage(const NativeMessage& message) {
+    onNativeMessage(message.component, message.command, message.reqId, message.arg1, message.arg2,
+                    message.data ? &*message.data : nullptr);
+}
+
+bool NComm::handleExternalComponentCommand(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                           std::int32_t, const engine::Map*) {
+    return false;
+}
+
+}  // namespace services

@@ -1,0 +1,115 @@
+#include "services/storage/StringCipher.h"
+
+#include "engine/Crypto.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+namespace services {
+namespace {
+
+// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF), or nullopt when the whole text is well-formed.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = byteAt(i);
+        std::size_t length = 0;
+        // The allowed range of the second byte; later ones are always 0x80..0xBF.
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > text.size()) {
+            return i;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = byteAt(i + k);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+                return i;
+            }
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
+std::string deriveKey(std::string_view passPhrase, const CipherParameters& parameters) {
+    return engine::crypto::pbkdf2Sha1(passPhrase, parameters.salt, StringCipher::kIterations,
+                                      StringCipher::kKeySize);
+}
+
+}  // namespace
+
+CipherParameters CipherParameters::fromSettings(const Settings& settings) {
+    CipherParameters parameters{settings.bytes("cipher.salt"), settings.text("cipher.iv")};
+    if (parameters.salt.size() != kSaltSize) {
+        throw SettingsError(fmt::format("setting \"cipher.salt\" must hold {} bytes, not {}", kSaltSize,
+                                        parameters.salt.size()));
+    }
+    if (parameters.initVectorBytes.size() != kInitVectorSize) {
+        throw SettingsError(fmt::format("setting \"cipher.iv\" must be a text of {} UTF-8 bytes, not {}",
+                                        kInitVectorSize, parameters.initVectorBytes.size()));
+    }
+    return parameters;
+}
+
+const CipherParameters& StringCipher::parameters() {
+    static const CipherParameters fixed = CipherParameters::fromSettings(Settings::build());
+    return fixed;
+}
+
+std::string StringCipher::Encrypt(std::string_view plainText, std::string_view passPhrase) {
+    return Encrypt(plainText, passPhrase, parameters());
+}
+
+std::string StringCipher::Decrypt(std::string_view cipherText, std::string_view passPhrase) {
+    return Decrypt(cipherText, passPhrase, parameters());
+}
+
+std::string StringCipher::Encrypt(std::string_view plainText, std::string_view passPhrase,
+                                  const CipherParameters& parameters) {
+    // Refused here because Decrypt would refuse the result: a save that is written but can never be read.
+    if (const auto invalid = firstInvalidUtf8(plainText)) {
+        throw CipherError(fmt::format("cannot encrypt: text is not UTF-8 (byte {})", *invalid));
+    }
+    try {
+        return engine::crypto::base64Encode(engine::crypto::aes256CbcEncrypt(
+            plainText, deriveKey(passPhrase, parameters), parameters.initVectorBytes));
+    } catch (const engine::crypto::CryptoError& e) {
+        throw CipherError(fmt::format("cannot encrypt: {}", e.what()));
+    }
+}
+
+std::string StringCipher::Decrypt(std::string_view cipherText, std::string_view passPhrase,
+                                  const CipherParameters& parameters) {
+    std::string plain;
+    try {
+        plain =
+            engine::crypto::aes256CbcDecrypt(engine::crypto::base64Decode(cipherText),
+                                             deriveKey(passPhrase, parameters), parameters.initVectorBytes);
+    } catch (const engine::crypto::CryptoError& e) {
+        throw CipherError(fmt::format("cannot decrypt: {}", e.what()));
+    }
+    if (const auto invalid = firstInvalidUtf8(plain)) {
+        throw CipherError(fmt::format("cannot decrypt: deciphered bytes are not UTF-8 (byte {})", *invalid));
+    }
+    return plain;
+}
+
+}  // namespace services
