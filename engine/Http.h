@@ -16,7 +16,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 // Text fields of a form post, sent as application/x-www-form-urlencoded.
 class HttpForm {
 public:
-    void addField(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+    void addField(std::string name, std::string value) {
+        fields_.emplace_back(std::move(name), std::move(value));
+    }
     [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
     // name=value pairs joined by '&', each side percent-encoded.
     [[nodiscard]] std::string encoded() const;
@@ -25,16 +27,26 @@ private:
     std::vector<std::pair<std::string, std::string>> fields_;
 };
 
+// Only http and https addresses are fetched, and redirects are followed (up to 10) only to http and https
+// addresses. TLS certificates and host names are always verified. A request with a body or a form and the
+// method left at "GET" is sent as a POST; a form is sent as application/x-www-form-urlencoded (unless a
+// Content-Type header is given). A request with both a body and a form, a header whose name is empty or
+// whose name or value holds a line break, or an empty address fails without being sent.
 struct HttpRequest {
     std::string url;
     std::string method = "GET";
     HttpHeaders headers;
     std::optional<std::string> body;
     std::optional<HttpForm> form;
+    // The whole transfer, connecting included; 0 or less means no limit.
     double timeoutSeconds = 30;
+    // Connecting only (name look-up, TCP and TLS set-up); the shorter of the two limits applies.
+    double connectTimeoutSeconds = 10;
 };
 
-// ok is false on a transport error, a time-out or an HTTP status of 400 or more; error then says why.
+// ok is false on a transport error, a time-out or an HTTP status of 400 or more; error then says why:
+// "HTTP 404" for a status (body then holds what the server sent with it), the transfer library's own text
+// for the others (for instance "Operation timed out after 2000 milliseconds with 0 bytes received").
 struct HttpResult {
     bool ok = false;
     long status = 0;
@@ -44,6 +56,8 @@ struct HttpResult {
 
 class HttpTransfer {
 public:
+    // Starts the request on a worker thread and returns at once. The worker holds the transfer until it
+    // has finished, so the caller may drop the returned pointer at any time.
     static std::shared_ptr<HttpTransfer> start(HttpRequest request);
 
     // Thread-safe.

@@ -50,7 +50,9 @@ Value& Map::operator[](std::string_view key) {
     return entries_.back().second;
 }
 
-void Map::set(std::string_view key, Value value) { (*this)[key] = std::move(value); }
+void Map::set(std::string_view key, Value value) {
+    (*this)[key] = std::move(value);
+}
 
 bool Map::erase(std::string_view key) {
     const std::size_t at = indexOf(key);
@@ -74,15 +76,19 @@ void Map::reindex() {
     }
 }
 
-bool operator==(const Map& a, const Map& b) { return a.entries_ == b.entries_; }
+bool operator==(const Map& a, const Map& b) {
+    return a.entries_ == b.entries_;
+}
 
 std::int32_t Value::toInt() const {
     if (const auto* small = std::get_if<std::int32_t>(&data_)) {
         return *small;
     }
     if (const auto* wide = std::get_if<std::int64_t>(&data_)) {
-        if (*wide < std::numeric_limits<std::int32_t>::min() || *wide > std::numeric_limits<std::int32_t>::max()) {
-            throw OverflowError(fmt::format("Value {} was either too large or too small for an Int32", *wide));
+        if (*wide < std::numeric_limits<std::int32_t>::min() ||
+            *wide > std::numeric_limits<std::int32_t>::max()) {
+            throw OverflowError(
+                fmt::format("Value {} was either too large or too small for an Int32", *wide));
         }
         return static_cast<std::int32_t>(*wide);
     }

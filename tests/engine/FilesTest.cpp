@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace files = engine::files;
@@ -59,6 +60,10 @@ struct FailedWrite {
     std::function<fs::path(const fs::path& folder, const fs::path& target)> arrange;
     const char* mentions;
 };
+
+void PrintTo(const FailedWrite& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AtomicWriteFailure : public FilesTest, public testing::WithParamInterface<FailedWrite> {};
 
@@ -200,6 +205,10 @@ struct FolderCase {
     const char* xdg;       // XDG_DATA_HOME: "abs:<sub>" = absolute below the test folder, else as given
     const char* expected;  // below the test folder
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DataFolder : public FilesTest, public testing::WithParamInterface<FolderCase> {};
 

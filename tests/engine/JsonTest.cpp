@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct ParseCase {
     const char* text;
     Value expected;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class JsonParse : public testing::TestWithParam<ParseCase> {};
 
@@ -51,6 +56,10 @@ struct ErrorCase {
     std::string text;
     const char* mentions;  // a part of the message that names the fault
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JsonParseError : public testing::TestWithParam<ErrorCase> {};
 

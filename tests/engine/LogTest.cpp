@@ -7,7 +7,8 @@
 
 TEST(Log, SinkReceivesEachLineOnceAndCanBeRestored) {
     std::vector<std::string> lines;
-    auto previous = engine::Log::setSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    auto previous =
+        engine::Log::setSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     engine::Log::warning("dropped reply: {}", 42);
     engine::Log::setSink(previous);
     engine::Log::info("not captured");

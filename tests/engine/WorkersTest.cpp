@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,6 +29,10 @@ struct FailureCase {
     std::function<void()> task;
     const char* expected;  // the text onFailure gets
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WorkerFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -1,0 +1,158 @@
+#pragma once
+// The engine: owns every GameObject and the routines, and runs one frame at a time (the game-loop
+// pattern; a driver calls frame with the time that passed). One Engine exists at a time and is
+// "current" from its construction to its destruction. Everything but postMessage is main-thread only.
+//
+// Frame order, fixed:
+//   1. posted messages, then OS events (the event hook)
+//   2. physics contacts (the physics hook)
+//   3. start for the components that became active and enabled since, then update
+//   4. routines
+//   5. lateUpdate
+//   6. draw (the draw hook)
+//   7. end-of-frame routines
+//   8. deferred destruction, then a scene load asked for during the frame
+// Frames do not nest: calling frame from inside one throws std::logic_error.
+
+#include "engine/ObjectId.h"
+#include "engine/RoutineHandle.h"
+#include "engine/RoutineScheduler.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+class Engine {
+public:
+    // Makes itself current and resets Time. Throws std::logic_error when another Engine exists.
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    // Destroys every object (onDisable, onDestroy), then stops being current.
+    ~Engine();
+
+    static Engine& current();  // throws std::logic_error when there is none
+    static Engine* tryCurrent();
+
+    /* FRAME */
+    void frame(double realDeltaSeconds);
+    [[nodiscard]] bool inFrame() const { return inFrame_; }
+    // Hooks the drivers and later subsystems fill; each may be empty. Exceptions from them are logged.
+    void setEventHook(std::function<void()> hook) { eventHook_ = std::move(hook); }
+    void setPhysicsHook(std::function<void()> hook) { physicsHook_ = std::move(hook); }
+    void setDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
+
+    /* MESSAGES AND NOTIFICATIONS */
+    // Any thread: delivers method(argument) to the active object named objectName at the next frame's
+    // message step (sendMessage). A missing object or an unhandled message is logged and dropped.
+    void postMessage(std::string objectName, std::string method, std::string argument);
+    // Application notifications to every component of every active object.
+    void notifyPause(bool paused);
+    void notifyFocus(bool focused);
+    void notifyQuit();
+    void requestQuit() { quitRequested_ = true; }
+    [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+
+    /* SCENES */
+    // A builder creates the scene's objects. Registering a name again replaces its builder.
+    void registerScene(std::string name, std::function<void()> build);
+    // Destroys every object that does not survive loads, then runs the builder. Called from plain code
+    // between frames it acts at once and passes on the builder's exceptions; called during a frame or from
+    // an engine callback it acts at the end of the (next) frame, the last request winning. Throws
+    // std::invalid_argument for a name never registered and std::logic_error from inside a builder.
+    void loadScene(const std::string& name);
+    [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
+
+    /* OBJECTS */
+    // The object while it lives (also while marked for destruction), else nullptr.
+    [[nodiscard]] GameObject* resolve(ObjectId id) const;
+    // Live objects in creation order.
+    [[nodiscard]] const std::vector<GameObject*>& objects() const { return objects_; }
+    [[nodiscard]] std::size_t objectCount() const { return objects_.size(); }
+
+    /* ROUTINES */
+    [[nodiscard]] RoutineScheduler& routines() { return routines_; }
+    [[nodiscard]] bool isRoutineRunning(RoutineHandle handle) const { return routines_.isRunning(handle); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class RoutineScheduler;
+
+    // Engine callbacks on the call stack (component callbacks, routine bodies, messages). A scene load
+    // asked for under one waits for the end of the frame, so no object is freed while its code runs.
+    static inline int callbackDepth_ = 0;
+    struct CallbackScope {
+        CallbackScope() noexcept { ++callbackDepth_; }
+        ~CallbackScope() { --callbackDepth_; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+    };
+
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 0;
+    };
+    struct PostedMessage {
+        std::string objectName;
+        std::string method;
+        std::string argument;
+    };
+    struct StartEntry {
+        ObjectId object;
+        Component* component;
+    };
+
+    GameObject& createObject(std::string name);
+    void markForDestruction(GameObject& object);
+    void queueStart(Component& component);
+
+    void deliverPostedMessages();
+    void runStarts();
+    void runUpdates(bool late);
+    void runHook(const std::function<void()>& hook, const char* name);
+    template <class F>
+    void notifyAll(const char* callback, F&& call);
+    // Tears down what is marked, in rounds, until nothing is left (or a round limit is reached).
+    void destroyMarked();
+    void tearDown(std::vector<GameObject*>& roots);
+    void performLoad(const std::string& name);
+
+    static Engine* current_;
+
+    std::vector<ObjectSlot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GameObject*> objects_;
+    std::vector<ObjectId> marked_;
+    std::vector<StartEntry> startQueue_;
+    RoutineScheduler routines_;
+
+    std::mutex postedMutex_;
+    std::vector<PostedMessage> posted_;
+
+    std::function<void()> eventHook_;
+    std::function<void()> physicsHook_;
+    std::function<void()> drawHook_;
+
+    std::map<std::string, std::function<void()>, std::less<>> scenes_;
+    std::optional<std::string> pendingScene_;
+    std::string sceneName_;
+
+    bool inFrame_ = false;
+    bool building_ = false;
+    bool shuttingDown_ = false;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Runs the routines started on components: one table of slots, resumed by the engine at its routine step
+// and its end-of-frame step, in the order the routines were started.
+//
+// Frame lifetime: a slot owns the outermost coroutine of its chain; the routines it awaits are owned by
+// the awaiting frames, so destroying the outermost frame frees the whole chain. A routine is never
+// destroyed while it runs: stopping a running routine (itself, or one further up the call stack) only
+// marks it, and the frame is freed as soon as it suspends. Its code runs on to that suspension.
+
+#include "engine/Routine.h"
+#include "engine/RoutineHandle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    ~RoutineScheduler();  // frees every routine still held
+
+    // Takes the routine, runs it up to its first suspension and returns its handle (stale at once when
+    // the routine ended without suspending). Throws std::invalid_argument for an empty routine.
+    RoutineHandle start(Component& owner, Routine routine);
+    // Stops the routine when the handle is live (and, with an owner given, belongs to it).
+    void stop(RoutineHandle handle, const Component* owner = nullptr);
+    void stopAll(const Component& owner);
+    [[nodiscard]] bool isRunning(RoutineHandle handle) const;
+    [[nodiscard]] std::size_t runningCount() const { return live_; }
+
+    // The routine step: resumes every routine whose wait (other than end of frame) is over.
+    void resumeReady();
+    // The end-of-frame step of the current frame.
+    void resumeEndOfFrame();
+    // The frame in whose end-of-frame step a WaitEndOfFrame asked now resumes.
+    [[nodiscard]] std::int64_t endOfFrameTarget() const;
+
+private:
+    struct Slot {
+        Routine::Handle root;
+        RoutineState state;
+        Component* owner = nullptr;
+        std::uint32_t generation = 0;
+        bool live = false;
+        bool running = false;
+        bool stopRequested = false;
+    };
+
+    Slot* find(RoutineHandle handle);
+    const Slot* find(RoutineHandle handle) const;
+    void resume(std::uint32_t index);
+    void release(std::uint32_t index);
+    bool ready(Slot& slot, bool endOfFrame);
+    void reportFailure(const Slot& slot, const char* what) const;
+    void resumeWhere(bool endOfFrame);
+
+    std::deque<Slot> slots_;  // a deque: growing it never moves a slot that a promise points to
+    std::vector<std::uint32_t> free_;
+    std::vector<RoutineHandle> order_;  // start order; stale entries are dropped after each step
+    std::size_t live_ = 0;
+    std::int64_t endOfFrameBegun_ = 0;  // the last frame whose end-of-frame step has begun
+};
+
+}  // namespace engine
