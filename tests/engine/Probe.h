@@ -99,6 +99,7 @@ public:
     // Declared before the engine: its teardown still writes to them.
     LogCapture log;
     Journal journal;
+    int alive = 0;  // for counters that outlive the engine's routines (Sentinel-style test helpers)
     engine::Engine engine;
     engine::HeadlessDriver driver{engine};
 
