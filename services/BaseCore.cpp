@@ -1,5 +1,6 @@
 #include "services/BaseCore.h"
 
+#include "services/bridge/Misc.h"
 #include "services/bridge/NComm.h"
 
 #include <stdexcept>
@@ -23,6 +24,14 @@ void BaseCore::setActiveState(bool active) {
     if (NComm* bridge = NComm::getInstance()) {
         bridge->setActiveState(active);
     }
+}
+
+Misc& BaseCore::getMisc() {
+    NComm* bridge = NComm::getInstance();
+    if (bridge == nullptr) {
+        throw std::logic_error("NComm not initialized");
+    }
+    return bridge->getComponent<Misc>(NComm::COMP_MISC, this);
 }
 
 }  // namespace services
