@@ -7,13 +7,20 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
 #include "services/bridge/Ads.h"
+#include "services/bridge/Android.h"
+#include "services/bridge/CoreNativeBehaviour.h"
 #include "services/bridge/GameLib.h"
 #include "services/bridge/Misc.h"
 #include "services/bridge/Network.h"
+#include "services/bridge/OSX.h"
 #include "services/bridge/Other.h"
 #include "services/bridge/Social.h"
 #include "services/bridge/Store.h"
 #pragma GCC diagnostic pop
+#include "services/bridge/ThirdParty.h"
+#include "services/bridge/Tizen.h"
+#include "services/bridge/WSA.h"
+#include "services/bridge/iOS.h"
 
 #include <fmt/format.h>
 
@@ -23,7 +30,11 @@ namespace services {
 
 NComm::NComm() = default;
 
-NComm::~NComm() = default;
+NComm::~NComm() {
+    if (bh != nullptr) {
+        bh->setNComm(nullptr);
+    }
+}
 
 std::unique_ptr<NComm>& NComm::instanceSlot() {
     static std::unique_ptr<NComm> instance;
@@ -35,10 +46,28 @@ void NComm::initInstance(std::int32_t platform) {
     if (slot) {
         return;
     }
-    // The device backends follow with the receiver object.
-    if (static_cast<Platform>(platform) == Platform::Other) {
-        slot = std::make_unique<Other>();
-        return;
+    switch (static_cast<Platform>(platform)) {
+        case Platform::iOS:
+            slot = std::make_unique<iOS>();
+            return;
+        case Platform::Android:
+            slot = std::make_unique<Android>();
+            return;
+        case Platform::OSX:
+            slot = std::make_unique<OSX>();
+            return;
+        case Platform::WSA:
+            slot = std::make_unique<WSA>();
+            return;
+        case Platform::ThirdParty:
+            slot = std::make_unique<ThirdParty>();
+            return;
+        case Platform::Tizen:
+            slot = std::make_unique<Tizen>();
+            return;
+        case Platform::Other:
+            slot = std::make_unique<Other>();
+            return;
     }
     throw std::invalid_argument("Unimplemented platform");
 }
@@ -93,6 +122,13 @@ std::unique_ptr<BaseComp> NComm::createComponent(std::int32_t comp, BaseCore* bC
     }
 }
 
+CoreNativeBehaviour& NComm::initNativeCoreBehaviourListener() {
+    if (bh == nullptr) {
+        bh = &CoreNativeBehaviour::getInstance(*this);
+    }
+    return *bh;
+}
+
 void NComm::onNativeMessage(std::int32_t component, std::int32_t command, std::int32_t reqId,
                             std::int32_t arg1, std::int32_t arg2, const engine::Map* data) {
     // A reply must never throw into the platform's delivery, and one bad reply must not stop later ones;
@@ -119,6 +155,28 @@ void NComm::onNativeMessage(const NativeMessage& message) {
 bool NComm::handleExternalComponentCommand(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                            std::int32_t, const engine::Map*) {
     return false;
+}
+
+void NComm::onWWWRequest(std::optional<std::string> url, std::optional<std::string> postData,
+                         std::optional<engine::HttpHeaders> headers, WWWResult onResult) {
+    if (!url && !onResult) {
+        return;
+    }
+    if (bh == nullptr) {
+        throw std::logic_error("initNativeCoreBehaviourListener not called");
+    }
+    bh->onWWWRequest(std::move(url), std::move(postData), std::move(headers), std::move(onResult));
+}
+
+void NComm::onWWWRequest(std::optional<std::string> url, std::optional<engine::HttpForm> form,
+                         WWWResult onResult) {
+    if (!url && !onResult) {
+        return;
+    }
+    if (bh == nullptr) {
+        throw std::logic_error("initNativeCoreBehaviourListener not called");
+    }
+    bh->onWWWRequest(std::move(url), std::move(form), std::move(onResult));
 }
 
 }  // namespace services
