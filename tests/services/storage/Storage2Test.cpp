@@ -1,0 +1,371 @@
+#include "services/storage/Storage2.h"
+
+#include "engine/Json.h"
+#include "engine/WallClock.h"
+#include "services/storage/Crypt.h"
+#include "services/storage/StorageDocument.h"
+#include "services/storage/StorageFixture.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <limits>
+
+using engine::Map;
+using engine::Value;
+using services::Storage2;
+using testing_support::jsonOf;
+using testing_support::LogCapture;
+using testing_support::Observed;
+using testing_support::StorageFixture;
+
+namespace {
+
+const std::string kPass = "tests-own-phrase-19";
+
+using TestStorage = Observed<Storage2>;
+
+class Storage2Test : public StorageFixture {};
+
+}  // namespace
+
+TEST_F(Storage2Test, StoresThePlainDocumentAsJsonInInsertionOrder) {
+    TestStorage storage("msk", std::nullopt, false);
+    load({&storage});
+    storage.set("b", true)
+        .set("i", Value(std::int32_t{7}))
+        .set("l", Value(std::int64_t{1} << 40))
+        .set("s", "x")
+        .set("m", Map{{"z", 1}, {"a", 2}})
+        .set("n", Value())
+        .set("arr", engine::List{Value(1), Value("two")});
+    storage.set("b", false);  // an existing key keeps its place
+    storage.commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+
+    EXPECT_EQ(
+        read("st_msk"),
+        std::optional<std::string>(
+            R"({"b":false,"i":7,"l":1099511627776,"s":"x","m":{"z":1,"a":2},"n":null,"arr":[1,"two"]})"));
+    EXPECT_FALSE(std::filesystem::exists(file("st_msk_tm")));
+}
+
+TEST_F(Storage2Test, StoresTheEncryptedDocumentAsTheCipherTextOfItsJson) {
+    {
+        TestStorage storage("qo", kPass, false);
+        load({&storage});
+        storage.set("or", Value(std::int32_t{800})).set("name", "Välkommen");
+        storage.commit();
+        ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+        const std::string json = R"({"or":800,"name":"Välkommen"})";
+        EXPECT_EQ(read("st_qo"), std::optional<std::string>(services::Crypt::encrypt(json, kPass)));
+    }
+    // A fresh storage reads it back; integers come back as 64-bit values and both readers accept them.
+    TestStorage reloaded("qo", kPass, false);
+    load({&reloaded});
+    EXPECT_TRUE(reloaded.get("or", Value()).isInt64());
+    EXPECT_EQ(reloaded.get("or", std::int32_t{0}), 800);
+    EXPECT_EQ(reloaded.get("or", std::int64_t{0}), 800);
+    EXPECT_EQ(reloaded.get("name", Value()), Value("Välkommen"));
+}
+
+TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndRejectOtherKinds) {
+    write("st_t", R"({"small":5,"big":2147483648,"low":-2147483649,"flag":true,"none":null,"text":"t"})");
+    Storage2 storage("t", std::nullopt, false);
+    load({&storage});
+    storage.set("int32", Value(std::int32_t{3}));
+
+    struct Case {
+        const char* what;
+        std::function<Value()> read;
+        std::optional<Value> expected;  // nullopt: the read throws
+        const char* error = "";
+    };
+    const std::vector<Case> cases{
+        {"64-bit 5 as int", [&] { return Value(storage.get("small", std::int32_t{0})); }, Value(5)},
+        {"64-bit above int range as int", [&] { return Value(storage.get("big", std::int32_t{0})); },
+         std::nullopt, "overflow"},
+        {"64-bit below int range as int", [&] { return Value(storage.get("low", std::int32_t{0})); },
+         std::nullopt, "overflow"},
+        {"64-bit as long", [&] { return Value(storage.get("big", std::int64_t{0})); },
+         Value(std::int64_t{2147483648})},
+        {"32-bit set this session as long", [&] { return Value(storage.get("int32", std::int64_t{0})); },
+         Value(std::int64_t{3})},
+        {"bool", [&] { return Value(storage.get("flag", false)); }, Value(true)},
+        {"text as bool", [&] { return Value(storage.get("text", false)); }, std::nullopt, "type"},
+        {"text as int", [&] { return Value(storage.get("text", std::int32_t{0})); }, std::nullopt, "type"},
+        {"null as int", [&] { return Value(storage.get("none", std::int32_t{1})); }, std::nullopt, "type"},
+        {"null as value is null, not the default", [&] { return storage.get("none", Value("d")); }, Value()},
+        {"absent as value", [&] { return storage.get("absent", Value("d")); }, Value("d")},
+        {"absent as int", [&] { return Value(storage.get("absent", std::int32_t{4})); }, Value(4)},
+        {"absent as long", [&] { return Value(storage.get("absent", std::int64_t{-4})); },
+         Value(std::int64_t{-4})},
+        {"absent as bool", [&] { return Value(storage.get("absent", true)); }, Value(true)},
+    };
+    for (const Case& c : cases) {
+        if (c.expected) {
+            EXPECT_EQ(c.read(), *c.expected) << c.what;
+        } else if (std::string(c.error) == "overflow") {
+            EXPECT_THROW(c.read(), engine::OverflowError) << c.what;
+        } else {
+            EXPECT_THROW(c.read(), engine::TypeError) << c.what;
+        }
+    }
+}
+
+TEST_F(Storage2Test, UseBeforeTheFirstLoadIsAProgrammingError) {
+    Storage2 storage("early", std::nullopt, false);
+    try {
+        storage.get("k", Value());
+        FAIL() << "read before the first load";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Storage not inited (early)");
+    }
+    EXPECT_THROW(storage.set("k", 1), std::logic_error);
+    EXPECT_THROW(storage.commit(), std::logic_error);
+    // A postponed check lets reads and writes through, never a commit.
+    storage.setPostponeCheckInited(true);
+    EXPECT_EQ(storage.get("k", Value(2)), Value(2));
+    EXPECT_THROW(storage.commit(), std::logic_error);
+    EXPECT_THROW(storage.forceCommit(false), std::logic_error);
+}
+
+TEST_F(Storage2Test, ALoadHidesTheDocumentAndDropsWritesAndCommits) {
+    write("st_l", R"({"k":1})");
+    TestStorage storage("l", std::nullopt, false);
+    load({&storage});
+    const ino_t before = inodeOf("st_l");
+
+    storage.loadStorageData(std::nullopt, [] {});
+    EXPECT_EQ(storage.get("k", Value("default")), Value("default"));
+    storage.set("k", 2);
+    storage.commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+
+    EXPECT_EQ(storage.get("k", Value()), Value(std::int64_t{1}));
+    EXPECT_EQ(storage.saves, 0) << "no save follows the load by itself";
+    EXPECT_EQ(inodeOf("st_l"), before);
+}
+
+TEST_F(Storage2Test, ACommitOfAnUnchangedDocumentWritesNothing) {
+    write("st_u", R"({"k":1})");
+    TestStorage storage("u", std::nullopt, false);
+    load({&storage});
+    const ino_t loaded = inodeOf("st_u");
+
+    storage.commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    ASSERT_EQ(storage.results.size(), 1u);
+    EXPECT_EQ(storage.results[0].text, std::optional<std::string>(R"({"k":1})"));
+    EXPECT_FALSE(storage.results[0].changed);
+    EXPECT_EQ(inodeOf("st_u"), loaded);
+
+    storage.set("k", 2).commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    EXPECT_TRUE(storage.results.back().changed);
+    const ino_t written = inodeOf("st_u");
+    EXPECT_NE(written, loaded);
+
+    storage.set("k", 2).commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    EXPECT_FALSE(storage.results.back().changed);
+    EXPECT_EQ(inodeOf("st_u"), written);
+}
+
+TEST_F(Storage2Test, CommitsDuringASaveFoldIntoOneFollowUp) {
+    TestStorage storage("c", std::nullopt, false);
+    load({&storage});
+    storage.gate.hold(1);
+    storage.set("n", 1).commit();
+    storage.gate.waitUntilArrived(1);
+    for (int n = 2; n <= 4; ++n) {
+        storage.set("n", n).commit();
+    }
+    EXPECT_FALSE(storage.canLoadData());
+    storage.gate.release(1);
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+
+    EXPECT_EQ(storage.saves, 2) << "one save in flight and one follow-up for the three commits";
+    EXPECT_EQ(read("st_c"), std::optional<std::string>(R"({"n":4})"));
+}
+
+TEST_F(Storage2Test, AForcedCommitOvertakesTheSaveInFlightWhicheverWritesFirst) {
+    for (const bool olderFinishesFirst : {true, false}) {
+        SCOPED_TRACE(olderFinishesFirst ? "older save finishes first" : "forced save finishes first");
+        const std::string name = olderFinishesFirst ? "fa" : "fb";
+        TestStorage storage(name, kPass, false);
+        load({&storage});
+        storage.gate.hold(1);
+        storage.gate.hold(2);
+        storage.set("v", 1).commit();
+        storage.gate.waitUntilArrived(1);
+        storage.set("v", 2).forceCommit(false);
+        storage.gate.waitUntilArrived(2);
+
+        storage.gate.release(olderFinishesFirst ? 1 : 2);
+        waitForWorkersAtMost(1);
+        storage.gate.release(olderFinishesFirst ? 2 : 1);
+        ASSERT_TRUE(settle([&] { return storage.canLoadData() && storage.results.size() == 2; }));
+
+        EXPECT_EQ(storage.saves, 2) << "the older completion starts no follow-up";
+        const std::optional<std::string> stored = read("st_" + name);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(jsonOf(services::StorageDocument::decode(*stored, kPass)), R"({"v":2})")
+            << "the newest document stays stored";
+    }
+}
+
+TEST_F(Storage2Test, AFailedWriteIsReportedAndRetriedUntilItSucceeds) {
+    LogCapture log;
+    TestStorage storage("w", std::nullopt, false);
+    load({&storage});
+    // A folder where the temporary file must go makes every write fail.
+    std::filesystem::create_directory(file("st_w_tm"));
+    storage.set("k", 1).commit();
+    ASSERT_TRUE(settle([&] { return storage.results.size() == 1; }));
+    EXPECT_EQ(storage.results[0].text, std::nullopt);
+    EXPECT_FALSE(storage.results[0].changed);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "saving"), 1);
+    EXPECT_FALSE(read("st_w"));
+
+    // Still failing: the retry fails too and the next one waits longer.
+    settleFor(Storage2::WRITE_RETRY_SECONDS + 0.5);
+    ASSERT_EQ(storage.results.size(), 2u);
+    EXPECT_EQ(storage.results[1].text, std::nullopt);
+
+    std::filesystem::remove(file("st_w_tm"));
+    settleFor(2 * Storage2::WRITE_RETRY_SECONDS + 0.5);
+    ASSERT_EQ(storage.results.size(), 3u);
+    EXPECT_TRUE(storage.results[2].changed);
+    EXPECT_EQ(read("st_w"), std::optional<std::string>(R"({"k":1})"));
+    settleFor(Storage2::WRITE_RETRY_MAX_SECONDS);
+    EXPECT_EQ(storage.results.size(), 3u) << "no retry after a success";
+}
+
+TEST_F(Storage2Test, AnUnreadableDocumentIsKeptAsideAndNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> pass;
+        std::string stored;
+    };
+    const std::vector<Case> cases{
+        {"not Base64", kPass, "%%% not base64 %%%"},
+        {"wrong pass phrase", kPass, services::Crypt::encrypt(R"({"or":9})", "someone-elses-phrase")},
+        {"empty file", kPass, ""},
+        {"not JSON", std::nullopt, R"({"or":)"},
+        {"JSON that is not an object", std::nullopt, "[1,2]"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "bad" + std::to_string(++n);
+        write("st_" + name, c.stored);
+        LogCapture log;
+        TestStorage storage(name, c.pass, false);
+        load({&storage});
+        EXPECT_EQ(storage.getData(), std::optional<Map>(Map{}));
+        EXPECT_EQ(log.count(engine::LogLevel::Error, "cannot be read"), 1);
+        const std::vector<std::filesystem::path> aside = filesStartingWith("st_" + name + ".unreadable-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(engine::files::readWhole(aside[0]), std::optional<std::string>(c.stored));
+
+        // The first save writes, even the empty document; the kept file stays as it was.
+        storage.commit();
+        ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+        ASSERT_EQ(storage.results.size(), 1u);
+        EXPECT_TRUE(storage.results[0].changed);
+        const std::optional<std::string> stored = read("st_" + name);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(jsonOf(services::StorageDocument::decode(*stored, c.pass)), "{}");
+        EXPECT_EQ(engine::files::readWhole(aside[0]), std::optional<std::string>(c.stored));
+    }
+}
+
+TEST_F(Storage2Test, AFileThatCannotBeReadIsKeptAsideToo) {
+    std::filesystem::create_directories(file("st_dir") / "inside");
+    LogCapture log;
+    TestStorage storage("dir", std::nullopt, false);
+    load({&storage});
+    EXPECT_EQ(storage.getData(), std::optional<Map>(Map{}));
+    const std::vector<std::filesystem::path> aside = filesStartingWith("st_dir.unreadable-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(aside[0] / "inside"));
+    storage.set("k", 1).commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    EXPECT_EQ(read("st_dir"), std::optional<std::string>(R"({"k":1})"));
+}
+
+TEST_F(Storage2Test, EachUnreadableDocumentGetsANameOfItsOwn) {
+    engine::WallClock::setFixed(std::chrono::system_clock::from_time_t(1700000000));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        write("st_twice", "not json");
+        Storage2 storage("twice", std::nullopt, false);
+        load({&storage});
+    }
+    engine::WallClock::setFixed(std::nullopt);
+    const std::vector<std::filesystem::path> aside = filesStartingWith("st_twice.unreadable-");
+    EXPECT_EQ(aside.size(), 2u);
+}
+
+TEST_F(Storage2Test, TimedValuesCarryALocalClockStampInTheirCompanionKey) {
+    // Local wall-clock readings, whatever the machine's zone.
+    const auto localTime = [](int day, int hour, int minute, int second, double fraction) {
+        std::tm reading{};
+        reading.tm_year = 2017 - 1900;
+        reading.tm_mon = 9;
+        reading.tm_mday = day;
+        reading.tm_hour = hour;
+        reading.tm_min = minute;
+        reading.tm_sec = second;
+        reading.tm_isdst = -1;
+        return std::chrono::system_clock::from_time_t(std::mktime(&reading)) +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                   std::chrono::duration<double>(fraction));
+    };
+    struct Case {
+        engine::WallClock::TimePoint at;
+        std::int32_t stamp;
+    };
+    const std::vector<Case> cases{
+        {localTime(1, 0, 0, 0, 0), 0},     {localTime(1, 0, 0, 10, 0.5), 10},
+        {localTime(1, 0, 0, 11, 0.5), 12}, {localTime(1, 0, 0, 11, 0.25), 11},
+        {localTime(2, 0, 0, 0, 0), 86400}, {localTime(1, 0, 0, 0, 0) - std::chrono::seconds(5), -5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Storage2::timeStampAt(c.at), c.stamp);
+    }
+
+    Storage2 storage("timed", std::nullopt, false);
+    load({&storage});
+    engine::WallClock::setFixed(localTime(1, 0, 1, 40, 0));
+    storage.setTimedValue("cs", 5);
+    engine::WallClock::setFixed(localTime(1, 0, 2, 0, 0));
+    storage.set("cs", 6);
+    engine::WallClock::setFixed(std::nullopt);
+    EXPECT_EQ(storage.get("cs", Value()), Value(6));
+    EXPECT_EQ(storage.get("cs-t", Value()), Value(std::int32_t{100})) << "a plain set leaves the stamp";
+}
+
+TEST_F(Storage2Test, MasterInitReportsOnceEveryStorageHasLoaded) {
+    int calls = 0;
+    Storage2::masterInit({}, false, false, [&] { ++calls; });
+    EXPECT_EQ(calls, 1) << "no storage: at once";
+
+    write("st_one", R"({"a":1})");
+    write("st_two", services::Crypt::encrypt(R"({"b":2})", kPass));
+    Storage2 one("one", std::nullopt, false);
+    Storage2 two("two", kPass, false);
+    calls = 0;
+    Storage2::masterInit({&one, &two}, false, false, [&] {
+        ++calls;
+        EXPECT_TRUE(one.isInited());
+        EXPECT_TRUE(two.isInited());
+    });
+    ASSERT_TRUE(settle([&] { return calls > 0; }));
+    settleFor(0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(one.get("a", std::int32_t{0}), 1);
+    EXPECT_EQ(two.get("b", std::int32_t{0}), 2);
+}
