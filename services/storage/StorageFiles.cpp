@@ -133,9 +133,9 @@ StorageFiles::WriteOutcome StorageFiles::write(const std::filesystem::path& path
     }
     bool written = false;
     std::string why;
-    BGTask::saveStorage(path.string(), text, isLegacyRW, name, [&](bool ok, const std::string& failure) {
+    BGTask::saveStorage(path.string(), text, isLegacyRW, name, [&](bool ok) {
         written = ok;
-        why = failure;
+        why = "the file could not be written";
     });
     if (!written) {
         // The old file is still in place, unless only the final sync failed; either way its text is unknown.
