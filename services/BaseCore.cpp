@@ -1,6 +1,7 @@
 #include "services/BaseCore.h"
 
 #include "services/bridge/GameLib.h"
+#include "services/bridge/Misc.h"
 #include "services/bridge/NComm.h"
 
 #include <stdexcept>
@@ -32,6 +33,14 @@ void BaseCore::setActiveState(bool active) {
     if (NComm* bridge = NComm::getInstance()) {
         bridge->setActiveState(active);
     }
+}
+
+Misc& BaseCore::getMisc() {
+    NComm* bridge = NComm::getInstance();
+    if (bridge == nullptr) {
+        throw std::logic_error("NComm not initialized");
+    }
+    return bridge->getComponent<Misc>(NComm::COMP_MISC, this);
 }
 
 }  // namespace services
