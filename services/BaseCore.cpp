@@ -43,4 +43,22 @@ Misc& BaseCore::getMisc() {
     return bridge->getComponent<Misc>(NComm::COMP_MISC, this);
 }
 
+void BaseCore::wwwRequest(std::optional<std::string> url, std::optional<std::string> postData,
+                          std::optional<engine::HttpHeaders> headers, NComm::WWWResult onResult) {
+    NComm* bridge = NComm::getInstance();
+    if (bridge == nullptr) {
+        throw std::logic_error("NComm not initialized");
+    }
+    bridge->onWWWRequest(std::move(url), std::move(postData), std::move(headers), std::move(onResult));
+}
+
+void BaseCore::wwwRequest(std::optional<std::string> url, std::optional<engine::HttpForm> form,
+                          NComm::WWWResult onResult) {
+    NComm* bridge = NComm::getInstance();
+    if (bridge == nullptr) {
+        throw std::logic_error("NComm not initialized");
+    }
+    bridge->onWWWRequest(std::move(url), std::move(form), std::move(onResult));
+}
+
 }  // namespace services

@@ -45,6 +45,14 @@ public:
     // The bridge's Misc component; throws std::logic_error before the bridge exists.
     Misc& getMisc();
 
+    // Web requests of the storage providers and the friend-request manager: NComm::onWWWRequest with the
+    // same arguments. Throws std::logic_error before the bridge exists.
+    void wwwRequest(std::optional<std::string> url, std::optional<std::string> postData,
+                    std::optional<engine::HttpHeaders> headers, NComm::WWWResult onResult);
+    // A form post.
+    void wwwRequest(std::optional<std::string> url, std::optional<engine::HttpForm> form,
+                    NComm::WWWResult onResult);
+
 protected:
     NComm::Platform platform = NComm::Platform::Other;
     // The engine's browser-player flag.

@@ -14,7 +14,8 @@ namespace {
 std::optional<std::int32_t> versionOf(const engine::Value& v) {
     if (v.isInteger()) {
         const std::int64_t wide = v.toLong();
-        if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+        if (wide < std::numeric_limits<std::int32_t>::min() ||
+            wide > std::numeric_limits<std::int32_t>::max()) {
             return std::nullopt;
         }
         return static_cast<std::int32_t>(wide);
@@ -60,7 +61,8 @@ FBStorageReply::Decoded FBStorageReply::decode(std::string_view bytes) {
         if (r->isString()) {
             reply.requestsCompleted = r->asString();
         } else {
-            engine::Log::warning("Web storage reply: completed requests of kind {} are ignored", r->kindName());
+            engine::Log::warning("Web storage reply: completed requests of kind {} are ignored",
+                                 r->kindName());
         }
     }
     reply.accepted = object.contains("o");
