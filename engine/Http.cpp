@@ -81,6 +81,12 @@ struct HeaderList {
     }
 };
 
+std::mutex authoritiesMutex;
+std::string& authoritiesFile() {
+    static std::string file;
+    return file;
+}
+
 HttpResult failure(std::string error) {
     HttpResult result;
     result.error = std::move(error);
@@ -143,6 +149,13 @@ HttpResult perform(const HttpRequest& request) {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectLimit));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string caFile = request.caFile.empty() ? HttpTransfer::trustedAuthorities() : request.caFile;
+    if (!caFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+    }
 
     const std::string& method = hasPayload && request.method == "GET" ? std::string("POST") : request.method;
     if (method == "GET") {
@@ -188,6 +201,16 @@ std::string HttpForm::encoded() const {
         out += escape(value);
     }
     return out;
+}
+
+void HttpTransfer::setTrustedAuthorities(std::string caFile) {
+    std::lock_guard lock(authoritiesMutex);
+    authoritiesFile() = std::move(caFile);
+}
+
+std::string HttpTransfer::trustedAuthorities() {
+    std::lock_guard lock(authoritiesMutex);
+    return authoritiesFile();
 }
 
 std::shared_ptr<HttpTransfer> HttpTransfer::start(HttpRequest request) {

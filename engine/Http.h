@@ -42,6 +42,10 @@ struct HttpRequest {
     double timeoutSeconds = 30;
     // Connecting only (name look-up, TCP and TLS set-up); the shorter of the two limits applies.
     double connectTimeoutSeconds = 10;
+    // A PEM file of the certificate authorities trusted in place of the system's (for example a service's
+    // own authority); empty: HttpTransfer::trustedAuthorities(), and when that is empty too the system's.
+    // Certificates are verified either way.
+    std::string caFile;
 };
 
 // ok is false on a transport error, a time-out or an HTTP status of 400 or more; error then says why:
@@ -59,6 +63,11 @@ public:
     // Starts the request on a worker thread and returns at once. The worker holds the transfer until it
     // has finished, so the caller may drop the returned pointer at any time.
     static std::shared_ptr<HttpTransfer> start(HttpRequest request);
+
+    // The PEM file of authorities trusted by every request that names none of its own, in place of the
+    // system's; empty (the default) restores the system's. Thread-safe.
+    static void setTrustedAuthorities(std::string caFile);
+    [[nodiscard]] static std::string trustedAuthorities();
 
     // Thread-safe.
     [[nodiscard]] bool done() const { return done_.load(std::memory_order_acquire); }
