@@ -110,7 +110,7 @@ void CoreNativeBehaviour::onWWWRequest(std::optional<std::string> url, std::opti
 void CoreNativeBehaviour::startRequest(std::optional<engine::HttpRequest> request,
                                        NComm::WWWResult onResult) {
     if (request) {
-        request->timeoutSeconds = REQUEST_TIMEOUT_SECONDS;
+        request->timeoutSeconds = requestTimeoutSeconds;
     }
     startRoutine(runRequest(std::move(request), std::move(onResult)));
 }

@@ -30,6 +30,9 @@ public:
     ~CoreNativeBehaviour() override;
 
     void setNComm(NComm* bridge) { nComm = bridge; }
+    // The time-out of the requests started from now on (REQUEST_TIMEOUT_SECONDS unless set; tests shorten
+    // it).
+    void setRequestTimeout(double seconds) { requestTimeoutSeconds = seconds; }
     [[nodiscard]] NComm* getNComm() const { return nComm; }
 
     // One reply envelope from the native side. A malformed envelope is dropped with one log line naming
@@ -52,6 +55,7 @@ private:
 
     static CoreNativeBehaviour* instance;
     NComm* nComm = nullptr;
+    double requestTimeoutSeconds = REQUEST_TIMEOUT_SECONDS;
 };
 
 }  // namespace services

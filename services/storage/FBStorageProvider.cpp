@@ -150,6 +150,7 @@ void FBStorageProvider::loadServerData(const UserInfo& uInfo) {
     const FBStorageRequest form{*appId, uInfo.id, getName()};
     post(form.loadBody(), [this, index, uInfo](Outcome outcome) {
         if (!dataLoadIndex.isCurrent(index) || !isUserOK(uInfo)) {
+            engine::Log::debug("Web storage: a load reply for an earlier Facebook user is dropped");
             return;
         }
         if (outcome.transportFailed) {
@@ -205,9 +206,11 @@ void FBStorageProvider::saveServerData(const UserInfo& uInfo) {
     const FBStorageRequest form{*appId, uInfo.id, getName()};
     post(form.saveBody(*sData, lastDataVersion), [this, index, uInfo](Outcome outcome) {
         if (!isUserOK(uInfo)) {
+            engine::Log::debug("Web storage: a save reply for an earlier Facebook user is dropped");
             return;
         }
         if (!dataSaveIndex.isCurrent(index)) {
+            engine::Log::debug("Web storage: a save reply overtaken by a newer copy is dropped");
             // A newer copy has been posted since; only the completed requests of this user still count,
             // as the service may not repeat them.
             if (outcome.decoded.reply && outcome.decoded.reply->requestsCompleted) {
