@@ -55,6 +55,7 @@ protected:
         bridge->initNativeCoreBehaviourListener().setRequestTimeout(kRequestTimeout);
     }
     ~WebServiceFixture() override {
+        expectNoSecretsLogged();
         if (HasFailure()) {
             for (const std::string& line : log.lines()) {
                 std::cerr << "log: " << line << "\n";
@@ -70,6 +71,30 @@ protected:
 
     // Real seconds a request may take before the bridge gives up on it.
     static constexpr double kRequestTimeout = 1.0;
+
+    // No log line quotes a form body, a stored copy or the document in it, a password or a login token.
+    void expectNoSecretsLogged() const {
+        std::vector<std::string> secrets;
+        for (const Endpoint endpoint : {Endpoint::Storage, Endpoint::Requests}) {
+            for (const FakeWebService::Seen& seen : service->seen(endpoint)) {
+                secrets.push_back(seen.body);
+                const std::string user = seen.field("u").value_or("");
+                secrets.push_back(passwordOf(user));
+                secrets.push_back("token-of-" + user);
+                if (const std::optional<std::string> copy = seen.field("d"); copy && copy->size() > 16) {
+                    secrets.push_back(*copy);
+                    secrets.push_back(decrypted(*copy, user));
+                }
+            }
+        }
+        for (const std::string& line : log.lines()) {
+            for (const std::string& secret : secrets) {
+                if (secret.size() >= 8 && secret != "none") {
+                    EXPECT_EQ(line.find(secret), std::string::npos) << "logged: " << line;
+                }
+            }
+        }
+    }
 
     // --- Clocks -------------------------------------------------------------------------------------------
     // Steps frames, with game time standing still, until cond holds; false after 20 s of real time.

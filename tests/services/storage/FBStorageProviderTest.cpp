@@ -213,3 +213,190 @@ TEST_F(FBStorageProviderTest, CountedLoadFailuresStopAfterFiveRetriesUntilAnothe
     loginAndLoad("fb2");
     EXPECT_EQ(provider->countedLoadFailures(), 0) << "another user starts over";
 }
+
+TEST_F(FBStorageProviderTest, ALoadWithoutACopyMakesTheProviderAvailableAndTheNextSaveCarriesItsVersion) {
+    CloudStorage2& storage = boundStorage();
+    service->script(Endpoint::Storage, {200, R"({"v":"5"})"});
+    service->script(Endpoint::Storage, {200, R"({"v":6,"o":1})"});
+    loginAndLoad("fb1");
+    EXPECT_EQ(provider->getData(), std::nullopt);
+    EXPECT_TRUE(merged.empty()) << "nothing is forwarded once the storage has a user";
+
+    storage.set("or", 1).commit();
+    ASSERT_TRUE(waitFor([&] { return provider->getLastDataVersion() == 6; }));
+    EXPECT_EQ(service->seen(Endpoint::Storage)[1].field("v"), "5");
+}
+
+TEST_F(FBStorageProviderTest, EveryUnusableSaveReplyIsPostedAgainAfterTenSecondsWithTheSameCopy) {
+    struct Case {
+        const char* what;
+        FakeWebService::Scripted reply;
+        bool counted;
+    };
+    const std::vector<Case> cases{
+        {"an HTTP error status with an accepting body", {502, R"({"v":1,"o":1})"}, false},
+        {"an empty body", {200, ""}, false},
+        {"no answer in time", {200, "", true}, false},
+        {"not JSON", {200, "o"}, true},
+        {"an empty object", {200, "{}"}, true},
+        {"accepted without a version", {200, R"({"o":1})"}, true},
+        {"a version of the wrong kind", {200, R"({"v":1.0,"o":1})"}, true},
+        {"a version outside 32 bits", {200, R"({"v":-2147483649,"o":1})"}, true},
+        {"neither accepted nor a conflict", {200, R"({"v":1})"}, true},
+    };
+    CloudStorage2& storage = boundStorage();
+    int user = 0;
+    for (const Case& c : cases) {
+        const std::string fbId = "fb" + std::to_string(++user);
+        loginAndLoad(fbId);
+        service->script(Endpoint::Storage, c.reply);
+        const int failures = failuresLogged();
+        const std::size_t before = service->count(Endpoint::Storage);
+        storage.set("n", user).commit();
+        waitForNextFailure(failures);
+        EXPECT_EQ(provider->getLastDataVersion(), 0) << c.what << ": no version taken";
+        EXPECT_EQ(provider->countedSaveFailures(), c.counted ? 1 : 0) << c.what;
+        EXPECT_TRUE(merged.empty()) << c.what << ": nothing reaches the storage";
+
+        advance(FBStorageProvider::SAVE_RETRY_SECONDS - 0.5);
+        EXPECT_EQ(service->count(Endpoint::Storage), before + 1) << c.what << ": not before ten seconds";
+        advance(1);
+        ASSERT_TRUE(waitFor([&] { return provider->getLastDataVersion() == 1; })) << c.what;
+        const std::vector<FakeWebService::Seen> seen = service->seen(Endpoint::Storage);
+        ASSERT_EQ(seen.size(), before + 2) << c.what;
+        EXPECT_EQ(seen[before + 1].body, seen[before].body) << c.what << ": the same copy again";
+        EXPECT_EQ(serverJson(fbId), fmt::format(R"({{"n":{}}})", user)) << c.what;
+    }
+}
+
+TEST_F(FBStorageProviderTest, CountedSaveFailuresStopAfterFiveRetriesButEachNewCopyStillPostsOnce) {
+    CloudStorage2& storage = boundStorage();
+    loginAndLoad("fb1");
+    const std::vector<FakeWebService::Scripted> replies{
+        {200, R"({"v":0})"}, {200, "{}"}, {500, ""},   {200, "x"},
+        {200, R"({"o":1})"}, {200, "[]"}, {200, "{}"},
+    };
+    for (const FakeWebService::Scripted& reply : replies) {
+        service->script(Endpoint::Storage, reply);
+    }
+    storage.set("or", 1).commit();
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        ASSERT_TRUE(waitFor([&] { return failuresLogged() == static_cast<int>(i) + 1; })) << i;
+        advance(FBStorageProvider::SAVE_RETRY_SECONDS + 0.5);
+    }
+    advance(10 * FBStorageProvider::SAVE_RETRY_SECONDS);
+    EXPECT_EQ(service->count(Endpoint::Storage), 1 + replies.size())
+        << "the load, then seven posts of one copy";
+    EXPECT_EQ(provider->countedSaveFailures(), 6);
+
+    // A counted failure is not asked again now, but a new copy is posted.
+    service->script(Endpoint::Storage, {200, "{}"});
+    storage.set("or", 2).commit();
+    ASSERT_TRUE(waitFor([&] { return failuresLogged() == static_cast<int>(replies.size()) + 1; }));
+    advance(5 * FBStorageProvider::SAVE_RETRY_SECONDS);
+    EXPECT_EQ(service->count(Endpoint::Storage), 2 + replies.size());
+    storage.set("or", 3).commit();
+    ASSERT_TRUE(waitFor([&] { return provider->getLastDataVersion() == 1; }));
+    EXPECT_EQ(serverJson("fb1"), R"({"or":3})");
+}
+
+TEST_F(FBStorageProviderTest, ASaveReplyOvertakenByANewerCopyIsDropped) {
+    CloudStorage2& storage = boundStorage();
+    loginAndLoad("fb1");
+    service->holdNext(Endpoint::Storage);
+    storage.set("or", 1).commit();
+    ASSERT_TRUE(waitFor([&] { return service->held() == 1; }));
+    storage.set("or", 2).commit();
+    ASSERT_TRUE(waitFor([&] { return provider->getLastDataVersion() == 1; }))
+        << "the second save was accepted";
+    ASSERT_EQ(serverJson("fb1"), R"({"or":2})");
+
+    // The first save now meets version 1 and is refused with the second's copy; that answer is stale.
+    service->release();
+    ASSERT_TRUE(waitForLog("overtaken by a newer copy is dropped", 1));
+    EXPECT_EQ(provider->getLastDataVersion(), 1);
+    EXPECT_TRUE(merged.empty()) << "the refusal did not reach the storage";
+    EXPECT_EQ(serverJson("fb1"), R"({"or":2})");
+    advance(3 * FBStorageProvider::SAVE_RETRY_SECONDS);
+    EXPECT_EQ(service->count(Endpoint::Storage), 3u) << "and is not retried";
+}
+
+TEST_F(FBStorageProviderTest, RepliesForAnEarlierFacebookUserAreDropped) {
+    service->putCopy(kApp, "fb1", kName, encrypted(R"({"f1":1})", "fb1"), 3);
+    service->putCopy(kApp, "fb2", kName, encrypted(R"({"f2":2})", "fb2"), 8);
+    CloudStorage2& storage = boundStorage();
+
+    // A load in flight when another user logs in.
+    service->holdNext(Endpoint::Storage);
+    fbLogin("fb1");
+    ASSERT_TRUE(waitFor([&] { return service->held() == 1; }));
+    loginAndLoad("fb2");
+    ASSERT_TRUE(waitFor([&] { return storage.get("f2", std::int32_t{0}) == 2; }));
+    service->release();
+    ASSERT_TRUE(waitForLog("load reply for an earlier Facebook user is dropped", 1));
+    EXPECT_EQ(provider->getLastDataVersion(), 8);
+    EXPECT_EQ(storage.get("f1", engine::Value()), engine::Value()) << "fb1's copy never reached the storage";
+    EXPECT_EQ(decrypted(*provider->getData(), "fb2"), R"({"f2":2})");
+
+    // A save in flight when the user logs out and back in: its answer belongs to the old session.
+    ASSERT_TRUE(waitFor([&] { return storage.canLoadData(); }));
+    service->holdNext(Endpoint::Storage);
+    storage.set("x", 1).commit();
+    ASSERT_TRUE(waitFor([&] { return service->held() == 1; }));
+    fbLogout();
+    loginAndLoad("fb2");
+    const std::int32_t loaded = provider->getLastDataVersion();
+    service->release();
+    ASSERT_TRUE(waitForLog("overtaken by a newer copy is dropped", 1));
+    EXPECT_EQ(provider->getLastDataVersion(), loaded) << "the old save's version is not taken";
+}
+
+TEST_F(FBStorageProviderTest, CompletedRequestTypesInAnyReplyAreReportedOnce) {
+    std::vector<std::string> reported;
+    misc().addFBLoginCB({}, {}, {}, [&](const std::string& types) { reported.push_back(types); });
+    CloudStorage2& storage = boundStorage();
+
+    service->reportCompleted("fb1", "fb_3_500");
+    service->reportCompleted("fb1", "fb_6_100");
+    loginAndLoad("fb1");
+    EXPECT_EQ(reported, (std::vector<std::string>{"fb_3_500,fb_6_100"})) << "from the load reply";
+
+    storage.set("or", 1).commit();
+    ASSERT_TRUE(waitFor([&] { return provider->getLastDataVersion() == 1; }));
+    EXPECT_EQ(reported.size(), 1u) << "the service reports a type once";
+
+    service->script(Endpoint::Storage, {200, R"({"v":2,"o":1,"r":"fb_3_500"})"});
+    storage.set("or", 2).commit();
+    ASSERT_TRUE(waitFor([&] { return provider->getLastDataVersion() == 2; }));
+    EXPECT_EQ(reported, (std::vector<std::string>{"fb_3_500,fb_6_100", "fb_3_500"}))
+        << "from an accepted save";
+
+    // A save overtaken by a newer copy still reports what it carries: the service does not repeat it.
+    service->holdNext(Endpoint::Storage);
+    service->script(Endpoint::Storage, {200, R"({"v":3,"o":1,"r":"fb_6_100"})"});
+    storage.set("or", 3).commit();
+    ASSERT_TRUE(waitFor([&] { return service->held() == 1; }));
+    storage.set("or", 4).commit();
+    ASSERT_TRUE(waitFor([&] { return provider->getLastDataVersion() == 3; }));
+    service->release();
+    ASSERT_TRUE(waitForLog("overtaken by a newer copy is dropped", 1));
+    EXPECT_EQ(reported.back(), "fb_6_100");
+    EXPECT_EQ(reported.size(), 3u);
+
+    // A reply without a usable version reports nothing.
+    service->script(Endpoint::Storage, {200, R"({"o":1,"r":"fb_3_500"})"});
+    storage.set("or", 5).commit();
+    ASSERT_TRUE(waitForLog("reply refused", 1));
+    EXPECT_EQ(reported.size(), 3u);
+}
+
+TEST_F(FBStorageProviderTest, WithoutAServiceHostNothingIsSent) {
+    provider = std::make_shared<FBStorageProvider>("");
+    CloudStorage2& storage = boundStorage();
+    fbLogin("fb1");
+    storage.set("or", 1).commit();
+    advance(2 * FBStorageProvider::LOAD_RETRY_SECONDS);
+    EXPECT_EQ(service->count(Endpoint::Storage), 0u);
+    EXPECT_FALSE(provider->isAvailable());
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "no service host"), 1);
+}
