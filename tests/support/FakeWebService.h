@@ -53,6 +53,8 @@ public:
         std::string body;
         // No answer until the service ends (the client's time-out ends the request first).
         bool hang = false;
+        // Only for a request with this field and value (any request when unset).
+        std::optional<std::pair<std::string, std::string>> when;
     };
 
     // One request as it arrived.
@@ -176,10 +178,11 @@ public:
         std::lock_guard lock(mutex);
         scripted[endpoint].push_back(std::move(reply));
     }
-    // The next request of the endpoint waits, before it is handled, until release().
-    void holdNext(Endpoint endpoint) {
+    // The next request of the endpoint (with the field and value, when given) waits, before it is handled,
+    // until release().
+    void holdNext(Endpoint endpoint, std::optional<std::pair<std::string, std::string>> when = std::nullopt) {
         std::lock_guard lock(mutex);
-        ++holdsAsked[endpoint];
+        holdsAsked[endpoint].push_back(std::move(when));
     }
     [[nodiscard]] int held() const {
         std::lock_guard lock(mutex);
@@ -244,16 +247,23 @@ private:
         arrived.body = req.body;
         arrived.fields = fieldsOf(req.body);
         const Seen s = arrived;
-        if (holdsAsked[endpoint] > 0) {
-            --holdsAsked[endpoint];
+        const auto applies = [&](const std::optional<std::pair<std::string, std::string>>& when) {
+            return !when || s.field(when->first) == when->second;
+        };
+        std::deque<std::optional<std::pair<std::string, std::string>>>& holds = holdsAsked[endpoint];
+        if (auto hold = std::find_if(holds.begin(), holds.end(), applies); hold != holds.end()) {
+            holds.erase(hold);
             ++holding;
             const int released = releases;
             changed.wait(lock, [&] { return ending || releases != released; });
             --holding;
         }
-        if (!scripted[endpoint].empty()) {
-            const Scripted reply = scripted[endpoint].front();
-            scripted[endpoint].pop_front();
+        std::deque<Scripted>& replies = scripted[endpoint];
+        if (auto found = std::find_if(replies.begin(), replies.end(),
+                                      [&](const Scripted& reply) { return applies(reply.when); });
+            found != replies.end()) {
+            const Scripted reply = *found;
+            replies.erase(found);
             if (reply.hang) {
                 changed.wait(lock, [&] { return ending; });
                 return;
@@ -345,7 +355,7 @@ private:
     std::map<std::string, std::vector<std::string>> completedFor;
     std::vector<Seen> requests;
     std::map<Endpoint, std::deque<Scripted>> scripted;
-    std::map<Endpoint, int> holdsAsked;
+    std::map<Endpoint, std::deque<std::optional<std::pair<std::string, std::string>>>> holdsAsked;
     int holding = 0;
     int releases = 0;
 };
