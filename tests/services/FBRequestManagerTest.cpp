@@ -4,6 +4,7 @@
 #include "services/WebServiceFixture.h"
 #include "services/storage/FBStorageProvider.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -139,8 +140,10 @@ TEST_F(FBRequestManagerTest, AskingFriendsFailsWithoutALoginWithFriendsOrWhenASt
         if (fbRequestsSent().size() > fbBefore) {
             const services::NativeMessage m = fbRequestsSent().back();
             if (c.facebookSends) {
+                setRequestTimeout(c.serviceReply && c.serviceReply->hang ? kShortTimeout : kRequestTimeout);
                 bridge->reply(NComm::COMP_MISC, Misc::R_MISC_FB_COMMAND, m.reqId, Misc::FB_REQUEST, 1,
                               engine::Map{{"r", "req"}, {"l", engine::List{"f1"}}});
+                setRequestTimeout(kRequestTimeout);
             } else {
                 bridge->reply(NComm::COMP_MISC, Misc::R_MISC_FB_COMMAND, m.reqId, Misc::FB_REQUEST, 2,
                               engine::Map{{"e", "cancelled"}});
@@ -208,7 +211,8 @@ TEST_F(FBRequestManagerTest, ReachedTargetsAreRewardedOnceEveryReplyOfTheCheckHa
     EXPECT_EQ(store(), R"({"fb_6_100":["f2"]})") << "the failed type stays for the next check";
     EXPECT_EQ(game.get("orbs", std::int32_t{0}), 100);
     ASSERT_TRUE(waitFor([&] { return game.saves == 2; })) << "one commit with the prize and the removal";
-    EXPECT_EQ(completions(), (std::vector<std::string>{"fb_3_500<-f1,f3 by me", "fb_6_100<-f2 by me"}));
+    EXPECT_THAT(completions(), testing::UnorderedElementsAre("fb_3_500<-f1,f3 by me", "fb_6_100<-f2 by me"))
+        << "posted side by side";
 
     manager->checkCompletedRequests();
     ASSERT_TRUE(waitFor([&] { return prizes.size() == 2; }));

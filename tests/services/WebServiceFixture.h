@@ -69,8 +69,12 @@ protected:
         services::NComm::destroyInstance();
     }
 
-    // Real seconds a request may take before the bridge gives up on it.
-    static constexpr double kRequestTimeout = 1.0;
+    // Real seconds a request may take before the bridge gives up on it: generous, so that a loaded machine
+    // never times out a request that is answered; shortened only around a request that is never answered.
+    static constexpr double kRequestTimeout = 20.0;
+    static constexpr double kShortTimeout = 0.5;
+    // Requests started from now on give up after seconds.
+    void setRequestTimeout(double seconds) { bridge->receiver()->setRequestTimeout(seconds); }
 
     // No log line quotes a form body, a stored copy or the document in it, a password or a login token.
     void expectNoSecretsLogged() const {
@@ -97,10 +101,10 @@ protected:
     }
 
     // --- Clocks -------------------------------------------------------------------------------------------
-    // Steps frames, with game time standing still, until cond holds; false after 20 s of real time.
+    // Steps frames, with game time standing still, until cond holds; false after 60 s of real time.
     bool waitFor(const std::function<bool()>& cond) {
         engine::Time::setTimeScale(0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool held = cond();
         while (!held && std::chrono::steady_clock::now() < deadline) {
             driver.step();

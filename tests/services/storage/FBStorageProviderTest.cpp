@@ -170,7 +170,9 @@ TEST_F(FBStorageProviderTest, EveryUnusableLoadReplyIsAskedAgainAfterAMinuteAndN
         service->script(Endpoint::Storage, c.reply);
         const std::size_t before = service->count(Endpoint::Storage);
         const int failures = failuresLogged();
+        setRequestTimeout(c.reply.hang ? kShortTimeout : kRequestTimeout);
         fbLogin(fbId);
+        setRequestTimeout(kRequestTimeout);
         waitForNextFailure(failures);
         EXPECT_FALSE(provider->isAvailable()) << c.what;
         EXPECT_EQ(provider->countedLoadFailures(), c.counted ? 1 : 0) << c.what;
@@ -252,7 +254,10 @@ TEST_F(FBStorageProviderTest, EveryUnusableSaveReplyIsPostedAgainAfterTenSeconds
         service->script(Endpoint::Storage, c.reply);
         const int failures = failuresLogged();
         const std::size_t before = service->count(Endpoint::Storage);
+        setRequestTimeout(c.reply.hang ? kShortTimeout : kRequestTimeout);
         storage.set("n", user).commit();
+        ASSERT_TRUE(waitFor([&] { return service->count(Endpoint::Storage) == before + 1; })) << c.what;
+        setRequestTimeout(kRequestTimeout);
         waitForNextFailure(failures);
         EXPECT_EQ(provider->getLastDataVersion(), 0) << c.what << ": no version taken";
         EXPECT_EQ(provider->countedSaveFailures(), c.counted ? 1 : 0) << c.what;
