@@ -73,7 +73,12 @@ BaseCore::BaseCore(const engine::RuntimeInfo& runtime) {
     NComm::initInstance(platform);
     nComm = NComm::getInstance();
     ThreadBehaviour::init(this);
-    boundThreadBehaviour = true;
+    // A main-thread object left by an earlier facade (tests make several) keeps none once that one is gone.
+    ThreadBehaviour& behaviour = ThreadBehaviour::getInstance(this);
+    if (behaviour.getCore() == nullptr) {
+        behaviour.setCore(this);
+    }
+    boundThreadBehaviour = behaviour.getCore() == this;
     setActiveState(true);
     initStorage(std::string(MISC_STORAGE_NAME), std::nullopt, false);
 }
