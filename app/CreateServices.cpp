@@ -1,8 +1,13 @@
 #include "app/CreateServices.h"
 
+#include "app/ServicesHost.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 
 void createServices(engine::Engine& engine) {
-    // The services' hidden objects are created here.
-    (void)engine;
+    static_cast<void>(engine);
+    engine::GameObject& object = engine::GameObject::create("[Services]");
+    object.setHidden(true);
+    engine::GameObject::dontDestroyOnLoad(object);
+    object.addComponent<ServicesHost>().start();
 }
