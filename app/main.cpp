@@ -1,8 +1,29 @@
+// The desktop program: one window, the engine's frame loop, until the window is closed.
 #include "app/ArchiveFolders.h"
-#include "engine/Log.h"
+#include "app/CreateServices.h"
+#include "engine/DesktopDriver.h"
+#include "engine/Engine.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
 
 int main() {
-    engine::Log::info("Quorvel");
-    app::ArchiveFolders::use();
-    return 0;
+    try {
+        app::ArchiveFolders::use();
+        engine::Engine engine;
+        engine::DesktopDriver driver(engine, engine::WindowSettings{});
+        std::string error;
+        if (!driver.open(&error)) {
+            fmt::print(stderr, "{}\n", error);
+            return 1;
+        }
+        createServices(engine);
+        return driver.run();
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "Quorvel stopped: {}\n", e.what());
+        return 1;
+    }
 }

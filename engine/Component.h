@@ -24,6 +24,7 @@
 #include "engine/Routine.h"
 #include "engine/RoutineHandle.h"
 
+#include <cstdint>
 #include <exception>
 #include <string_view>
 
@@ -75,6 +76,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class RoutineScheduler;
 
     // Runs one callback; an exception is logged, never passed on.
     template <class F>
@@ -101,6 +103,7 @@ private:
     bool enableDelivered_ = false;  // onEnable ran and its onDisable has not yet
     bool started_ = false;
     bool startQueued_ = false;
+    std::uint32_t routineCount_ = 0;  // live routines started here: deactivation skips the search at 0
 
     // Set by GameObject::addComponent around the construction, read by the constructor above.
     static thread_local GameObject* constructingOwner_;

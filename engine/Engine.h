@@ -77,7 +77,8 @@ public:
     /* OBJECTS */
     // The object while it lives (also while marked for destruction), else nullptr.
     [[nodiscard]] GameObject* resolve(ObjectId id) const;
-    // Live objects in creation order.
+    // Live objects in creation order. Creating objects appends to it: a caller that creates objects while
+    // walking it walks by index or walks a copy.
     [[nodiscard]] const std::vector<GameObject*>& objects() const { return objects_; }
     [[nodiscard]] std::size_t objectCount() const { return objects_.size(); }
 

@@ -41,6 +41,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     slot.state = RoutineState{this, slot.root, {}};
     slot.root.promise().state = &slot.state;
     slot.owner = &owner;
+    ++owner.routineCount_;
     slot.live = true;
     slot.running = false;
     slot.stopRequested = false;
@@ -81,6 +82,9 @@ void RoutineScheduler::stop(RoutineHandle handle, const Component* owner) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
+    if (owner.routineCount_ == 0) {
+        return;
+    }
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         if (!slot.live || slot.owner != &owner) {
@@ -97,6 +101,9 @@ void RoutineScheduler::stopAll(const Component& owner) {
 void RoutineScheduler::release(std::uint32_t index) {
     Slot& slot = slots_[index];
     Routine::Handle root = slot.root;
+    if (slot.owner != nullptr) {
+        --slot.owner->routineCount_;
+    }
     // The slot is dead before the frame goes, so destructors of the routine's locals that reach back
     // here (a stop by handle, a new routine) see a consistent table.
     slot.root = {};

@@ -122,6 +122,7 @@ TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivatesTheChild) {
 }
 
 struct EulerCase {
+    const char* name;
     glm::vec3 degrees;
 };
 
@@ -135,9 +136,13 @@ TEST_P(TransformEuler, DegreesRoundTripThroughTheQuaternion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transform, TransformEuler,
-                         testing::Values(EulerCase{{0, 0, 0}}, EulerCase{{0, 0, 45}}, EulerCase{{30, 60, 90}},
-                                         EulerCase{{-20, 200, 10}}, EulerCase{{90, 30, 0}},
-                                         EulerCase{{-90, 0, 40}}, EulerCase{{0, 180, 0}}));
+                         testing::Values(EulerCase{"Identity", {0, 0, 0}}, EulerCase{"AboutZ", {0, 0, 45}},
+                                         EulerCase{"AllThree", {30, 60, 90}},
+                                         EulerCase{"Negative", {-20, 200, 10}},
+                                         EulerCase{"StraightDown", {90, 30, 0}},
+                                         EulerCase{"StraightUp", {-90, 0, 40}},
+                                         EulerCase{"HalfTurnAboutUp", {0, 180, 0}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TransformEulerValues, ReadBackInZeroTo360) {
     const glm::vec3 read = Transform::toEulerDegrees(Transform::fromEulerDegrees({0, -90, 30}));

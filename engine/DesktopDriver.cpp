@@ -1,0 +1,222 @@
+#include "engine/DesktopDriver.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+// While minimized, frames are paced to this rate: vsync does not block for a hidden window everywhere, and
+// a game nobody sees must not spin a core.
+constexpr int kMinimizedFrameRate = 10;
+constexpr SDL_Color kClearColour{12, 14, 24, 255};
+
+// SDL falls back to these when there is no display; they are fine when asked for by name (tests,
+// screenshots) and mean "no display" otherwise.
+bool showsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+bool askedFor(std::string_view driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && std::string_view(asked).find(driver) != std::string_view::npos;
+}
+
+}  // namespace
+
+DesktopDriver::DesktopDriver(Engine& engine, WindowSettings settings)
+    : engine_(engine), settings_(std::move(settings)) {}
+
+DesktopDriver::~DesktopDriver() {
+    close();
+}
+
+void DesktopDriver::close() {
+    if (window_ == nullptr) {
+        return;
+    }
+    engine_.setEventHook({});
+    engine_.setDrawHook({});
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+bool DesktopDriver::open(std::string* error) {
+    if (window_ != nullptr) {
+        return true;
+    }
+    const auto fail = [&](std::string_view step) {
+        const std::string message =
+            fmt::format("{} needs a display: {} ({})", settings_.title, step, SDL_GetError());
+        if (error != nullptr) {
+            *error = message;
+        }
+        return false;
+    };
+#ifdef __linux__
+    // Without a display server to talk to, stop before SDL probes for one (its probes print their own
+    // complaints). A driver named in SDL_VIDEODRIVER (a console, a test) is left to SDL.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("DISPLAY") == nullptr &&
+        SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+        SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return fail("no display was found");
+    }
+#endif
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        return fail("no video device could be opened");
+    }
+    if (const char* chosen = SDL_GetCurrentVideoDriver();
+        chosen != nullptr && showsNothing(chosen) && !askedFor(chosen)) {
+        SDL_SetError("only the '%s' video driver is available, which shows nothing", chosen);
+        const bool result = fail("no display was found");
+        SDL_QuitSubSystem(kSubsystems);
+        return result;
+    }
+    std::uint32_t flags = SDL_WINDOW_SHOWN;
+    if (settings_.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings_.width, settings_.height, flags);
+    if (window_ == nullptr) {
+        const bool result = fail("no window could be made");
+        SDL_QuitSubSystem(kSubsystems);
+        return result;
+    }
+    const std::uint32_t vsync = settings_.vsync ? static_cast<std::uint32_t>(SDL_RENDERER_PRESENTVSYNC) : 0u;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (renderer_ == nullptr) {
+        // No GPU renderer (a virtual display): the software one draws into the window surface.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        const bool result = fail("no renderer could be made");
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(kSubsystems);
+        return result;
+    }
+    engine_.setEventHook([this] { pollEvents(); });
+    engine_.setDrawHook([this] { draw(); });
+    return true;
+}
+
+int DesktopDriver::run() {
+    if (window_ == nullptr) {
+        Log::error("DesktopDriver::run called without an open window");
+        return 1;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    while (!quitting_) {
+        const std::uint64_t begun = SDL_GetPerformanceCounter();
+        engine_.frame(static_cast<double>(begun - last) / frequency);
+        last = begun;
+        if (engine_.quitRequested()) {
+            quit();
+        }
+        if (quitting_) {
+            break;
+        }
+        const int rate = paused_ ? kMinimizedFrameRate : Time::targetFrameRate();
+        if (rate > 0) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begun) / frequency;
+            const double left = 1.0 / rate - spent;
+            if (left > 0.001) {
+                SDL_Delay(static_cast<std::uint32_t>(left * 1000.0));
+            }
+        }
+    }
+    return 0;
+}
+
+void DesktopDriver::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handle(event);
+    }
+}
+
+void DesktopDriver::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            setPaused(true);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            setPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    setFocused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    setFocused(false);
+                    break;
+                // Not hidden and shown: SDL hides and shows the window itself when it remakes it for a
+                // renderer, which is no pause.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    setPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    setPaused(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopDriver::setPaused(bool paused) {
+    if (paused_ != paused) {
+        paused_ = paused;
+        engine_.notifyPause(paused);
+    }
+}
+
+void DesktopDriver::setFocused(bool focused) {
+    if (focused_ != focused) {
+        focused_ = focused;
+        engine_.notifyFocus(focused);
+    }
+}
+
+void DesktopDriver::quit() {
+    quitting_ = true;
+    if (!quitNotified_) {
+        quitNotified_ = true;
+        engine_.notifyQuit();
+    }
+}
+
+void DesktopDriver::draw() {
+    SDL_SetRenderDrawColor(renderer_, kClearColour.r, kClearColour.g, kClearColour.b, kClearColour.a);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Runs an Engine in a desktop window (SDL2): a resizable window, a renderer with vsync, the real clock.
+//
+// The window's life reaches the components as application notifications: focus gained or lost ->
+// notifyFocus; minimized or restored, and the system sending the app to the background or back ->
+// notifyPause (once per change, whatever mix of events caused it); closing the window (SDL_QUIT) ->
+// notifyQuit, then run returns. Engine::requestQuit ends run the same way.
+// The window is polled at the engine's event step and cleared to a dark colour at its draw step.
+// The Engine must outlive the driver.
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+
+struct WindowSettings {
+    std::string title = "Quorvel";
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+class DesktopDriver {
+public:
+    DesktopDriver(Engine& engine, WindowSettings settings);
+    DesktopDriver(const DesktopDriver&) = delete;
+    DesktopDriver& operator=(const DesktopDriver&) = delete;
+    ~DesktopDriver();  // closes the window and hands the engine's hooks back empty
+
+    // Opens the window. False when there is no display (or no window or renderer can be made), with
+    // *error set to one line: "<title> needs a display: <reason>". Calling it again once open is harmless.
+    bool open(std::string* error);
+    // Frames until the window closes or quit is requested; returns the exit code (0; 1 when not open).
+    int run();
+
+    [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
+    [[nodiscard]] SDL_Window* window() const { return window_; }
+    [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    void pollEvents();
+    void handle(const SDL_Event& event);
+    void setPaused(bool paused);
+    void setFocused(bool focused);
+    void quit();
+    void draw();
+    void close();
+
+    Engine& engine_;
+    WindowSettings settings_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool paused_ = false;
+    bool focused_ = true;
+    bool quitting_ = false;
+    bool quitNotified_ = false;
+};
+
+}  // namespace engine
