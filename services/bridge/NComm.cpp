@@ -2,10 +2,6 @@
 
 #include "engine/Log.h"
 #include "services/BaseCore.h"
-// The component shells name their constructor parameters after the base members; until they are
-// filled in, that must not fail this file.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "services/bridge/Ads.h"
 #include "services/bridge/Android.h"
 #include "services/bridge/CoreNativeBehaviour.h"
@@ -16,7 +12,6 @@
 #include "services/bridge/Other.h"
 #include "services/bridge/Social.h"
 #include "services/bridge/Store.h"
-#pragma GCC diagnostic pop
 #include "services/bridge/ThirdParty.h"
 #include "services/bridge/Tizen.h"
 #include "services/bridge/WSA.h"

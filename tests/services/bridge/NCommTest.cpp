@@ -4,8 +4,6 @@
 #include "TestBridge.h"
 
 #include "services/BaseCore.h"
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "services/bridge/Ads.h"
 #include "services/bridge/GameLib.h"
 #include "services/bridge/Misc.h"
@@ -13,7 +11,6 @@
 #include "services/bridge/Other.h"
 #include "services/bridge/Social.h"
 #include "services/bridge/Store.h"
-#pragma GCC diagnostic pop
 #include "support/LogCapture.h"
 #include "support/RecordingBackend.h"
 
