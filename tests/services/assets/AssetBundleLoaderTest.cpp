@@ -1,10 +1,13 @@
 #include "services/assets/AssetBundleLoader.h"
 
 #include "engine/ArchiveRequest.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessDriver.h"
 #include "services/assets/AssetBundleManager.h"
 #include "services/assets/AssetTestSupport.h"
 #include "services/bridge/Misc.h"
 #include "services/bridge/TestBridge.h"
+#include "services/bridge/ThreadBehaviour.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +365,29 @@ TEST(DesktopArchives, LoadTheBuiltArchivesThroughTheLoader) {
     manager.load("prefabs", {}, {}, prefabs.finishedCB());
     ASSERT_TRUE(prefabs.finished);
     EXPECT_TRUE(prefabs.archive->contains("assets/prefabs/forceinclude/placeholder.json"));
+}
+
+// In the running program the main-thread object polls the loader once per frame.
+TEST(DesktopArchives, TheMainThreadObjectPollsTheLoadsEveryFrame) {
+    engine::AppFolders::setProjectData(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Data");
+    TestCore core(NComm::Platform::Other);
+    core.setEditorTargetPlatform(std::string(QUORVEL_ARCHIVE_TARGET));
+    services::AssetBundleManager manager(core);
+    engine::Engine engine;
+    engine::HeadlessDriver driver(engine);
+    services::ThreadBehaviour::init(&core);
+    services::ThreadBehaviour::setAssetBundleLoader(&manager);
+    manager.setDefaults("v2k", std::nullopt, std::nullopt);
+    Outcome main;
+    manager.load("mainbundle", {}, {}, main.finishedCB());
+    for (int frame = 0; frame < 2000 && !main.finished; ++frame) {
+        engine::workers::waitIdle();
+        driver.step();
+    }
+    ASSERT_TRUE(main.finished);
+    ASSERT_EQ(main.error, std::nullopt);
+    EXPECT_NE(main.archive->read("scenes.json")->find("\"textureScale\": 2"), std::string::npos);
+    services::ThreadBehaviour::setAssetBundleLoader(nullptr);
 }
 
 TEST(DesktopArchives, WithoutABuildTargetTheManifestIsNotFound) {
