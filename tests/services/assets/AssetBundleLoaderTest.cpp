@@ -21,7 +21,7 @@ using services::AssetBundleInfo;
 using services::AssetBundleLoader;
 using services::NComm;
 using testing_support::ArchiveSet;
-using testing_support::BuildSpec;
+using testing_support::BuildRecipe;
 using testing_support::Outcome;
 using testing_support::pumpUntil;
 using testing_support::TestCore;
@@ -33,7 +33,7 @@ using Keys = std::set<std::string>;
 // A loader on a packaged platform (archives opened from the app package with their CRC checked).
 class Loader : public testing::Test {
 protected:
-    void use(const std::vector<BuildSpec>& builds, const std::string& baseUrl = "") {
+    void use(const std::vector<BuildRecipe>& builds, const std::string& baseUrl = "") {
         archives.emplace(builds, baseUrl);
         loader.setDefaults("v4k", std::nullopt, std::nullopt);
     }

@@ -33,7 +33,7 @@ public:
     }
 };
 
-struct BuildSpec {
+struct BuildRecipe {
     std::string fullName;
     std::vector<std::string> dependencies;  // full names
     std::string ltype = "i";
@@ -48,7 +48,7 @@ class ArchiveSet {
 public:
     static constexpr const char* kTarget = "Test";
 
-    explicit ArchiveSet(const std::vector<BuildSpec>& builds, std::string baseUrl = "",
+    explicit ArchiveSet(const std::vector<BuildRecipe>& builds, std::string baseUrl = "",
                         std::string qualityTag = "30_2") {
         static std::atomic<int> counter{0};
         root = engine::files::dataFolder() / ("archives-" + std::to_string(++counter));
@@ -57,7 +57,7 @@ public:
         engine::Map meta;
         meta.set("..URL", baseUrl);
         meta.set("..QT", qualityTag);
-        for (const BuildSpec& build : builds) {
+        for (const BuildRecipe& build : builds) {
             const std::string zip = makeZip(build.entries);
             const std::string hash = engine::Archive::contentHash(zip);
             const std::size_t dot = build.fullName.find('.');
