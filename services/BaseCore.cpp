@@ -1,10 +1,15 @@
 #include "services/BaseCore.h"
 
+#include "services/bridge/Misc.h"
 #include "services/bridge/NComm.h"
+
+#include <stdexcept>
 
 namespace services {
 
-std::unique_ptr<BaseComp> BaseCore::getCustomComponent(std::int32_t, NComm&) { return nullptr; }
+std::unique_ptr<BaseComp> BaseCore::getCustomComponent(std::int32_t, NComm&) {
+    return nullptr;
+}
 
 void BaseCore::setActiveState(bool active) {
     if (active == isLv) {
@@ -19,6 +24,14 @@ void BaseCore::setActiveState(bool active) {
     if (NComm* bridge = NComm::getInstance()) {
         bridge->setActiveState(active);
     }
+}
+
+Misc& BaseCore::getMisc() {
+    NComm* bridge = NComm::getInstance();
+    if (bridge == nullptr) {
+        throw std::logic_error("NComm not initialized");
+    }
+    return bridge->getComponent<Misc>(NComm::COMP_MISC, this);
 }
 
 }  // namespace services
