@@ -2,8 +2,10 @@
 
 #include "engine/Crypto.h"
 #include "engine/Log.h"
+#include "services/bridge/BGTask.h"
 #include "services/bridge/NComm.h"
 #include "services/bridge/ReplyData.h"
+#include "services/bridge/ThreadBehaviour.h"
 
 #include <any>
 #include <exception>
@@ -253,6 +255,7 @@ void GameLib::onGetScore(std::int32_t reqId, bool ok, const engine::Map* data) {
 void GameLib::onGetScores(std::int32_t reqId, bool ok, std::int32_t arg2, const engine::Map* data) {
     ScoresCB cb = getCallback<ScoresCB>(reqId, 0);
     std::optional<std::vector<Score>> scores;
+    bool hasMore = arg2 == 1;
     if (ok) {
         try {
             std::vector<Score> entries;
@@ -263,10 +266,11 @@ void GameLib::onGetScores(std::int32_t reqId, bool ok, std::int32_t arg2, const 
         } catch (const std::exception& error) {
             logMalformed("R_GET_SCORES", error);
             ok = false;
+            hasMore = false;
         }
     }
     if (cb) {
-        cb(ok, ok && arg2 == 1, std::move(scores));
+        cb(ok, hasMore, std::move(scores));
     }
 }
 
@@ -305,12 +309,43 @@ void GameLib::onAchievementImage(std::int32_t stream, const engine::Map* data) {
         deliverImage(id, std::nullopt);
         return;
     }
-    std::string why;
-    std::optional<std::string> bytes = pictureFromBase64(image->asString(), &why);
-    if (!bytes) {
-        engine::Log::warning("GameLib: image of achievement {} dropped: {}", id, why);
+    decodeImage(std::move(id), image->asString());
+}
+
+void GameLib::decodeImage(std::string id, std::string base64) {
+    // Without the main-thread object (a process without the services facade) a worker's result could not
+    // come back, so the picture is decoded at once.
+    if (ThreadBehaviour::tryInstance() == nullptr) {
+        std::string why;
+        std::optional<std::string> bytes = pictureFromBase64(base64, &why);
+        if (!bytes) {
+            engine::Log::warning("GameLib: image of achievement {} dropped: {}", id, why);
+        }
+        deliverImage(id, std::move(bytes));
+        return;
     }
-    deliverImage(id, std::move(bytes));
+    const std::weak_ptr<GameLib*> owner = self;
+    // Hands the result to the main thread; the component may be gone by then.
+    auto deliver = [owner](std::string imageId, std::optional<std::string> bytes, std::string why) {
+        ThreadBehaviour::run(
+            [owner, imageId = std::move(imageId), bytes = std::move(bytes), why = std::move(why)] {
+                const std::shared_ptr<GameLib*> alive = owner.lock();
+                if (!alive) {
+                    return;
+                }
+                if (!bytes) {
+                    engine::Log::warning("GameLib: image of achievement {} dropped: {}", imageId, why);
+                }
+                (*alive)->deliverImage(imageId, bytes);
+            });
+    };
+    BGTask::Run(
+        [deliver, id, base64 = std::move(base64)] {
+            std::string why;
+            std::optional<std::string> bytes = pictureFromBase64(base64, &why);
+            deliver(id, std::move(bytes), std::move(why));
+        },
+        [deliver, id](const std::string& error) { deliver(id, std::nullopt, error); });
 }
 
 void GameLib::deliverImage(const std::string& id, std::optional<std::string> bytes) {

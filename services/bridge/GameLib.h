@@ -174,6 +174,9 @@ private:
     void onStorageConflict(const engine::Map* data);
     void onTurnBasedReply(std::int32_t command, std::int32_t reqId, std::int32_t arg1,
                           const engine::Map* data);
+    // Base64 decoding and the picture check run on a worker thread; the result comes back through the
+    // main-thread queue.
+    void decodeImage(std::string id, std::string base64);
     void deliverImage(const std::string& id, std::optional<std::string> bytes);
 
     LoginStatusCB loginStatus;

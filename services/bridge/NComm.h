@@ -90,9 +90,12 @@ public:
     // Called on every change between foreground (true) and background (false).
     virtual void setActiveState(bool state) { static_cast<void>(state); }
 
-    // HTTP requests, run as routines on the receiver object; onResult runs once on the main thread.
-    // Raw form: post data and/or headers pick POST or GET. Throws std::logic_error
-    // "initNativeCoreBehaviourListener not called" when the bridge has no receiver object.
+    // HTTP requests, run as routines on the receiver object; onResult runs once on the main thread, with
+    // the error text of a transport error, an HTTP error status or a time-out (30 s). With neither address
+    // nor callback nothing happens; without a callback the request still runs; without an address the
+    // callback gets an error a frame later. Throws std::logic_error "initNativeCoreBehaviourListener not
+    // called" when the bridge has no receiver object.
+    // Raw form: post data and/or headers pick POST or GET.
     void onWWWRequest(std::optional<std::string> url, std::optional<std::string> postData,
                       std::optional<engine::HttpHeaders> headers, WWWResult onResult);
     // Form form: a form post, or a plain GET without a form.

@@ -45,6 +45,7 @@ private:
 class DesktopDriverOpen : public testing::TestWithParam<const char*> {};
 
 TEST_P(DesktopDriverOpen, OpensOrFailsWithOneClearMessage) {
+    const enginetest::LogCapture log;
     const VideoDriverScope video(GetParam());
     engine::Engine engine;
     DesktopDriver driver(engine, engine::WindowSettings{});
@@ -60,6 +61,7 @@ TEST_P(DesktopDriverOpen, OpensOrFailsWithOneClearMessage) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_FALSE(driver.isOpen());
         EXPECT_EQ(driver.run(), 1);
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 1u);
     }
 }
 

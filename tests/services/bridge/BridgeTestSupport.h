@@ -6,6 +6,7 @@
 #include "engine/Value.h"
 #include "services/bridge/GameLibTypes.h"
 #include "services/bridge/MiscTypes.h"
+#include "services/bridge/NComm.h"
 #include "services/bridge/NativeMessage.h"
 #include "support/LogCapture.h"
 #include "support/RecordingBackend.h"
@@ -98,10 +99,29 @@ inline void expectSent(const services::NativeMessage& sent, std::int32_t compone
 
 // How a reply reaches the component: later, as from a device, or inside send, as the local backend
 // answers. Both must work, which holds only when a request stores its callbacks before it sends.
-enum class Delivery { Later, InsideSend };
+// Envelope: later, as the JSON text a device hands over, through the envelope parser.
+enum class Delivery { Later, InsideSend, Envelope };
 
 inline const char* deliveryName(Delivery delivery) {
-    return delivery == Delivery::Later ? "Later" : "InsideSend";
+    switch (delivery) {
+        case Delivery::Later:
+            return "Later";
+        case Delivery::InsideSend:
+            return "InsideSend";
+        case Delivery::Envelope:
+            return "Envelope";
+    }
+    return "?";
+}
+
+// Delivers a reply the way it arrives from a device: one JSON envelope text.
+inline void deliverEnvelope(services::NComm& bridge, std::int32_t component, std::int32_t command,
+                            std::int32_t reqId, std::int32_t arg1, std::int32_t arg2,
+                            const std::optional<engine::Map>& data) {
+    const std::string text =
+        fmt::format(R"({{"co":{},"c":{},"r":{},"a1":{},"a2":{},"d":{}}})", component, command, reqId, arg1,
+                    arg2, data ? engine::json::write(engine::Value(*data)) : "null");
+    bridge.onNativeMessage(services::NativeMessage::parse(text));
 }
 
 }  // namespace bridge_test
