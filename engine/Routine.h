@@ -40,6 +40,10 @@ struct WaitSeconds {
 struct WaitRealSeconds {
     double seconds = 0;
 };
+// g++ 12 destroys a temporary awaitable twice when it holds a lambda whose captures have destructors, so
+// `co_await WaitUntil{[shared] {...}};` frees its captures twice. Await a named local instead:
+//   WaitUntil finished{[transfer] { return transfer->done(); }};
+//   co_await finished;
 struct WaitUntil {
     std::function<bool()> condition;
 };

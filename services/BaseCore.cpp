@@ -1,6 +1,7 @@
 #include "services/BaseCore.h"
 
 #include "services/bridge/GameLib.h"
+#include "services/bridge/Misc.h"
 #include "services/bridge/NComm.h"
 
 #include <stdexcept>
@@ -14,7 +15,7 @@ std::unique_ptr<BaseComp> BaseCore::getCustomComponent(std::int32_t, NComm&) {
 GameLib& BaseCore::getGameLib() {
     NComm* bridge = NComm::getInstance();
     if (bridge == nullptr) {
-        throw std::logic_error("Native bridge not initialized");
+        throw std::logic_error("NComm not initialized");
     }
     return bridge->getComponent<GameLib>(NComm::COMP_GAME_LIB, this);
 }
@@ -32,6 +33,14 @@ void BaseCore::setActiveState(bool active) {
     if (NComm* bridge = NComm::getInstance()) {
         bridge->setActiveState(active);
     }
+}
+
+Misc& BaseCore::getMisc() {
+    NComm* bridge = NComm::getInstance();
+    if (bridge == nullptr) {
+        throw std::logic_error("NComm not initialized");
+    }
+    return bridge->getComponent<Misc>(NComm::COMP_MISC, this);
 }
 
 }  // namespace services

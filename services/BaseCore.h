@@ -4,13 +4,16 @@
 // component).
 
 #include "services/bridge/BaseComp.h"
+#include "services/bridge/NComm.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace services {
 
 class GameLib;
-class NComm;
+class Misc;
 
 class BaseCore {
 public:
@@ -23,11 +26,31 @@ public:
     void setActiveState(bool active);
     [[nodiscard]] bool isActive() const { return isLv; }
 
-    // The game-services component of the native bridge (created by the bridge on first request). Throws
-    // std::logic_error when no bridge exists yet.
+    // The bridge's game-services component (created by the bridge on first request); throws
+    // std::logic_error before the bridge exists.
     GameLib& getGameLib();
 
+    // The backend kind of the running platform; the desktop build runs as Other.
+    [[nodiscard]] NComm::Platform getPlatform() const { return platform; }
+    // True when the engine runs as a browser player on ThirdParty (never on the desktop build).
+    [[nodiscard]] bool isPlatformWeb() const { return platform == NComm::Platform::ThirdParty && webPlayer; }
+    // Platform Other only: the build target whose development archives are read.
+    [[nodiscard]] const std::optional<std::string>& getEditorTargetPlatform() const {
+        return editorTargetPlatform;
+    }
+    void setEditorTargetPlatform(std::optional<std::string> target) {
+        editorTargetPlatform = std::move(target);
+    }
+
+    // The bridge's Misc component; throws std::logic_error before the bridge exists.
+    Misc& getMisc();
+
 protected:
+    NComm::Platform platform = NComm::Platform::Other;
+    // The engine's browser-player flag.
+    bool webPlayer = false;
+    std::optional<std::string> editorTargetPlatform;
+
     virtual void onPause() {}
     virtual void onResume() {}
 

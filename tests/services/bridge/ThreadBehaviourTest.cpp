@@ -26,7 +26,7 @@ namespace {
 
 class RecordingArchives : public services::AssetBundleManager {
 public:
-    explicit RecordingArchives(Steps& log) : steps(log) {}
+    RecordingArchives(services::BaseCore& core, Steps& log) : AssetBundleManager(core), steps(log) {}
     void onUpdate() override { steps.push_back("archives"); }
 
 private:
@@ -56,8 +56,8 @@ protected:
     }
 
     Steps steps;
-    RecordingArchives archives{steps};
     RecordingCore core;
+    RecordingArchives archives{core, steps};
     engine::Engine engine;
     engine::HeadlessDriver driver{engine};
 };
