@@ -72,7 +72,7 @@ StorageFiles::LoadResult StorageFiles::load(const std::filesystem::path& path, b
 
     std::optional<std::string> text;
     if (!statusError) {
-        BGTask::readStorage(path.string(), isLegacyRW, name,
+        BGTask::readStorage(path, isLegacyRW, name,
                             [&](std::optional<std::string> read) { text = std::move(read); });
     }
     if (text) {
@@ -132,16 +132,12 @@ StorageFiles::WriteOutcome StorageFiles::write(const std::filesystem::path& path
         return WriteOutcome::Unchanged;
     }
     bool written = false;
-    std::string why;
-    BGTask::saveStorage(path.string(), text, isLegacyRW, name, [&](bool ok) {
-        written = ok;
-        why = "the file could not be written";
-    });
+    BGTask::saveStorage(path, text, isLegacyRW, name, [&](bool saved) { written = saved; });
     if (!written) {
         // The old file is still in place, unless only the final sync failed; either way its text is unknown.
         state.known.reset();
         if (error) {
-            *error = why;
+            *error = "the file could not be written";
         }
         return WriteOutcome::Failed;
     }

@@ -69,13 +69,13 @@ std::string TransactionLog::encode(const Entries& entries) {
 }
 
 std::optional<std::int32_t> TransactionLog::valueOf(const Entries& entries) {
+    // 64 bits hold the sum of any log that fits in memory; only the total has to fit 32 bits.
     std::int64_t sum = 0;
     for (const TransactionData& entry : entries) {
         sum += entry.getValue();
-        // Checked at every step so that a long log of large changes cannot overflow the 64-bit sum either.
-        if (!fits(sum)) {
-            return std::nullopt;
-        }
+    }
+    if (!fits(sum)) {
+        return std::nullopt;
     }
     return static_cast<std::int32_t>(sum);
 }

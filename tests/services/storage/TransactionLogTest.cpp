@@ -44,6 +44,10 @@ TEST(TransactionLogFormat, EncodesLittleEndianPairsAsPaddedBase64) {
     EXPECT_EQ(value, 4);
     ASSERT_TRUE(TransactionLog::decode(TransactionLog::encode(extremes), decoded, value));
     EXPECT_EQ(decoded, extremes);
+    // Only the total has to fit 32 bits, not every partial sum.
+    ASSERT_TRUE(
+        TransactionLog::decode(TransactionLog::encode({{1, kMax}, {2, kMax}, {3, -kMax}}), decoded, value));
+    EXPECT_EQ(value, kMax);
 }
 
 TEST(TransactionLogFormat, RejectsTextsThatAreNotALog) {
