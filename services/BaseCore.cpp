@@ -321,6 +321,14 @@ SceneArchiveLoader& BaseCore::getSceneArchiveLoader() {
     return *assetBundleManager;
 }
 
+AssetBundleManager& BaseCore::getAssetBundleManager() {
+    auto* archives = dynamic_cast<AssetBundleSceneLoader*>(&getSceneArchiveLoader());
+    if (archives == nullptr) {
+        throw std::logic_error("The scene archive loader has no asset-archive manager");
+    }
+    return archives->manager();
+}
+
 void BaseCore::setSceneArchiveLoader(std::unique_ptr<SceneArchiveLoader> loader) {
     assetBundleManager = std::move(loader);
 }

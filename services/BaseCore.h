@@ -34,6 +34,7 @@
 namespace services {
 
 class Ads;
+class AssetBundleManager;
 class CloudStorage2;
 class GameLib;
 class Misc;
@@ -161,6 +162,9 @@ public:
     SceneArchiveLoader& getSceneArchiveLoader();
     // Installs a loader instead of the default one (before it is first used).
     void setSceneArchiveLoader(std::unique_ptr<SceneArchiveLoader> loader);
+    // The asset-archive manager of the default loader (made on first use, like the loader). Throws
+    // std::logic_error when a loader of another kind was installed.
+    AssetBundleManager& getAssetBundleManager();
     // How the default loader is made; the default factory makes an AssetBundleSceneLoader.
     static void setSceneArchiveLoaderFactory(SceneArchiveLoaderFactory factory);
 

@@ -3,6 +3,7 @@
 #include "FacadeFixture.h"
 
 #include "engine/Json.h"
+#include "services/assets/AssetBundleManager.h"
 #include "services/bridge/ThreadBehaviour.h"
 
 #include <fmt/format.h>
@@ -513,6 +514,31 @@ TEST_F(FacadeActivity, AFacadeMadeAfterAnEarlierOneGetsTheApplicationsNotificati
     EXPECT_EQ(services::ThreadBehaviour::tryInstance()->getCore(), &second);
     engine.notifyPause(true);
     EXPECT_EQ(second.pauses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FinallyInited, TheAssetArchiveManagerReportsAMissingArchiveAsMinusOne) {
+    useLocalBackend();
+    makeCore(RuntimePlatform::AndroidPlayer);
+    core->initCore(
+        [this] { ++done; },
+        [] {
+            return std::optional<InitialSceneLoader>(
+                InitialSceneLoader("mainbundle", std::string("v4k"), std::nullopt));
+        },
+        [this](int percent, const BaseCore::Text& error) { progress.emplace_back(percent, error); });
+    ASSERT_TRUE(settle([&] { return !progress.empty() && progress.back().first == -1; }));
+    EXPECT_TRUE(progress.back().second);
+    EXPECT_EQ(done, 0);
+    services::AssetBundleManager& manager = core->getAssetBundleManager();
+    EXPECT_EQ(&manager, &core->getAssetBundleManager());
+    EXPECT_EQ(manager.loader.defaultVariant, std::optional<std::string>("v4k"));
+
+    core->setSceneArchiveLoader(std::make_unique<testing_support::ManualSceneLoader>());
+    EXPECT_THROW(core->getAssetBundleManager(), std::logic_error);
 }
 
 }  // namespace
