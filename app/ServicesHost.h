@@ -12,8 +12,6 @@ public:
     // Makes the facade for this program's player and starts it up; logs when start-up is done.
     void start();
 
-    [[nodiscard]] services::BaseCore* core() const { return facade.get(); }
-
     void onDestroy() override { facade.reset(); }
 
 private:

@@ -93,8 +93,8 @@ public:
     using FBRequestManagerFactory =
         std::function<std::unique_ptr<FBRequestHandler>(BaseCore& core, Misc& misc)>;
 
-    // A facade that is not started: no backend, no main-thread object, no storages, inactive. For parts
-    // that only need a facade to hand to their collaborators (and their tests).
+    // A facade that is not started: no backend, no main-thread object, no storages, inactive. For code
+    // that only needs a facade to hand to its collaborators (and its tests).
     BaseCore();
     // The facade of the player runtime describes; see the constructor's steps in BaseCore.cpp.
     explicit BaseCore(const engine::RuntimeInfo& runtime);

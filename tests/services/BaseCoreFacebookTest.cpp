@@ -1,4 +1,4 @@
-// The facade's Facebook part (listeners registered once, suppression and parking during runs, invites and
+// The facade's Facebook side (listeners registered once, suppression and parking during runs, invites and
 // shares), its alerts and its storages registry.
 #include "FacadeFixture.h"
 
