@@ -9,5 +9,5 @@ void createServices(engine::Engine& engine) {
     engine::GameObject& object = engine::GameObject::create("[Services]");
     object.setHidden(true);
     engine::GameObject::dontDestroyOnLoad(object);
-    object.addComponent<ServicesHost>().start();
+    object.addComponent<ServicesHost>();
 }

@@ -10,7 +10,7 @@
 class ServicesHost : public engine::Component {
 public:
     // Makes the facade for this program's player and starts it up; logs when start-up is done.
-    void start();
+    void start() override;
 
     void onDestroy() override { facade.reset(); }
 
