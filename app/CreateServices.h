@@ -5,6 +5,7 @@ namespace engine {
 class Engine;
 }
 
-// Creates the services' hidden objects, which survive scene loads. Called once, after the window opened
-// and before the first frame. The services are not wired in yet, so it creates nothing.
+// Creates the services' hidden objects, which survive scene loads, and starts the services facade on this
+// platform's backend (the local backend on the desktop). Called once, after the window opened and before
+// the first frame; start-up finishes during the first frames.
 void createServices(engine::Engine& engine);

@@ -1,4 +1,5 @@
 // The desktop program: one window, the engine's frame loop, until the window is closed.
+#include "app/ArchiveFolders.h"
 #include "app/CreateServices.h"
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@
 
 int main() {
     try {
+        app::ArchiveFolders::use();
         engine::Engine engine;
         engine::DesktopDriver driver(engine, engine::WindowSettings{});
         std::string error;

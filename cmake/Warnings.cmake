@@ -2,7 +2,7 @@
 add_library(quorvel_warnings INTERFACE)
 target_compile_options(quorvel_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-  -Woverloaded-virtual -Wconversion -Wnull-dereference
+  -Woverloaded-virtual -Wsuggest-override -Wconversion -Wnull-dereference
   -Wimplicit-fallthrough -Wno-missing-field-initializers)
 if(QUORVEL_WERROR)
   target_compile_options(quorvel_warnings INTERFACE -Werror)

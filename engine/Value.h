@@ -46,8 +46,10 @@ public:
     Map() = default;
     Map(std::initializer_list<Entry> entries);
 
-    [[nodiscard]] std::size_t size() const { return entries_.size(); }
-    [[nodiscard]] bool empty() const { return entries_.empty(); }
+    // Defined after Value: clang instantiates the constexpr vector members at once, and Value must be
+    // complete by then.
+    [[nodiscard]] std::size_t size() const;
+    [[nodiscard]] bool empty() const;
     [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
 
     // The value under key, or nullptr.
@@ -64,10 +66,10 @@ public:
     bool erase(std::string_view key);
     void clear();
 
-    [[nodiscard]] const_iterator begin() const { return entries_.begin(); }
-    [[nodiscard]] const_iterator end() const { return entries_.end(); }
-    [[nodiscard]] iterator begin() { return entries_.begin(); }
-    [[nodiscard]] iterator end() { return entries_.end(); }
+    [[nodiscard]] const_iterator begin() const;
+    [[nodiscard]] const_iterator end() const;
+    [[nodiscard]] iterator begin();
+    [[nodiscard]] iterator end();
 
     friend bool operator==(const Map& a, const Map& b);
 
@@ -152,5 +154,24 @@ private:
 
     std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string, List, Map> data_;
 };
+
+inline std::size_t Map::size() const {
+    return entries_.size();
+}
+inline bool Map::empty() const {
+    return entries_.empty();
+}
+inline Map::const_iterator Map::begin() const {
+    return entries_.begin();
+}
+inline Map::const_iterator Map::end() const {
+    return entries_.end();
+}
+inline Map::iterator Map::begin() {
+    return entries_.begin();
+}
+inline Map::iterator Map::end() {
+    return entries_.end();
+}
 
 }  // namespace engine

@@ -48,6 +48,14 @@ FBRequestManager::FBRequestManager(BaseCore& baseCore, Misc& miscComp)
 FBRequestManager::FBRequestManager(BaseCore& baseCore, Misc& miscComp, std::string serviceHost)
     : core(baseCore), misc(miscComp), host(std::move(serviceHost)) {}
 
+FBRequestManager& FBRequestManager::of(BaseCore& baseCore) {
+    auto* manager = dynamic_cast<FBRequestManager*>(&baseCore.getFBRequestManager());
+    if (manager == nullptr) {
+        throw std::logic_error("The facade's friend-request handler is not an FBRequestManager");
+    }
+    return *manager;
+}
+
 // --- Callbacks and held data
 // ---------------------------------------------------------------------------------
 

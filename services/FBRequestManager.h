@@ -15,6 +15,7 @@
 // completion is still being posted is not posted again. Main thread only.
 
 #include "engine/Http.h"
+#include "services/FBRequestHandler.h"
 #include "services/FBRequestStore.h"
 #include "services/bridge/MiscTypes.h"
 
@@ -34,7 +35,7 @@ class BaseCore;
 class Misc;
 class Storage2;
 
-class FBRequestManager {
+class FBRequestManager : public FBRequestHandler {
 public:
     static constexpr const char* PREF_REQ_STORAGE = "rst";
     static constexpr std::string_view REQUESTS_PATH = "/fb_services/fb_requests.php";
@@ -51,6 +52,11 @@ public:
     FBRequestManager(BaseCore& core, Misc& misc, std::string host);
     FBRequestManager(const FBRequestManager&) = delete;
     FBRequestManager& operator=(const FBRequestManager&) = delete;
+    ~FBRequestManager() override = default;
+
+    // The facade's manager (BaseCore::getFBRequestManager); std::logic_error when the facade was given
+    // another kind of handler.
+    static FBRequestManager& of(BaseCore& core);
 
     // The game core's callbacks and storage; replays what was held for them.
     void setOnRequestCB(Storage2& st, FriendRequestCB onFriendRequestCB,
@@ -58,10 +64,10 @@ public:
                         GivePrizeCB onReqTargetReachedGiveLocalPrice);
     // Incoming requests: parsed now when the game core's handler is set, else held with those held before
     // (a request id already held is not held twice).
-    void handleRequestData(const std::vector<FBRequestData>& reqData);
+    void handleRequestData(const std::vector<FBRequestData>& reqData) override;
     // Completed types reported for this player: parsed now when the game core's handler is set, else held
     // with the texts held before.
-    void handleRequestsCompleted(const std::string& requestsCompleted);
+    void handleRequestsCompleted(const std::string& requestsCompleted) override;
     [[nodiscard]] bool hasFriendRequestCB() const { return static_cast<bool>(onFriendRequestCB); }
     [[nodiscard]] bool hasRequestTypeCompletedCB() const { return static_cast<bool>(onRequestTypeCompleted); }
 

@@ -9,7 +9,7 @@ packages=(
   libssl-dev openssl libcurl4-openssl-dev libzip-dev
   libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  clang-format
+  clang-format clang libclang-rt-14-dev
 )
 
 missing=()

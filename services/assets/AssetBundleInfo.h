@@ -56,6 +56,9 @@ public:
     void setFinished(std::shared_ptr<engine::Archive> archive, const Text& error);
     [[nodiscard]] std::string getOnDemandTag() const;
 
+    // A download's progress (0 to 1) as a percent, rounded half to even.
+    [[nodiscard]] static int downloadPercent(float progress);
+
     // The key this entry holds its dependencies with.
     [[nodiscard]] std::string dependencyKey() const;
     [[nodiscard]] static std::string dependencyKeyOf(const AssetBundleInfo* holder);

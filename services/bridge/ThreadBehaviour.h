@@ -42,6 +42,7 @@ public:
     ~ThreadBehaviour() override;
 
     void setCore(BaseCore* bCore) { core = bCore; }
+    [[nodiscard]] BaseCore* getCore() const { return core; }
     void setABLoader(AssetBundleManager* loader) { abMan = loader; }
     void addAction(Action action) { cq.add(std::move(action)); }
 

@@ -19,6 +19,20 @@
 
 namespace services {
 
+namespace {
+
+std::string describeCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+}  // namespace
+
 Storage2::Storage2(std::string storageName, std::optional<std::string> passPhrase, bool legacyRW)
     : name(std::move(storageName)), pass(std::move(passPhrase)), isLegacyRW(legacyRW) {}
 
@@ -178,15 +192,15 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
         (*done)(std::nullopt, false);
     };
     runWorker(
-        [this, uInfo, index, copy = std::move(copy), ticket, password, cloudOnly, lastSerialized, n, filePath,
-         done, fail] {
+        [this, uInfo, index, copy = std::move(copy), ticket, password, encrypt = doEncrypt, cloudOnly,
+         lastSerialized, n, filePath, done, fail] {
             std::optional<std::string> text;
             try {
                 text = engine::json::write(copy);
             } catch (const std::exception& e) {
                 engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
             }
-            onPreEncryptDataWorkerThread(uInfo, text, doEncrypt, pass, index);
+            onPreEncryptDataWorkerThread(uInfo, text, encrypt, pass, index);
             if (!text) {
                 postMain(fail);
                 return;
@@ -393,13 +407,14 @@ void Storage2::runWorker(std::function<void()> work, std::function<void(const st
     auto body = [count, storageName = name, work = std::move(work), onFailure = std::move(onFailure)] {
         try {
             work();
-        } catch (const std::exception& e) {
-            engine::Log::error("Storage {}: worker task failed: {}", storageName, e.what());
+        } catch (...) {
+            const std::string what = describeCurrentException();
+            engine::Log::error("Storage {}: worker task failed: {}", storageName, what);
             try {
-                onFailure(e.what());
-            } catch (const std::exception& again) {
+                onFailure(what);
+            } catch (...) {
                 engine::Log::error("Storage {}: reporting a failed task failed: {}", storageName,
-                                   again.what());
+                                   describeCurrentException());
             }
         }
         std::lock_guard guard(count->lock);

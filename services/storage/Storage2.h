@@ -7,8 +7,8 @@
 // follow-up save, and ignores the completion of a save that a newer one has overtaken. A failed write is
 // reported as a failure and retried; a stored document that cannot be read is kept aside, never replaced.
 //
-// Subclasses that override a hook called on worker threads (onPreEncryptDataWorkerThread, getName,
-// getPassword) must call waitForWorkers() first thing in their destructor.
+// onPreEncryptDataWorkerThread is the one hook called on worker threads; a subclass that overrides it must
+// call waitForWorkers() first thing in its destructor, so that no worker calls into a half-destroyed object.
 
 #include "engine/Generation.h"
 #include "engine/Value.h"
@@ -63,7 +63,7 @@ public:
     virtual void onNewDataLoaded(const UserRef& uInfo) { static_cast<void>(uInfo); }
     // Main thread: a save starts; runs before the document is copied.
     virtual void onDataPreCommit() {}
-    // The stored name and the password for a user (also called on worker threads).
+    // The stored name and the password for a user.
     [[nodiscard]] virtual std::string getName(const UserRef& uInfo, const std::string& n, bool force) const;
     [[nodiscard]] virtual std::string getPassword(const UserRef& uInfo, const std::string& ps,
                                                   bool force) const;

@@ -1,6 +1,7 @@
 #include "engine/Http.h"
 
 #include "engine/Workers.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -23,36 +24,6 @@ using engine::HttpResult;
 using engine::HttpTransfer;
 
 namespace {
-
-// An HTTP server on a free loopback port, served from a thread of its own for the life of the object.
-class LoopbackServer {
-public:
-    httplib::Server server;
-
-    void start() {
-        port_ = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server.listen_after_bind(); });
-        // The socket accepts connections from now on; stop() only works once the accept loop runs.
-        for (int i = 0; i < 5000 && !server.is_running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(server.is_running());
-    }
-    ~LoopbackServer() {
-        if (thread_.joinable()) {
-            server.stop();
-            thread_.join();
-        }
-    }
-    [[nodiscard]] std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    int port_ = 0;
-    std::thread thread_;
-};
 
 class Http : public testing::Test {
 protected:
@@ -115,7 +86,7 @@ protected:
         return transfer->result();
     }
 
-    LoopbackServer server_;
+    testing_support::LoopbackHttpServer server_;
     std::atomic<int> requests_{0};
     std::mutex stallMutex_;
     std::condition_variable stalled_;

@@ -12,6 +12,7 @@
 #include "services/bridge/Other.h"
 #include "services/bridge/TestBridge.h"
 #include "services/bridge/ThreadBehaviour.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -144,33 +145,19 @@ TEST_F(ImageStream, TheLocalBackendsImageArrivesAfterTheList) {
 class PictureServer {
 public:
     explicit PictureServer(std::string picture) {
-        server.Get("/picture.png", [picture](const httplib::Request&, httplib::Response& response) {
+        http.server.Get("/picture.png", [picture](const httplib::Request&, httplib::Response& response) {
             response.set_content(picture, "image/png");
         });
-        server.Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
+        http.server.Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<html>not a picture</html>", "text/html");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        http.start();
     }
-    ~PictureServer() {
-        server.stop();
-        thread.join();
-    }
-    PictureServer(const PictureServer&) = delete;
-    PictureServer& operator=(const PictureServer&) = delete;
 
-    [[nodiscard]] std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
+    [[nodiscard]] std::string url(const std::string& path) const { return http.url(path); }
 
 private:
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+    testing_support::LoopbackHttpServer http;
 };
 
 class AchievementDownload : public WithMainThread {

@@ -7,6 +7,7 @@
 #include "services/bridge/CoreNativeBehaviour.h"
 #include "services/bridge/OSX.h"
 #include "services/bridge/Other.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -53,38 +54,25 @@ public:
             }
             response.set_content("answer to " + request.method, "text/plain");
         };
-        server.Get("/echo", record);
-        server.Post("/echo", record);
-        server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+        http.server.Get("/echo", record);
+        http.server.Post("/echo", record);
+        http.server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
             response.set_content("no such page", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // A stop before the server runs would be lost and leave the thread listening.
-        while (!server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~LoopbackServer() {
-        server.stop();
-        thread.join();
+        http.start();
     }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    [[nodiscard]] std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
+    [[nodiscard]] std::string url(const std::string& path) const { return http.url(path); }
     [[nodiscard]] std::vector<Seen> seen() const {
         std::lock_guard lock(mutex);
         return requests;
     }
 
 private:
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+    testing_support::LoopbackHttpServer http;
     mutable std::mutex mutex;
     std::vector<Seen> requests;
 };

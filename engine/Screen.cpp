@@ -1,0 +1,57 @@
+#include "engine/Screen.h"
+
+namespace engine {
+
+namespace {
+
+struct Settings {
+    Screen::Orientation orientation = Screen::Orientation::AutoRotation;
+    bool landscapeLeft = true;
+    bool landscapeRight = true;
+    int sleepTimeout = Screen::SYSTEM_SETTING;
+};
+
+Settings& settings() {
+    static Settings value;
+    return value;
+}
+
+}  // namespace
+
+Screen::Orientation Screen::orientation() {
+    return settings().orientation;
+}
+
+void Screen::setOrientation(Orientation orientation) {
+    settings().orientation = orientation;
+}
+
+bool Screen::autorotateToLandscapeLeft() {
+    return settings().landscapeLeft;
+}
+
+void Screen::setAutorotateToLandscapeLeft(bool allowed) {
+    settings().landscapeLeft = allowed;
+}
+
+bool Screen::autorotateToLandscapeRight() {
+    return settings().landscapeRight;
+}
+
+void Screen::setAutorotateToLandscapeRight(bool allowed) {
+    settings().landscapeRight = allowed;
+}
+
+int Screen::sleepTimeout() {
+    return settings().sleepTimeout;
+}
+
+void Screen::setSleepTimeout(int timeout) {
+    settings().sleepTimeout = timeout;
+}
+
+void Screen::reset() {
+    settings() = Settings{};
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+// Crash safety of the commit protocol, proven with real processes: a child commits a growing document in a
+// loop and reports each finished commit; it is killed with SIGKILL at seeded random moments, and after each
+// kill a fresh storage must load a whole document that is the last reported commit or the one in flight.
+
+#include "services/storage/Storage2.h"
+#include "services/storage/StorageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+using engine::Value;
+using services::Storage2;
+using testing_support::StorageFixture;
+
+namespace {
+
+const std::string kPass = "crash-test-phrase19";
+
+// A started commit_child with the read end of its report pipe.
+class Child {
+public:
+    explicit Child(const std::filesystem::path& folder) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        const std::string reportFd = std::to_string(fds[1]);
+        const std::string program = QUORVEL_COMMIT_CHILD;
+        const std::string folderText = folder.string();
+        char* const args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
+                              const_cast<char*>(kPass.c_str()), const_cast<char*>(reportFd.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        reports = fds[0];
+        if (spawned != 0) {
+            ::close(reports);
+            throw std::runtime_error("cannot start " + program);
+        }
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::close(reports);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The next reported commit, or nullopt at the end of the reports (the child is gone).
+    std::optional<std::int32_t> nextReport() {
+        std::string line;
+        char c = 0;
+        while (true) {
+            const ssize_t got = ::read(reports, &c, 1);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return std::nullopt;
+            }
+            if (c == '\n') {
+                return std::stoi(line);
+            }
+            line.push_back(c);
+        }
+    }
+    // Kills the child; true when SIGKILL ended it (and not a fault of its own first).
+    bool kill() {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+private:
+    pid_t pid = -1;
+    int reports = -1;
+};
+
+class StorageCrashTest : public StorageFixture {};
+
+}  // namespace
+
+TEST_F(StorageCrashTest, AKilledCommitLeavesTheLastReportedDocumentOrTheOneInFlight) {
+    constexpr int kKills = 250;
+    // Bounds the test on a slow machine; every kill that ran is checked in full.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    std::mt19937 random(20261227);
+    std::int32_t stored = 0;  // the newest commit known to be on disk
+    int kills = 0;
+    int caughtInFlight = 0;
+    for (; kills < kKills && std::chrono::steady_clock::now() < deadline; ++kills) {
+        SCOPED_TRACE("kill " + std::to_string(kills));
+        std::int32_t reported = stored;
+        {
+            Child child(folder);
+            // The kill comes after 0 to 3 finished commits and a further pause of up to 2 ms.
+            const int commitsBefore = static_cast<int>(random() % 4);
+            const auto pause = std::chrono::microseconds(random() % 2000);
+            for (int i = 0; i < commitsBefore; ++i) {
+                const std::optional<std::int32_t> report = child.nextReport();
+                ASSERT_TRUE(report) << "the child ended by itself";
+                reported = *report;
+            }
+            std::this_thread::sleep_for(pause);  // the random moment of the kill, not a synchronisation
+            ASSERT_TRUE(child.kill()) << "the child failed before it was killed";
+            // Reports written before the kill still count.
+            while (const std::optional<std::int32_t> report = child.nextReport()) {
+                reported = *report;
+            }
+        }
+
+        Storage2 storage("crash", kPass, false);
+        load({&storage});
+        ASSERT_TRUE(filesStartingWith("st_crash.unreadable-").empty()) << "the stored document did not read";
+        const std::int32_t n = storage.get("n", std::int32_t{0});
+        ASSERT_TRUE(n == reported || n == reported + 1)
+            << "loaded commit " << n << " after commit " << reported << " was reported";
+        for (std::int32_t i = 1; i <= n; ++i) {
+            ASSERT_EQ(storage.get("k" + std::to_string(i), Value()),
+                      Value("value " + std::to_string(i * 7919)))
+                << "commit " << n << " is not whole at key " << i;
+        }
+        ASSERT_EQ(storage.getData()->size(), static_cast<std::size_t>(n) + (n > 0 ? 1 : 0));
+        caughtInFlight += n == reported + 1 ? 1 : 0;
+        stored = n;
+    }
+    RecordProperty("kills", kills);
+    RecordProperty("killsAfterTheWriteBeforeItsReport", caughtInFlight);
+    RecordProperty("finalCommit", stored);
+    EXPECT_GE(kills, 50) << "too few kills ran before the time bound";
+}
