@@ -227,7 +227,12 @@ void FBRequestManager::checkCompletedRequests() {
         if (inFlight.contains(type) || !isReqCompletedCB(type)) {
             continue;
         }
-        check->posted.emplace_back(type, store.getReqUserIds(type));
+        std::vector<std::string> ids = store.getReqUserIds(type);
+        if (ids.empty()) {
+            // Nobody to complete for: posting would earn a prize for no friend's request.
+            continue;
+        }
+        check->posted.emplace_back(type, std::move(ids));
     }
     if (check->posted.empty()) {
         return;
@@ -313,17 +318,25 @@ void FBRequestManager::serverReq(engine::HttpForm form, ResultCB cb) {
     }
     form.addField("a", *login->appId);
     form.addField("u", profile->id);
-    core.wwwRequest(FBStorageRequest::url(host, REQUESTS_PATH), std::move(form),
-                    [cb](std::optional<std::string> body, std::optional<std::string> error) {
-                        const bool ok = !error && body && !body->empty();
-                        if (!ok) {
-                            engine::Log::warning("Friend-request post failed: {}",
-                                                 error ? *error : std::string("empty reply"));
-                        }
-                        if (cb) {
-                            cb(ok);
-                        }
-                    });
+    NComm::WWWResult onResult = [cb](std::optional<std::string> body, std::optional<std::string> error) {
+        const bool ok = !error && body && !body->empty();
+        if (!ok) {
+            engine::Log::warning("Friend-request post failed: {}",
+                                 error ? *error : std::string("empty reply"));
+        }
+        if (cb) {
+            cb(ok);
+        }
+    };
+    try {
+        core.wwwRequest(FBStorageRequest::url(host, REQUESTS_PATH), std::move(form), std::move(onResult));
+    } catch (const std::exception& error) {
+        // A bridge that cannot send (no receiver object for HTTP) fails like the network.
+        engine::Log::warning("Friend-request post failed: not sent: {}", error.what());
+        if (cb) {
+            cb(false);
+        }
+    }
 }
 
 // --- The store

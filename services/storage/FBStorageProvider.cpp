@@ -105,32 +105,39 @@ void FBStorageProvider::post(std::string body, std::function<void(Outcome)> onRe
                 onReply(std::move(outcome));
             }
         });
-    core->wwwRequest(
-        FBStorageRequest::url(host, FBStorageRequest::PATH), std::move(body), FBStorageRequest::headers(),
-        [deliver](std::optional<std::string> bytes, std::optional<std::string> error) {
-            if (error || !bytes || bytes->empty()) {
-                if (error) {
-                    engine::Log::warning("Web storage request failed: {}", *error);
-                } else {
-                    engine::Log::warning("Web storage request failed: empty reply");
-                }
-                (*deliver)(Outcome{true, {}});
-                return;
+    NComm::WWWResult onResult = [deliver](std::optional<std::string> bytes,
+                                          std::optional<std::string> error) {
+        if (error || !bytes || bytes->empty()) {
+            if (error) {
+                engine::Log::warning("Web storage request failed: {}", *error);
+            } else {
+                engine::Log::warning("Web storage request failed: empty reply");
             }
-            // Decoding runs on a worker thread; its result comes back through the main-thread queue.
-            BGTask::Run(
-                [deliver, bytes = std::move(*bytes)] {
-                    Reply::Decoded decoded = Reply::decode(bytes);
-                    ThreadBehaviour::run([deliver, decoded = std::move(decoded)]() mutable {
-                        (*deliver)(Outcome{false, std::move(decoded)});
-                    });
-                },
-                [deliver](const std::string&) {
-                    ThreadBehaviour::run([deliver] {
-                        (*deliver)(Outcome{false, Reply::Decoded{Reply::Fault::NotAnObject, std::nullopt}});
-                    });
+            (*deliver)(Outcome{true, {}});
+            return;
+        }
+        // Decoding runs on a worker thread; its result comes back through the main-thread queue.
+        BGTask::Run(
+            [deliver, bytes = std::move(*bytes)] {
+                Reply::Decoded decoded = Reply::decode(bytes);
+                ThreadBehaviour::run([deliver, decoded = std::move(decoded)]() mutable {
+                    (*deliver)(Outcome{false, std::move(decoded)});
                 });
-        });
+            },
+            [deliver](const std::string&) {
+                ThreadBehaviour::run([deliver] {
+                    (*deliver)(Outcome{false, Reply::Decoded{Reply::Fault::NotAnObject, std::nullopt}});
+                });
+            });
+    };
+    try {
+        core->wwwRequest(FBStorageRequest::url(host, FBStorageRequest::PATH), std::move(body),
+                         FBStorageRequest::headers(), std::move(onResult));
+    } catch (const std::exception& error) {
+        // A bridge that cannot send (no receiver object for HTTP) fails like the network.
+        engine::Log::warning("Web storage request failed: not sent: {}", error.what());
+        (*deliver)(Outcome{true, {}});
+    }
 }
 
 // --- Load

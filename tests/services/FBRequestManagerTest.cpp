@@ -239,6 +239,17 @@ TEST_F(FBRequestManagerTest, ARequestArrivingWhileItsTypeIsCompletedWaitsForItsO
     EXPECT_EQ(store(), R"({"fb_3_500":["f2"]})") << "only the posted sender is removed";
 }
 
+TEST_F(FBRequestManagerTest, AStoredTypeWithoutSendersIsNotCompletedAndEarnsNothing) {
+    fbLogin("me");
+    registerGame();
+    game.set("rst", engine::json::parse(R"({"fb_3_500":[],"fb_6_100":["f1"]})"));
+    reached = {"fb_3_500", "fb_6_100"};
+    manager->checkCompletedRequests();
+    ASSERT_TRUE(waitFor([&] { return prizes.size() == 1; }));
+    EXPECT_EQ(prizes, std::vector<std::string>{"fb_6_100"});
+    EXPECT_EQ(completions(), std::vector<std::string>{"fb_6_100<-f1 by me"});
+}
+
 TEST_F(FBRequestManagerTest, WithoutALoginCompletionsFailAndTheirTypesStay) {
     registerGame();
     manager->parseRequestData({request("r1", "fb_3_500", "f1")});

@@ -1,6 +1,7 @@
 // The Facebook storage provider with a cloud storage, against the fake web service over HTTPS.
 #include "services/storage/FBStorageProvider.h"
 
+#include "engine/GameObject.h"
 #include "services/WebServiceFixture.h"
 #include "services/storage/FBStorageRequest.h"
 
@@ -404,4 +405,17 @@ TEST_F(FBStorageProviderTest, WithoutAServiceHostNothingIsSent) {
     EXPECT_EQ(service->count(Endpoint::Storage), 0u);
     EXPECT_FALSE(provider->isAvailable());
     EXPECT_EQ(log.count(engine::LogLevel::Warning, "no service host"), 1);
+}
+
+TEST_F(FBStorageProviderTest, ABridgeThatCannotSendFailsLikeTheNetworkAndIsAskedAgain) {
+    makeStorage({provider});
+    engine::GameObject::destroy(bridge->receiver()->gameObject());
+    driver.step();
+    ASSERT_EQ(bridge->receiver(), nullptr);
+    fbLogin("fb1");
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "not sent"), 1);
+    EXPECT_EQ(provider->countedLoadFailures(), 0);
+    bridge->initNativeCoreBehaviourListener();
+    advance(FBStorageProvider::LOAD_RETRY_SECONDS + 0.5);
+    ASSERT_TRUE(waitFor([&] { return provider->isAvailable(); })) << "the retry went out once it could";
 }
