@@ -34,6 +34,12 @@ BaseCore::FBRequestManagerFactory& fbRequestManagerFactory() {
     return factory;
 }
 
+// Completed request types parked during a run are all kept, joined as the service joins them: the web
+// service reports a completed type once.
+void parkCompleted(std::optional<std::string>& parked, const std::string& text) {
+    parked = parked ? *parked + "," + text : text;
+}
+
 template <typename T>
 T take(T& slot) {
     T value = std::move(slot);
@@ -722,13 +728,14 @@ void BaseCore::setFBLoginCB(FBLoginCB loginCallback, DoneCB askLoginCallback, bo
                            }),
                            whileAlive([this](const std::string& text) {
                                if (fbAskReqCallbackSuppressed) {
-                                   fbReqCompletedData = text;
+                                   parkCompleted(fbReqCompletedData, text);
                                    return;
                                }
                                fbReqCompletedData.reset();
                                ThreadBehaviour::waitForSeconds(1.0, whileAlive([this, text] {
                                                                    if (fbAskReqCallbackSuppressed) {
-                                                                       fbReqCompletedData = text;
+                                                                       parkCompleted(fbReqCompletedData,
+                                                                                     text);
                                                                    } else {
                                                                        onFBRequestsCompleted(text);
                                                                    }

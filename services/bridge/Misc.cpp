@@ -535,7 +535,8 @@ void Misc::onFBRequestsCompleted(const std::string& requestsCompleted) {
         FBRequestsCompletedCB cb = fbReqCompletedCB;
         cb(requestsCompleted);
     } else {
-        tmpReqCompleted = requestsCompleted;
+        // Every text is kept, not only the last: the web service reports a completed type once.
+        tmpReqCompleted = tmpReqCompleted ? *tmpReqCompleted + "," + requestsCompleted : requestsCompleted;
     }
 }
 

@@ -432,3 +432,18 @@ TEST_F(StoragesRegistry, CloudStoragesSyncAgainWhenTheAppComesBackOnlyAfterStart
 }
 
 }  // namespace
+
+TEST_F(Facebook, CompletedTypesParkedDuringARunAreAllDelivered) {
+    start();
+    listen(false);
+    fbEvent(Misc::FB_REQUESTS_COMPLETED, true, engine::Map{{"r", "fb_3_500"}});
+    settleFrames(10);
+    core->suppressFBAskLoginAndRequestData(true);
+    fbEvent(Misc::FB_REQUESTS_COMPLETED, true, engine::Map{{"r", "fb_6_100"}});
+    settleFrames(120);
+    EXPECT_TRUE(events.empty());
+
+    core->suppressFBAskLoginAndRequestData(false);
+    EXPECT_EQ(events, std::vector<std::string>{"completed fb_6_100,fb_3_500"})
+        << "the first text's second ended after the run began";
+}

@@ -693,3 +693,12 @@ TEST(RefreshRate, ParsesTheSameInAnyLocale) {
 }
 
 }  // namespace
+
+TEST(MiscFacebookEvents, CompletedTypesParkedBeforeAListenerAreAllKept) {
+    MiscFixture f;
+    f.reply(FB, 0, Misc::FB_REQUESTS_COMPLETED, 1, J(R"({"r":"fb_3_500"})"));
+    f.misc.internalReportFBRequestsCompleted("fb_6_100");
+    f.misc.addFBLoginCB({}, {}, {},
+                        [&](const std::string& done) { f.journal.push_back("completed " + done); });
+    EXPECT_EQ(f.journal, Journal{"completed fb_3_500,fb_6_100"});
+}
