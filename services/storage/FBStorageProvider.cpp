@@ -170,7 +170,7 @@ void FBStorageProvider::loadServerData(const UserInfo& uInfo) {
             retryLoad(uInfo, RequestRetry::Failure::Counted);
             return;
         }
-        storageManageServerData(*outcome.decoded.reply, uInfo);
+        storageManageServerData(*outcome.decoded.reply);
     });
 }
 
@@ -188,8 +188,7 @@ void FBStorageProvider::retryLoad(const UserInfo& uInfo, RequestRetry::Failure f
     });
 }
 
-void FBStorageProvider::storageManageServerData(const Reply& reply, const UserInfo& uInfo) {
-    static_cast<void>(uInfo);
+void FBStorageProvider::storageManageServerData(const Reply& reply) {
     if (reply.requestsCompleted) {
         onRequestsCompleted(*reply.requestsCompleted);
     }
@@ -263,7 +262,7 @@ void FBStorageProvider::storageManageClientData(Reply reply, const UserInfo& uIn
         return;
     }
     if (reply.conflict) {
-        storageManageServerData(reply, uInfo);
+        storageManageServerData(reply);
         return;
     }
     engine::Log::warning("Web storage save reply refused: neither accepted nor a conflict");

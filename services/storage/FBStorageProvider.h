@@ -10,7 +10,11 @@
 // storage to be merged and come back with the next commit). Completed friend-request types the service
 // adds under "r" go to the misc component.
 //
-// Replies are dropped when they belong to an older load or save (generations) or to another Facebook user.
+// Replies are dropped when they belong to an older load or save (generations) or to another Facebook user;
+// a Facebook user change retires every request of the session before it, also when the same user comes
+// back. The completed request types of a save reply overtaken by a newer copy are still handed on, since
+// the service reports a type once.
+//
 // Failures are asked again on main-thread timers in scaled game time (RequestRetry): a load after
 // LOAD_RETRY_SECONDS, a save after SAVE_RETRY_SECONDS; a reply that arrives but is unusable is counted and
 // asked again at most MAX_COUNTED_RETRIES times per Facebook user.
@@ -72,16 +76,17 @@ private:
 
     void loadServerData(const UserInfo& uInfo);
     void retryLoad(const UserInfo& uInfo, RequestRetry::Failure failure);
-    void storageManageServerData(const Reply& reply, const UserInfo& uInfo);
+    // Takes the server's copy and version (a load reply, or a save refused with "c").
+    void storageManageServerData(const Reply& reply);
     void saveServerData(const UserInfo& uInfo);
     void retrySave(const UserInfo& uInfo, RequestRetry::Failure failure);
     void storageManageClientData(Reply reply, const UserInfo& uInfo);
     void onRequestsCompleted(const std::string& requestsCompleted);
     [[nodiscard]] bool isUserOK(const UserInfo& uInfo) const { return fbUser && fbUser->id == uInfo.id; }
 
-    // Posts body to the storage endpoint; onReply gets the decoded reply on the main thread, or nothing
-    // when the provider has ended. A transport failure (error or empty body) arrives as Fault::None with
-    // no reply.
+    // Posts body to the storage endpoint; onReply gets the outcome on the main thread (never once the
+    // provider has ended): transportFailed for an error, an HTTP error status, no answer in time, an empty
+    // body or a request the bridge cannot send; otherwise the decoded reply.
     struct Outcome {
         bool transportFailed = false;
         Reply::Decoded decoded;
