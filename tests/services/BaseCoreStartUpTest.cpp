@@ -5,6 +5,7 @@
 #include "engine/Json.h"
 #include "services/assets/AssetBundleManager.h"
 #include "services/bridge/ThreadBehaviour.h"
+#include "support/LogCapture.h"
 
 #include <fmt/format.h>
 
@@ -539,6 +540,25 @@ TEST_F(FinallyInited, TheAssetArchiveManagerReportsAMissingArchiveAsMinusOne) {
 
     core->setSceneArchiveLoader(std::make_unique<testing_support::ManualSceneLoader>());
     EXPECT_THROW(core->getAssetBundleManager(), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+// The bridge outlives every facade; a reply after a facade's end must not reach it.
+TEST_F(FacadeActivity, RepliesAfterTheFacadesEndNeverReachIt) {
+    testing_support::RecordingLocalBackend& bridge = useLocalBackend();
+    BaseCore& facade = makeCore();
+    facade.initCore([] {});
+    ASSERT_EQ(bridge.getBaseCore(), &facade);
+    core.reset();
+    EXPECT_EQ(bridge.getBaseCore(), nullptr);
+
+    testing_support::LogCapture log;
+    bridge.onNativeMessage(NComm::COMP_CUST, 1, 0, 0, 0, nullptr);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "Custom component not defined"), 1)
+        << testing::PrintToString(log.lines());
 }
 
 }  // namespace
