@@ -562,3 +562,24 @@ TEST_F(FacadeActivity, RepliesAfterTheFacadesEndNeverReachIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FinallyInited, AnEarlierFacadesEndLeavesTheArchivesOfTheLaterOneRunning) {
+    useLocalBackend();
+    auto earlier = std::make_unique<testing_support::ObservedCore>(
+        engine::RuntimeInfo{RuntimePlatform::AndroidPlayer, false});
+    earlier->getAssetBundleManager();
+    makeCore(RuntimePlatform::AndroidPlayer);
+    core->getAssetBundleManager();
+    earlier.reset();
+
+    core->initCore(
+        [this] { ++done; },
+        [] { return std::optional<InitialSceneLoader>(InitialSceneLoader("mainbundle", std::nullopt)); },
+        [this](int percent, const BaseCore::Text& error) { progress.emplace_back(percent, error); });
+    ASSERT_TRUE(settle([&] { return !progress.empty() && progress.back().first == -1; }));
+    EXPECT_TRUE(progress.back().second);
+}
+
+}  // namespace
