@@ -97,6 +97,9 @@ BaseCore::~BaseCore() {
             behaviour->setCore(nullptr);
         }
     }
+    if (NComm* bridge = NComm::getInstance()) {
+        bridge->forgetBaseCore(this);
+    }
     // Storages first: cloud storages hold the game-services component, the scene loader the main thread.
     cloudEncStorage.clear();
     encStorage.clear();

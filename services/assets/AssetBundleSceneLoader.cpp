@@ -9,7 +9,7 @@ AssetBundleSceneLoader::AssetBundleSceneLoader(BaseCore& core) : bundles(core) {
 }
 
 AssetBundleSceneLoader::~AssetBundleSceneLoader() {
-    ThreadBehaviour::setAssetBundleLoader(nullptr);
+    ThreadBehaviour::releaseAssetBundleLoader(&bundles);
 }
 
 void AssetBundleSceneLoader::setDefaults(Text variant, Text lang, Text country) {

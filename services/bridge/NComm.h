@@ -103,6 +103,12 @@ public:
                       WWWResult onResult);
 
     [[nodiscard]] BaseCore* getBaseCore() const { return baseCore; }
+    // Called by a facade as it ends: the bridge outlives it and must not dispatch to it afterwards.
+    void forgetBaseCore(const BaseCore* bCore) {
+        if (baseCore == bCore) {
+            baseCore = nullptr;
+        }
+    }
 
 protected:
     // Construction registers nothing; each backend's constructor calls initListener() as its last step so

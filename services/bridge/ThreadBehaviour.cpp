@@ -60,6 +60,12 @@ void ThreadBehaviour::setAssetBundleLoader(AssetBundleManager* abLoader) {
     }
 }
 
+void ThreadBehaviour::releaseAssetBundleLoader(const AssetBundleManager* abLoader) {
+    if (ThreadBehaviour* behaviour = tryInstance(); behaviour != nullptr && behaviour->abMan == abLoader) {
+        behaviour->setABLoader(nullptr);
+    }
+}
+
 ThreadBehaviour::~ThreadBehaviour() {
     std::lock_guard lock(instanceMutex);
     if (instance == this) {

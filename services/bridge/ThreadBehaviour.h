@@ -38,6 +38,8 @@ public:
     static void waitForSeconds(double seconds, Action cb);
     // Sets the asset-archive manager when the object exists.
     static void setAssetBundleLoader(AssetBundleManager* abLoader);
+    // Unsets the asset-archive manager when it is still abLoader (a later one may have taken its place).
+    static void releaseAssetBundleLoader(const AssetBundleManager* abLoader);
 
     ~ThreadBehaviour() override;
 

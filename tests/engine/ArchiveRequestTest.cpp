@@ -4,7 +4,7 @@
 #include "engine/Files.h"
 #include "engine/Resources.h"
 #include "engine/Workers.h"
-#include "support/LoopbackServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ protected:
         return request;
     }
 
-    testing_support::LoopbackServer server_;
+    testing_support::LoopbackHttpServer server_;
     std::filesystem::path cache_;
     std::string archive_;
     std::string hash_;

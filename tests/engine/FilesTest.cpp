@@ -1,4 +1,5 @@
 #include "engine/Files.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,13 +22,7 @@ namespace {
 // A fresh folder under the test's data folder for each test.
 class FilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::path(std::getenv("QUORVEL_DATA_DIR")) / "files" / info->test_suite_name() / info->name();
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = testing_support::freshTestFolder("files"); }
     void TearDown() override { fs::remove_all(folder_); }
 
     static std::string read(const fs::path& path) { return files::readWhole(path).value_or("<missing>"); }

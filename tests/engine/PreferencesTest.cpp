@@ -2,11 +2,11 @@
 
 #include "engine/Files.h"
 #include "support/LogCapture.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -23,9 +23,7 @@ namespace {
 class PreferencesTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::path(std::getenv("QUORVEL_DATA_DIR")) / "preferences" / info->name();
-        fs::remove_all(folder_);
+        folder_ = testing_support::freshTestFolder("preferences");
         files::setDataFolder(folder_);
         prefs().reload();
     }

@@ -5,6 +5,7 @@
 #include "engine/Json.h"
 #include "services/assets/AssetBundleManager.h"
 #include "services/bridge/ThreadBehaviour.h"
+#include "support/LogCapture.h"
 
 #include <fmt/format.h>
 
@@ -539,6 +540,46 @@ TEST_F(FinallyInited, TheAssetArchiveManagerReportsAMissingArchiveAsMinusOne) {
 
     core->setSceneArchiveLoader(std::make_unique<testing_support::ManualSceneLoader>());
     EXPECT_THROW(core->getAssetBundleManager(), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+// The bridge outlives every facade; a reply after a facade's end must not reach it.
+TEST_F(FacadeActivity, RepliesAfterTheFacadesEndNeverReachIt) {
+    testing_support::RecordingLocalBackend& bridge = useLocalBackend();
+    BaseCore& facade = makeCore();
+    facade.initCore([] {});
+    ASSERT_EQ(bridge.getBaseCore(), &facade);
+    core.reset();
+    EXPECT_EQ(bridge.getBaseCore(), nullptr);
+
+    testing_support::LogCapture log;
+    bridge.onNativeMessage(NComm::COMP_CUST, 1, 0, 0, 0, nullptr);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "Custom component not defined"), 1)
+        << testing::PrintToString(log.lines());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FinallyInited, AnEarlierFacadesEndLeavesTheArchivesOfTheLaterOneRunning) {
+    useLocalBackend();
+    auto earlier = std::make_unique<testing_support::ObservedCore>(
+        engine::RuntimeInfo{RuntimePlatform::AndroidPlayer, false});
+    earlier->getAssetBundleManager();
+    makeCore(RuntimePlatform::AndroidPlayer);
+    core->getAssetBundleManager();
+    earlier.reset();
+
+    core->initCore(
+        [this] { ++done; },
+        [] { return std::optional<InitialSceneLoader>(InitialSceneLoader("mainbundle", std::nullopt)); },
+        [this](int percent, const BaseCore::Text& error) { progress.emplace_back(percent, error); });
+    ASSERT_TRUE(settle([&] { return !progress.empty() && progress.back().first == -1; }));
+    EXPECT_TRUE(progress.back().second);
 }
 
 }  // namespace

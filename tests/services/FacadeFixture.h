@@ -19,11 +19,10 @@
 #include "services/storage/CloudStorage2.h"
 #include "services/storage/Storage2.h"
 #include "support/RecordingBackend.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -199,12 +198,7 @@ struct Alert {
 class FacadeFixture : public ::testing::Test {
 protected:
     FacadeFixture() {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::path(std::getenv("QUORVEL_DATA_DIR")) /
-                 ("facade." + std::string(info->test_suite_name()) + "." + info->name() + "." +
-                  std::to_string(++counter));
-        std::filesystem::create_directories(folder);
+        folder = freshTestFolder("facade");
         engine::files::setDataFolder(folder);
         services::NComm::destroyInstance();
     }

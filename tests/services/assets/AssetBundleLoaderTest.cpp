@@ -8,7 +8,7 @@
 #include "services/bridge/Misc.h"
 #include "services/bridge/TestBridge.h"
 #include "services/bridge/ThreadBehaviour.h"
-#include "support/LoopbackServer.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +265,7 @@ protected:
     }
     void TearDown() override { engine::ArchiveRequest::setCacheFolder({}); }
 
-    testing_support::LoopbackServer server;
+    testing_support::LoopbackHttpServer server;
     std::map<std::string, std::string> served_;
     int served = 0;
 };

@@ -13,11 +13,11 @@
 #include "services/bridge/TestBridge.h"
 #include "services/bridge/ThreadBehaviour.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/StepUntil.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -48,17 +48,8 @@ protected:
     }
     void TearDown() override { engine::workers::waitIdle(); }
 
-    // Steps frames until the condition holds; false after ten seconds.
     bool stepUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            driver.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testing_support::stepUntil(driver, condition);
     }
     // Lets every started worker finish and the main thread take their results.
     void settle() {

@@ -8,11 +8,11 @@
 #include "services/bridge/OSX.h"
 #include "services/bridge/Other.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/StepUntil.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,17 +95,8 @@ struct Results {
 
 class WWWRequest : public testing::Test {
 protected:
-    // Steps frames until the condition holds; false after ten seconds of waiting.
     bool stepUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            driver.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testing_support::stepUntil(driver, condition);
     }
 
     // Waits for the one result and checks that no second one follows.

@@ -9,12 +9,12 @@
 #include "engine/Workers.h"
 #include "services/bridge/ThreadBehaviour.h"
 #include "services/storage/Storage2.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -30,12 +30,7 @@ namespace testing_support {
 class StorageFixture : public ::testing::Test {
 protected:
     StorageFixture() {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            std::filesystem::path(std::getenv("QUORVEL_DATA_DIR")) /
-            (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++counter));
-        std::filesystem::create_directories(folder);
+        folder = freshTestFolder("storage");
         engine::files::setDataFolder(folder);
         services::ThreadBehaviour::init(nullptr);
     }
