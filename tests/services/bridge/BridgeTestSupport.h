@@ -14,9 +14,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bridge_test {
@@ -122,6 +124,33 @@ inline void deliverEnvelope(services::NComm& bridge, std::int32_t component, std
         fmt::format(R"({{"co":{},"c":{},"r":{},"a1":{},"a2":{},"d":{}}})", component, command, reqId, arg1,
                     arg2, data ? engine::json::write(engine::Value(*data)) : "null");
     bridge.onNativeMessage(services::NativeMessage::parse(text));
+}
+
+// Makes a request and delivers its reply the chosen way. Before a later or enveloped reply arrives nothing
+// may have been answered yet; `answered` says whether anything was.
+inline void requestAndReply(testing_support::RecordingBackend& bridge, Delivery delivery,
+                            std::int32_t component, std::int32_t command, std::int32_t arg1,
+                            std::int32_t arg2, const std::optional<engine::Map>& data,
+                            const std::function<void()>& request, const std::function<bool()>& answered) {
+    bool replied = false;
+    if (delivery == Delivery::InsideSend) {
+        // Answers the first send only. It must not clear itself: that would free the closure while it runs.
+        bridge.responder = [&](testing_support::RecordingBackend& b, const services::NativeMessage& m) {
+            if (!std::exchange(replied, true)) {
+                b.reply(component, command, m.reqId, arg1, arg2, data);
+            }
+        };
+    }
+    request();
+    bridge.responder = nullptr;  // it refers to this call's arguments
+    if (delivery == Delivery::Later) {
+        EXPECT_FALSE(answered());
+        bridge.reply(component, command, bridge.last().reqId, arg1, arg2, data);
+    }
+    if (delivery == Delivery::Envelope) {
+        EXPECT_FALSE(answered());
+        deliverEnvelope(bridge, component, command, bridge.last().reqId, arg1, arg2, data);
+    }
 }
 
 }  // namespace bridge_test

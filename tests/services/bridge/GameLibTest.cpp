@@ -262,22 +262,9 @@ TEST_P(GameLibReplies, GiveTheirCallersTheDecodedValue) {
     const auto& [c, delivery] = GetParam();
     GameLibFixture f;
     LogCapture log;
-    if (delivery == Delivery::InsideSend) {
-        f.bridge.responder = [&](RecordingBackend& b, const services::NativeMessage& m) {
-            b.responder = nullptr;
-            b.reply(NComm::COMP_GAME_LIB, c.command, m.reqId, c.arg1, c.arg2, c.data);
-        };
-    }
-    c.request(f.lib, f.journal);
-    if (delivery == Delivery::Later) {
-        EXPECT_TRUE(f.journal.empty());
-        f.reply(c.command, f.bridge.last().reqId, c.arg1, c.arg2, c.data);
-    }
-    if (delivery == Delivery::Envelope) {
-        EXPECT_TRUE(f.journal.empty());
-        deliverEnvelope(f.bridge, NComm::COMP_GAME_LIB, c.command, f.bridge.last().reqId, c.arg1, c.arg2,
-                        c.data);
-    }
+    bridge_test::requestAndReply(
+        f.bridge, delivery, NComm::COMP_GAME_LIB, c.command, c.arg1, c.arg2, c.data,
+        [&] { c.request(f.lib, f.journal); }, [&] { return !f.journal.empty(); });
     EXPECT_EQ(f.journal, c.expected);
     EXPECT_EQ(log.count(engine::LogLevel::Warning, ""), c.warnings) << testing::PrintToString(log.lines());
     EXPECT_EQ(f.lib.pendingRequestCount(), 0U);

@@ -411,21 +411,9 @@ TEST_P(MiscReplies, GiveTheirCallersTheDecodedValue) {
     MiscFixture f;
     c.prepare(f);
     LogCapture log;
-    if (delivery == Delivery::InsideSend) {
-        f.bridge.responder = [&](RecordingBackend& b, const services::NativeMessage& m) {
-            b.responder = nullptr;
-            b.reply(NComm::COMP_MISC, c.command, m.reqId, c.arg1, c.arg2, c.data);
-        };
-    }
-    c.request(f.misc, f.journal);
-    if (delivery == Delivery::Later) {
-        EXPECT_TRUE(f.journal.empty());
-        f.reply(c.command, f.bridge.last().reqId, c.arg1, c.arg2, c.data);
-    }
-    if (delivery == Delivery::Envelope) {
-        EXPECT_TRUE(f.journal.empty());
-        deliverEnvelope(f.bridge, NComm::COMP_MISC, c.command, f.bridge.last().reqId, c.arg1, c.arg2, c.data);
-    }
+    bridge_test::requestAndReply(
+        f.bridge, delivery, NComm::COMP_MISC, c.command, c.arg1, c.arg2, c.data,
+        [&] { c.request(f.misc, f.journal); }, [&] { return !f.journal.empty(); });
     EXPECT_EQ(f.journal, c.expected);
     EXPECT_EQ(log.count(engine::LogLevel::Warning, ""), c.warnings) << testing::PrintToString(log.lines());
     EXPECT_EQ(f.misc.pendingRequestCount(), 0U);
