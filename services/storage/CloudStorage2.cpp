@@ -423,8 +423,11 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
     Storage2::saveData(
         u, false, false, index,
         [this, forced, resolve, index, u, done](std::optional<std::string> text, bool changed) {
-            if (hasWrongCommitIndex(index) || checkInNewUserOrNotSame(currentUser, u) ||
-                checkHasPendingConflicts(u, resolve)) {
+            if (hasWrongCommitIndex(index) || checkInNewUserOrNotSame(currentUser, u)) {
+                return;
+            }
+            if (checkHasPendingConflicts(u, resolve)) {
+                parkedCommitIndex = index;
                 return;
             }
             if (receivedFirstDataForUser || forced) {
@@ -442,7 +445,7 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
                         std::weak_ptr<int> alive = lifetime();
                         gLib.setStorageData(
                             getName(), *text, pushResolve, currentDataIndex, u->id, isLegacyRW,
-                            [this, alive, u, forced, done, text, changed](bool ok) {
+                            [this, alive, u, forced, index, done, text, changed](bool ok) {
                                 if (!alive.lock()) {
                                     return;
                                 }
@@ -452,8 +455,11 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
                                         "next changed commit pushes it again",
                                         getName());
                                 }
-                                if (checkInNewUserOrNotSame(currentUser, u) ||
-                                    checkHasPendingConflicts(u, false)) {
+                                if (checkInNewUserOrNotSame(currentUser, u)) {
+                                    return;
+                                }
+                                if (checkHasPendingConflicts(u, false)) {
+                                    parkedCommitIndex = index;
                                     return;
                                 }
                                 onFinishConflictCheck(u, forced);

@@ -156,8 +156,8 @@ private:
     std::optional<PendingConflicts> pendingConflicts;
     std::optional<engine::Map> oldData;
 
-    // A save asked while a batch was resolved and held back; it is started when the batch ends without a
-    // forced save (which would otherwise have written it).
+    // A save asked while a batch was resolved and held back, or one whose end gave way to a queued batch;
+    // it is started when the batch ends without a forced save (which would otherwise have written it).
     std::optional<std::int32_t> parkedCommitIndex;
     // A resolving save failed before it could push; the next push carries the resolve flag.
     bool resolvePushOwed = false;
