@@ -566,7 +566,15 @@ void CloudStorage2::mergeBiggerInt(std::string_view key, const engine::Value& va
         engine::Log::warning("Storage {}: merge skips '{}': {}", getName(), key, e.what());
         return;
     }
-    const std::int32_t local = get(key, std::int32_t{0});
+    const engine::Value localValue = get(key, engine::Value(std::int32_t{0}));
+    std::int32_t local = 0;
+    try {
+        local = toInt(localValue);
+    } catch (const std::exception& e) {
+        engine::Log::warning("Storage {}: merge skips '{}': the local value is unusable: {}", getName(), key,
+                             e.what());
+        return;
+    }
     if (local < other) {
         set(key, other);
     }
@@ -588,7 +596,15 @@ void CloudStorage2::mergeTimedValue(std::string_view key, const engine::Map& new
             return;
         }
     }
-    const std::int32_t localStamp = get(stampKey, std::int32_t{0});
+    const engine::Value localStampValue = get(stampKey, engine::Value(std::int32_t{0}));
+    std::int32_t localStamp = 0;
+    try {
+        localStamp = toInt(localStampValue);
+    } catch (const std::exception& e) {
+        engine::Log::warning("Storage {}: merge skips '{}': its local stamp is unusable: {}", getName(), key,
+                             e.what());
+        return;
+    }
     const bool take = otherStamp && *otherStamp >= 1 ? localStamp < *otherStamp : localStamp == 0;
     if (take) {
         setTimedValue(key, *other);

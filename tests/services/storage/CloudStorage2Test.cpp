@@ -466,6 +466,15 @@ TEST_F(CloudStorage2Test, MergeOperationsFollowTheirRules) {
              s.mergeBiggerInt("or", Value(2));
          },
          R"({"t":true,"or":2})"},
+        {"wrong kinds in the local document skip their keys and the merge goes on",
+         Map{{"or", "many"}, {"big", Value(std::int64_t{1} << 40)}, {"cs-t", "late"}, {"t", false}},
+         [&](CloudStorage2& s) {
+             s.mergeBiggerInt("or", Value(5));
+             s.mergeBiggerInt("big", Value(5));
+             s.mergeTimedValue("cs", stamped);
+             s.mergeBool("t", Value(true), true);
+         },
+         R"({"or":"many","big":1099511627776,"cs-t":"late","t":true})"},
     };
     const auto now = std::chrono::system_clock::from_time_t(1600000000);
     engine::WallClock::setFixed(now);
