@@ -423,8 +423,11 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
     Storage2::saveData(
         u, false, false, index,
         [this, forced, resolve, index, u, done](std::optional<std::string> text, bool changed) {
-            if (hasWrongCommitIndex(index) || checkInNewUserOrNotSame(currentUser, u) ||
-                checkHasPendingConflicts(u, resolve)) {
+            if (hasWrongCommitIndex(index) || checkInNewUserOrNotSame(currentUser, u)) {
+                return;
+            }
+            if (checkHasPendingConflicts(u, resolve)) {
+                parkedCommitIndex = index;
                 return;
             }
             if (receivedFirstDataForUser || forced) {
@@ -442,7 +445,7 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
                         std::weak_ptr<int> alive = lifetime();
                         gLib.setStorageData(
                             getName(), *text, pushResolve, currentDataIndex, u->id, isLegacyRW,
-                            [this, alive, u, forced, done, text, changed](bool ok) {
+                            [this, alive, u, forced, index, done, text, changed](bool ok) {
                                 if (!alive.lock()) {
                                     return;
                                 }
@@ -452,8 +455,11 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
                                         "next changed commit pushes it again",
                                         getName());
                                 }
-                                if (checkInNewUserOrNotSame(currentUser, u) ||
-                                    checkHasPendingConflicts(u, false)) {
+                                if (checkInNewUserOrNotSame(currentUser, u)) {
+                                    return;
+                                }
+                                if (checkHasPendingConflicts(u, false)) {
+                                    parkedCommitIndex = index;
                                     return;
                                 }
                                 onFinishConflictCheck(u, forced);
@@ -560,7 +566,15 @@ void CloudStorage2::mergeBiggerInt(std::string_view key, const engine::Value& va
         engine::Log::warning("Storage {}: merge skips '{}': {}", getName(), key, e.what());
         return;
     }
-    const std::int32_t local = get(key, std::int32_t{0});
+    const engine::Value localValue = get(key, engine::Value(std::int32_t{0}));
+    std::int32_t local = 0;
+    try {
+        local = toInt(localValue);
+    } catch (const std::exception& e) {
+        engine::Log::warning("Storage {}: merge skips '{}': the local value is unusable: {}", getName(), key,
+                             e.what());
+        return;
+    }
     if (local < other) {
         set(key, other);
     }
@@ -582,7 +596,15 @@ void CloudStorage2::mergeTimedValue(std::string_view key, const engine::Map& new
             return;
         }
     }
-    const std::int32_t localStamp = get(stampKey, std::int32_t{0});
+    const engine::Value localStampValue = get(stampKey, engine::Value(std::int32_t{0}));
+    std::int32_t localStamp = 0;
+    try {
+        localStamp = toInt(localStampValue);
+    } catch (const std::exception& e) {
+        engine::Log::warning("Storage {}: merge skips '{}': its local stamp is unusable: {}", getName(), key,
+                             e.what());
+        return;
+    }
     const bool take = otherStamp && *otherStamp >= 1 ? localStamp < *otherStamp : localStamp == 0;
     if (take) {
         setTimedValue(key, *other);

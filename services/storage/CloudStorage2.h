@@ -99,8 +99,8 @@ public:
     static bool isSameUser(const UserRef& uInfo1, const std::optional<std::string>& userId);
 
     // --- Merge operations on one key of the local document (used by the owner's conflict merge) ----------
-    // Another device's version is outside data: a value of the wrong type skips the key (logged) and the
-    // merge goes on with the next one.
+    // Another device's version is outside data, and so may be the local document (a version taken as it
+    // was): a value of the wrong type on either side skips the key (logged) and the merge goes on.
     // Takes value when the local key is absent or null.
     void mergeOther(std::string_view key, const engine::Value& value);
     // Sets acceptedState when the other value equals it, whatever the local value.
@@ -156,8 +156,8 @@ private:
     std::optional<PendingConflicts> pendingConflicts;
     std::optional<engine::Map> oldData;
 
-    // A save asked while a batch was resolved and held back; it is started when the batch ends without a
-    // forced save (which would otherwise have written it).
+    // A save asked while a batch was resolved and held back, or one whose end gave way to a queued batch;
+    // it is started when the batch ends without a forced save (which would otherwise have written it).
     std::optional<std::int32_t> parkedCommitIndex;
     // A resolving save failed before it could push; the next push carries the resolve flag.
     bool resolvePushOwed = false;

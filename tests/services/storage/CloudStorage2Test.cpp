@@ -295,6 +295,54 @@ TEST_F(CloudStorage2Test, ACommitParkedByABatchWithoutAForcedSaveIsStillWritten)
         << "later commits are written as usual";
 }
 
+// The queued batch starts in place of the forced save's end, either when the save completes (false) or when
+// its push is answered (true); when that batch has nothing to merge, no forced save follows.
+class CloudStorage2QueuedBatchTest : public CloudStorage2Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloudStorage2QueuedBatchTest, ABatchQueuedBehindAForcedSaveThatEndsWithoutOneLeavesCommitsWorking) {
+    const bool atPushReply = GetParam();
+    Storage& storage = makeStorage();
+    merge = [](CloudStorage2& s, const Map& other) { s.mergeBiggerInt("or", other.at("or")); };
+    bind(storage, "g1");
+    LogCapture log;
+    const std::size_t before = pushes().size();
+    acceptPushes = !atPushReply;
+    if (!atPushReply) {
+        storage.gate.hold(1);  // the batch's forced save, the storage's first
+    }
+    replyData("g1", encrypted(R"({"or":5})", passwordOf("g1")));
+    if (atPushReply) {
+        ASSERT_TRUE(settle([&] { return pushes().size() == before + 1; }));
+    } else {
+        engine::workers::waitIdle();  // the decoding of the versions
+        ASSERT_TRUE(driver.stepUntil([&] { return storage.saves == 1; }, 10));
+        storage.gate.waitUntilArrived(1);
+    }
+    replyData("g1", "not a document");
+    storage.set("k", 1).commit();
+    if (atPushReply) {
+        bridge->reply(services::NComm::COMP_GAME_LIB, GameLib::R_SET_STORAGE_DATA, pushes().back().reqId, 1);
+    } else {
+        storage.gate.release(1);
+    }
+    acceptPushes = true;
+    ASSERT_TRUE(settle([&] { return !storage.isInConflict() && storage.canLoadData(); }));
+    EXPECT_EQ(jsonOf(services::StorageDocument::decode(*read("st_qo_ug1"), passwordOf("g1"))),
+              R"({"or":5,"k":1})");
+
+    storage.set("k", 2).commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    EXPECT_EQ(jsonOf(services::StorageDocument::decode(*read("st_qo_ug1"), passwordOf("g1"))),
+              R"({"or":5,"k":2})")
+        << "later commits are written as usual";
+    EXPECT_EQ(pushedJson(pushes().back(), "g1"), R"({"or":5,"k":2})");
+}
+
+INSTANTIATE_TEST_SUITE_P(QueuedAt, CloudStorage2QueuedBatchTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "PushReply" : "SaveCompletion";
+                         });
+
 TEST_F(CloudStorage2Test, ProvidersGetEveryChangedCommitEncryptedForTheirOwnUser) {
     Storage& storage = makeStorage();
     bind(storage, "g1");
@@ -418,6 +466,15 @@ TEST_F(CloudStorage2Test, MergeOperationsFollowTheirRules) {
              s.mergeBiggerInt("or", Value(2));
          },
          R"({"t":true,"or":2})"},
+        {"wrong kinds in the local document skip their keys and the merge goes on",
+         Map{{"or", "many"}, {"big", Value(std::int64_t{1} << 40)}, {"cs-t", "late"}, {"t", false}},
+         [&](CloudStorage2& s) {
+             s.mergeBiggerInt("or", Value(5));
+             s.mergeBiggerInt("big", Value(5));
+             s.mergeTimedValue("cs", stamped);
+             s.mergeBool("t", Value(true), true);
+         },
+         R"({"or":"many","big":1099511627776,"cs-t":"late","t":true})"},
     };
     const auto now = std::chrono::system_clock::from_time_t(1600000000);
     engine::WallClock::setFixed(now);
