@@ -101,6 +101,15 @@ void body(std::shared_ptr<Job> job) {
 
 }  // namespace
 
+std::atomic<int>& startsToFail() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+void failNextStartsForTesting(int n) {
+    startsToFail().store(n);
+}
+
 void start(std::function<void()> task, std::function<void(const std::string&)> onFailure) {
     auto job = std::make_shared<Job>(Job{std::move(task), std::move(onFailure)});
     {
@@ -109,6 +118,9 @@ void start(std::function<void()> task, std::function<void(const std::string&)> o
         ++t.running;
     }
     try {
+        if (startsToFail().load() > 0 && startsToFail().fetch_sub(1) > 0) {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
         std::thread(body, job).detach();
     } catch (const std::exception& error) {
         finished();

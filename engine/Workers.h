@@ -21,6 +21,9 @@ void waitIdle();
 // Tasks started that have not yet returned.
 int running();
 
+// Tests: the next n calls of start fail as if no thread could be created.
+void failNextStartsForTesting(int n);
+
 // How much lower than the process's own priority worker threads run, in nice steps.
 inline constexpr int kNiceIncrement = 5;
 

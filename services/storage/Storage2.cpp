@@ -404,25 +404,35 @@ void Storage2::runWorker(std::function<void()> work, std::function<void(const st
         std::lock_guard guard(count->lock);
         ++count->running;
     }
-    auto body = [count, storageName = name, work = std::move(work), onFailure = std::move(onFailure)] {
-        try {
-            work();
-        } catch (...) {
-            const std::string what = describeCurrentException();
-            engine::Log::error("Storage {}: worker task failed: {}", storageName, what);
-            try {
-                onFailure(what);
-            } catch (...) {
-                engine::Log::error("Storage {}: reporting a failed task failed: {}", storageName,
-                                   describeCurrentException());
-            }
-        }
+    const auto finished = [count] {
         std::lock_guard guard(count->lock);
         if (--count->running == 0) {
             count->idle.notify_all();
         }
     };
-    BGTask::Run(std::move(body));
+    const auto fail = [storageName = name, onFailure = std::move(onFailure)](const std::string& what) {
+        engine::Log::error("Storage {}: worker task failed: {}", storageName, what);
+        try {
+            onFailure(what);
+        } catch (...) {
+            engine::Log::error("Storage {}: reporting a failed task failed: {}", storageName,
+                               describeCurrentException());
+        }
+    };
+    auto body = [finished, fail, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            fail(describeCurrentException());
+        }
+        finished();
+    };
+    // Without a thread the task never runs: report it as failed, or the save would stay in flight for ever
+    // and the storage's end would wait for it.
+    BGTask::Run(std::move(body), [finished, fail](const std::string& why) {
+        fail(why);
+        finished();
+    });
 }
 
 void Storage2::waitForWorkers() {

@@ -244,6 +244,24 @@ TEST_F(Storage2Test, AFailedWriteIsReportedAndRetriedUntilItSucceeds) {
     EXPECT_EQ(storage.results.size(), 3u) << "no retry after a success";
 }
 
+TEST_F(Storage2Test, ASaveWhoseWorkerCannotStartFailsAndTheNextCommitWrites) {
+    LogCapture log;
+    {
+        TestStorage storage("t", std::nullopt, false);
+        load({&storage});
+        engine::workers::failNextStartsForTesting(1);
+        storage.set("k", 1).commit();
+        ASSERT_TRUE(settle([&] { return storage.results.size() == 1; }));
+        EXPECT_EQ(storage.results[0].text, std::nullopt) << "reported as a failed save";
+        EXPECT_FALSE(read("st_t"));
+
+        storage.set("k", 2).commit();
+        ASSERT_TRUE(settle([&] { return storage.results.size() >= 2 && storage.canLoadData(); }));
+        EXPECT_EQ(read("st_t"), std::optional<std::string>(R"({"k":2})"));
+    }  // the storage's end must not wait for the task that never ran
+    EXPECT_GE(log.count(engine::LogLevel::Error, "worker"), 1);
+}
+
 TEST_F(Storage2Test, AnUnreadableDocumentIsKeptAsideAndNeverOverwritten) {
     struct Case {
         const char* what;
