@@ -412,8 +412,9 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
         std::vector<ProviderCopy> copies;
         for (const std::shared_ptr<BaseStorageProvider>& provider : providers) {
             if (provider->isAvailable()) {
-                copies.push_back(
-                    {provider, documentPassword(provider->getCryptUser(), true), provider->getData()});
+                const std::optional<UserInfo> cryptUser = provider->getCryptUser();
+                copies.push_back({provider, documentPassword(cryptUser, true), provider->getData(),
+                                  cryptUser ? std::optional<std::string>(cryptUser->id) : std::nullopt});
             }
         }
         std::lock_guard guard(providerCopiesLock);
@@ -503,8 +504,11 @@ void CloudStorage2::onPreEncryptDataWorkerThread(const UserRef& uInfo,
         if (copy.data && *copy.data == text) {
             continue;
         }
-        postMain([this, provider = copy.provider, uInfo, index, text = std::move(text)]() mutable {
-            if (provider->isAvailable() && !hasWrongCommitIndex(index)) {
+        postMain([this, provider = copy.provider, uInfo, index, cryptUserId = std::move(copy.cryptUserId),
+                  text = std::move(text)]() mutable {
+            // The provider may have moved to another user while the copy was encrypted.
+            if (provider->isAvailable() && !hasWrongCommitIndex(index) &&
+                isSameUser(provider->getCryptUser(), cryptUserId)) {
                 provider->setNewData(uInfo, std::move(text));
             }
         });

@@ -133,6 +133,8 @@ private:
         std::shared_ptr<BaseStorageProvider> provider;
         std::optional<std::string> password;
         std::optional<std::string> data;
+        // The provider user the password belongs to: a copy made for another one is not handed over.
+        std::optional<std::string> cryptUserId;
     };
     void resumeParkedSave();
     std::weak_ptr<int> lifetime() const { return cloudAlive; }

@@ -364,6 +364,23 @@ TEST_F(CloudStorage2Test, ProvidersGetEveryChangedCommitEncryptedForTheirOwnUser
     EXPECT_EQ(provider->received.size(), 1u) << "an unavailable provider gets nothing";
 }
 
+TEST_F(CloudStorage2Test, ACopyEncryptedForAnEarlierProviderUserIsNotHandedToTheNextOne) {
+    Storage& storage = makeStorage();
+    bind(storage, "g1");
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    provider->available = true;
+    provider->cryptUser = user("fb777");
+    storage.set("or", 1).commit();
+    // The copy is encrypted for fb777 while the provider moves on to fb888 before the copy is handed over.
+    engine::workers::waitIdle();
+    provider->cryptUser = user("fb888");
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    for (const std::string& copy : provider->received) {
+        EXPECT_EQ(jsonOf(services::StorageDocument::decode(copy, kPass.substr(3) + "888")), R"({"or":1})")
+            << "a copy reaches the provider only encrypted for its current user";
+    }
+}
+
 TEST_F(CloudStorage2Test, AProviderCopyIsMergedWithTheProviderUsersPassword) {
     Storage& storage = makeStorage();
     merge = [](CloudStorage2& s, const Map& other) { s.mergeBiggerInt("or", other.at("or")); };
