@@ -158,6 +158,11 @@ void FBStorageProvider::loadServerData(const UserInfo& uInfo) {
     post(form.loadBody(), [this, index, uInfo](Outcome outcome) {
         if (!dataLoadIndex.isCurrent(index) || !isUserOK(uInfo)) {
             engine::Log::debug("Web storage: a load reply for an earlier Facebook user is dropped");
+            // The same user logged in again meanwhile: the completed requests are still this user's, and
+            // the service does not repeat them.
+            if (isUserOK(uInfo) && outcome.decoded.reply && outcome.decoded.reply->requestsCompleted) {
+                onRequestsCompleted(*outcome.decoded.reply->requestsCompleted);
+            }
             return;
         }
         if (outcome.transportFailed) {

@@ -12,8 +12,8 @@
 //
 // Replies are dropped when they belong to an older load or save (generations) or to another Facebook user;
 // a Facebook user change retires every request of the session before it, also when the same user comes
-// back. The completed request types of a save reply overtaken by a newer copy are still handed on, since
-// the service reports a type once.
+// back. The completed request types of a reply overtaken within the same user's requests (a newer copy,
+// or a login of the same user again) are still handed on, since the service reports a type once.
 //
 // Failures are asked again on main-thread timers in scaled game time (RequestRetry): a load after
 // LOAD_RETRY_SECONDS, a save after SAVE_RETRY_SECONDS; a reply that arrives but is unusable is counted and

@@ -396,6 +396,28 @@ TEST_F(FBStorageProviderTest, CompletedRequestTypesInAnyReplyAreReportedOnce) {
     EXPECT_EQ(reported.size(), 3u);
 }
 
+TEST_F(FBStorageProviderTest, ALoadOvertakenByTheSameUserLoggingInAgainStillReportsItsCompletedRequests) {
+    std::vector<std::string> reported;
+    misc().addFBLoginCB({}, {}, {}, [&](const std::string& types) { reported.push_back(types); });
+    service->putCopy(kApp, "fb1", kName, encrypted(R"({"or":1})", "fb1"), 5);
+    makeStorage({provider});
+
+    service->holdNext(Endpoint::Storage);
+    fbLogin("fb1");
+    ASSERT_TRUE(waitFor([&] { return service->held() == 1; }));
+    fbLogout();
+    loginAndLoad("fb1");
+    ASSERT_EQ(service->count(Endpoint::Storage), 2u);
+
+    // The held load is answered now, with the types the service reports once.
+    service->script(Endpoint::Storage, {200, R"({"v":9,"r":"fb_3_500"})"});
+    service->release();
+    ASSERT_TRUE(waitForLog("load reply for an earlier", 1));
+    EXPECT_EQ(reported, (std::vector<std::string>{"fb_3_500"}));
+    EXPECT_EQ(provider->getLastDataVersion(), 5) << "the stale load's version is not taken";
+    EXPECT_EQ(decrypted(*provider->getData(), "fb1"), R"({"or":1})");
+}
+
 TEST_F(FBStorageProviderTest, WithoutAServiceHostNothingIsSent) {
     provider = std::make_shared<FBStorageProvider>("");
     CloudStorage2& storage = boundStorage();
