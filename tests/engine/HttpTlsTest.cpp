@@ -3,11 +3,13 @@
 #include "engine/Files.h"
 #include "engine/Http.h"
 #include "engine/Workers.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -24,10 +26,18 @@ namespace {
 // An HTTPS server on a free loopback port with the given identity, for the life of the object.
 class TlsServer {
 public:
-    explicit TlsServer(const TestCertificate& identity)
+    // A POST to "/moved" is redirected (307, body kept) to redirectTarget, or to this server's own
+    // "/hello" when none is given.
+    explicit TlsServer(const TestCertificate& identity, std::string redirectTarget = {})
         : server(identity.certificate(), identity.privateKey()) {
         server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello over TLS", "text/plain");
+        });
+        server.Post("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello over TLS", "text/plain");
+        });
+        server.Post("/moved", [this, redirectTarget](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(redirectTarget.empty() ? url("/hello") : redirectTarget, 307);
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -42,9 +52,12 @@ public:
     TlsServer(const TlsServer&) = delete;
     TlsServer& operator=(const TlsServer&) = delete;
 
+    [[nodiscard]] std::string url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(port) + path;
+    }
     [[nodiscard]] HttpRequest hello(const std::string& caFile) const {
         HttpRequest request;
-        request.url = "https://127.0.0.1:" + std::to_string(port) + "/hello";
+        request.url = url("/hello");
         request.caFile = caFile;
         return request;
     }
@@ -114,4 +127,33 @@ TEST_F(HttpTls, ATrustedCertificateForAnotherHostIsRefused) {
     EXPECT_FALSE(result.ok) << "the certificate does not name 127.0.0.1";
     EXPECT_NE(result.error.find("name"), std::string::npos)
         << "a name mismatch, not another fault: " << result.error;
+}
+
+TEST_F(HttpTls, ARedirectNeverLeavesTls) {
+    std::atomic<int> reachedInTheClear{0};
+    testing_support::LoopbackHttpServer plain;
+    plain.server.Post("/landing", [&](const httplib::Request&, httplib::Response& res) {
+        ++reachedInTheClear;
+        res.set_content("landed", "text/plain");
+    });
+    plain.start();
+    const TestCertificate identity;
+    const std::string trusted = authorityFile(identity, "http-tls-redirect.pem");
+    const TlsServer toPlain(identity, plain.url("/landing"));
+    const TlsServer toItself(identity);
+    for (const TlsServer* server : {&toPlain, &toItself}) {
+        HttpRequest request;
+        request.url = server->url("/moved");
+        request.caFile = trusted;
+        request.method = "POST";
+        request.body = "a saved copy";
+        const HttpResult result = fetch(request);
+        if (server == &toPlain) {
+            EXPECT_FALSE(result.ok) << "a redirect to plain http is not followed";
+        } else {
+            EXPECT_TRUE(result.ok) << result.error;
+            EXPECT_EQ(result.body, "hello over TLS");
+        }
+    }
+    EXPECT_EQ(reachedInTheClear.load(), 0);
 }
