@@ -150,6 +150,18 @@ TEST_F(Loader, ADependencyNameWithTwoDotsFailsTheLoad) {
     EXPECT_EQ(load("main").error, "Could not parse bundle name. Must have 1 dot only in: x.y.z");
 }
 
+TEST_F(Loader, AFailedLoadWithABadDependencyNameCanBeUnloaded) {
+    // "prefabs" is held only by its own direct load: main's load failed before it reached it.
+    use({{"main.v4k", {"prefabs", "x.y.z"}}, {"prefabs"}});
+    const Outcome prefabs = load("prefabs");
+    ASSERT_NE(load("main").error, std::nullopt);
+    loader.unload("main", nullptr, false);
+    EXPECT_EQ(entry("main"), nullptr);
+    ASSERT_NE(entry("prefabs"), nullptr);
+    EXPECT_EQ(entry("prefabs")->parentDependencies, Keys{".."});
+    EXPECT_TRUE(prefabs.archive->isLoaded());
+}
+
 TEST_F(Loader, DeployTypeNoneCountsAsLoadedWithoutAnArchive) {
     use({{"main.v4k", {"none"}}, {"none", {}, "n"}});
     const Outcome none = load("none");
