@@ -162,6 +162,32 @@ TEST_F(Loader, AFailedLoadWithABadDependencyNameCanBeUnloaded) {
     EXPECT_TRUE(prefabs.archive->isLoaded());
 }
 
+TEST_F(Loader, ACyclicDependencyFailsTheLoadInsteadOfWaitingForEver) {
+    struct Case {
+        std::vector<BuildRecipe> builds;
+        std::string name;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"self", {"self"}}}, "self", "Cyclic dependency between asset bundles 'self' and 'self'"},
+        {{{"a", {"b"}}, {"b", {"a"}}}, "a", "Cyclic dependency between asset bundles 'b' and 'a'"},
+        {{{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}},
+         "a",
+         "Cyclic dependency between asset bundles 'c' and 'a'"},
+    };
+    for (const Case& c : cases) {
+        AssetBundleLoader fresh{core};
+        archives.emplace(c.builds);
+        Outcome outcome;
+        fresh.load(c.name, {}, {}, outcome.finishedCB());
+        EXPECT_TRUE(pumpUntil(fresh, [&] { return outcome.finished; })) << c.name;
+        EXPECT_EQ(outcome.error, c.error) << c.builds.size();
+        EXPECT_EQ(fresh.loadRegister, nullptr) << "nothing left waiting";
+        EXPECT_NO_THROW(fresh.unload(c.name, nullptr, false));
+        EXPECT_TRUE(fresh.bundleInfo.empty()) << c.builds.size();
+    }
+}
+
 TEST_F(Loader, DeployTypeNoneCountsAsLoadedWithoutAnArchive) {
     use({{"main.v4k", {"none"}}, {"none", {}, "n"}});
     const Outcome none = load("none");
