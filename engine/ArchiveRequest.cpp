@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 #include <system_error>
 
@@ -19,6 +20,11 @@ std::filesystem::path cacheFolderOverride;
 bool isAcceptedAddress(std::string_view url) {
     if (url.starts_with("https://")) {
         return true;
+    }
+    // "http://127.0.0.1:1@host/" names host, with a user name in front: no "@" may precede the path.
+    const std::string_view afterScheme = url.substr(std::min(url.size(), std::string_view("http://").size()));
+    if (afterScheme.substr(0, afterScheme.find_first_of("/?#")).find('@') != std::string_view::npos) {
+        return false;
     }
     for (std::string_view host : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:",
                                   "http://localhost/", "http://[::1]:", "http://[::1]/"}) {

@@ -306,7 +306,19 @@ bool AssetBundleInfo::unload(const AssetBundleInfo* parent, bool force) {
     isNoneLoaded = false;
     if (meta) {
         for (const std::string& file : manifestInfo->getDependencies(*meta)) {
-            bundleLoader.unload(AssetBundleMeta(file).name, this, false);
+            // A load that failed before reaching a dependency (a name that does not parse, a cycle)
+            // holds nothing there; the release must still complete rather than throw half-way.
+            std::string name;
+            try {
+                name = AssetBundleMeta(file).name;
+            } catch (const std::invalid_argument&) {
+                continue;
+            }
+            const auto found = bundleLoader.bundleInfo.find(name);
+            if (found != bundleLoader.bundleInfo.end() &&
+                found->second->parentDependencies.contains(dependencyKey())) {
+                bundleLoader.unload(name, this, false);
+            }
         }
     }
     return true;

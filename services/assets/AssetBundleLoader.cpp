@@ -7,12 +7,39 @@
 #include "services/BaseCore.h"
 
 #include <algorithm>
+#include <set>
+#include <stdexcept>
 
 namespace services {
 
 namespace {
 
 const char* const kSettingsFile = "asset_bundle_settings.json";
+
+// True when from is target, or is loading and waits, through its dependencies still loading, for
+// target. A dependency load that closes such a chain would wait for itself for ever.
+bool waitsFor(const AssetBundleLoader& loader, const AssetBundleInfo& from, const AssetBundleInfo* target,
+              std::set<const AssetBundleInfo*>& seen) {
+    if (&from == target) {
+        return true;
+    }
+    if (!from.inLoading || !from.meta || !seen.insert(&from).second) {
+        return false;
+    }
+    for (const std::string& file : loader.manifestInfo->getDependencies(*from.meta)) {
+        std::string name;
+        try {
+            name = AssetBundleMeta(file).name;
+        } catch (const std::invalid_argument&) {
+            continue;
+        }
+        const auto found = loader.bundleInfo.find(name);
+        if (found != loader.bundleInfo.end() && waitsFor(loader, *found->second, target, seen)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -88,6 +115,11 @@ void AssetBundleLoader::loadInternal(const std::string& name, const Names& ignor
             std::shared_ptr<AssetBundleInfo> info = resolveBundle(name, variant, lang, country);
             if (!info) {
                 onFinished(nullptr, std::string("Could not resolve asset bundle"));
+                return;
+            }
+            if (std::set<const AssetBundleInfo*> seen; holder && waitsFor(*this, *info, holder.get(), seen)) {
+                onFinished(nullptr, "Cyclic dependency between asset bundles '" + holder->dependencyKey() +
+                                        "' and '" + info->dependencyKey() + "'");
                 return;
             }
             info->addCallbacks(

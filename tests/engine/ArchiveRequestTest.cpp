@@ -148,6 +148,10 @@ TEST(ArchiveRequests, RefusesUnsafeAddressesAndCacheKeysWithoutFetching) {
     const Case cases[] = {
         {"http://example.invalid/a", std::nullopt, "only https"},
         {"ftp://127.0.0.1/a", std::nullopt, "only https"},
+        // A loopback name before "@" is only a user name: the host is the one after it.
+        {"http://127.0.0.1:1@example.invalid/a", std::nullopt, "only https"},
+        {"http://localhost:80@example.invalid/a", std::nullopt, "only https"},
+        {"http://[::1]:1@example.invalid", std::nullopt, "only https"},
         {"https://127.0.0.1:1/a", std::string("../../escape"), "bad content hash"},
     };
     for (const Case& c : cases) {

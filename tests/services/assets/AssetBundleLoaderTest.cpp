@@ -150,6 +150,44 @@ TEST_F(Loader, ADependencyNameWithTwoDotsFailsTheLoad) {
     EXPECT_EQ(load("main").error, "Could not parse bundle name. Must have 1 dot only in: x.y.z");
 }
 
+TEST_F(Loader, AFailedLoadWithABadDependencyNameCanBeUnloaded) {
+    // "prefabs" is held only by its own direct load: main's load failed before it reached it.
+    use({{"main.v4k", {"prefabs", "x.y.z"}}, {"prefabs"}});
+    const Outcome prefabs = load("prefabs");
+    ASSERT_NE(load("main").error, std::nullopt);
+    loader.unload("main", nullptr, false);
+    EXPECT_EQ(entry("main"), nullptr);
+    ASSERT_NE(entry("prefabs"), nullptr);
+    EXPECT_EQ(entry("prefabs")->parentDependencies, Keys{".."});
+    EXPECT_TRUE(prefabs.archive->isLoaded());
+}
+
+TEST_F(Loader, ACyclicDependencyFailsTheLoadInsteadOfWaitingForEver) {
+    struct Case {
+        std::vector<BuildRecipe> builds;
+        std::string name;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"self", {"self"}}}, "self", "Cyclic dependency between asset bundles 'self' and 'self'"},
+        {{{"a", {"b"}}, {"b", {"a"}}}, "a", "Cyclic dependency between asset bundles 'b' and 'a'"},
+        {{{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}},
+         "a",
+         "Cyclic dependency between asset bundles 'c' and 'a'"},
+    };
+    for (const Case& c : cases) {
+        AssetBundleLoader fresh{core};
+        archives.emplace(c.builds);
+        Outcome outcome;
+        fresh.load(c.name, {}, {}, outcome.finishedCB());
+        EXPECT_TRUE(pumpUntil(fresh, [&] { return outcome.finished; })) << c.name;
+        EXPECT_EQ(outcome.error, c.error) << c.builds.size();
+        EXPECT_EQ(fresh.loadRegister, nullptr) << "nothing left waiting";
+        EXPECT_NO_THROW(fresh.unload(c.name, nullptr, false));
+        EXPECT_TRUE(fresh.bundleInfo.empty()) << c.builds.size();
+    }
+}
+
 TEST_F(Loader, DeployTypeNoneCountsAsLoadedWithoutAnArchive) {
     use({{"main.v4k", {"none"}}, {"none", {}, "n"}});
     const Outcome none = load("none");
