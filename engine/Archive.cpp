@@ -1,5 +1,7 @@
 #include "engine/Archive.h"
 
+#include "engine/Crypto.h"
+
 #include "engine/Files.h"
 
 #include <openssl/evp.h>
@@ -219,11 +221,7 @@ std::string Archive::contentHash(std::string_view bytes) {
         length < 16) {
         throw std::runtime_error("SHA-256 failed");
     }
-    std::string hex;
-    for (std::size_t i = 0; i < 16; ++i) {
-        hex += fmt::format("{:02x}", digest[i]);
-    }
-    return hex;
+    return crypto::hexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), 16));
 }
 
 bool Archive::isContentHash(std::string_view text) {

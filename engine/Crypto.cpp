@@ -98,6 +98,18 @@ std::string runCipher(EVP_CIPHER_CTX* context, std::string_view input, std::stri
 
 }  // namespace
 
+std::string hexEncode(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex.push_back(kDigits[b >> 4]);
+        hex.push_back(kDigits[b & 0x0F]);
+    }
+    return hex;
+}
+
 std::string base64Encode(std::string_view bytes) {
     // One spare character for the terminating zero EVP_EncodeBlock writes.
     std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');

@@ -20,6 +20,9 @@ public:
 // Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
 std::string base64Encode(std::string_view bytes);
 
+// Lower-case hexadecimal, two digits a byte.
+std::string hexEncode(std::string_view bytes);
+
 // Strict inverse of base64Encode: the length must be a multiple of 4, every character must come from the
 // alphabet, "=" may only close the text (at most two of them), and the bits the padding leaves over must
 // be zero, so that each byte string has exactly one accepted text. Whitespace is not accepted.

@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 #include "services/BaseCore.h"
-#include "services/Settings.h"
 #include "services/bridge/Misc.h"
 #include "services/storage/FBStorageProvider.h"
 #include "services/storage/FBStorageRequest.h"
@@ -16,12 +15,6 @@
 
 namespace services {
 namespace {
-
-std::string hostOfSettings() {
-    const Settings& settings = Settings::build();
-    return settings.has(FBStorageProvider::HOST_SETTING) ? settings.text(FBStorageProvider::HOST_SETTING)
-                                                         : std::string();
-}
 
 std::string joined(const std::vector<std::string>& ids) {
     return fmt::format("{}", fmt::join(ids, ","));
@@ -43,7 +36,7 @@ void addTo(Groups& groups, const std::string& type, const FBRequestData& request
 }  // namespace
 
 FBRequestManager::FBRequestManager(BaseCore& baseCore, Misc& miscComp)
-    : FBRequestManager(baseCore, miscComp, hostOfSettings()) {}
+    : FBRequestManager(baseCore, miscComp, FBStorageProvider::configuredHost()) {}
 
 FBRequestManager::FBRequestManager(BaseCore& baseCore, Misc& miscComp, std::string serviceHost)
     : core(baseCore), misc(miscComp), host(std::move(serviceHost)) {}

@@ -11,17 +11,13 @@
 #include <utility>
 
 namespace services {
-namespace {
 
-std::string hostOfSettings() {
+std::string FBStorageProvider::configuredHost() {
     const Settings& settings = Settings::build();
-    return settings.has(FBStorageProvider::HOST_SETTING) ? settings.text(FBStorageProvider::HOST_SETTING)
-                                                         : std::string();
+    return settings.has(HOST_SETTING) ? settings.text(HOST_SETTING) : std::string();
 }
 
-}  // namespace
-
-FBStorageProvider::FBStorageProvider() : FBStorageProvider(hostOfSettings()) {}
+FBStorageProvider::FBStorageProvider() : FBStorageProvider(configuredHost()) {}
 
 FBStorageProvider::FBStorageProvider(std::string serviceHost) : host(std::move(serviceHost)) {}
 

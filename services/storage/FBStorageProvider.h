@@ -43,6 +43,8 @@ public:
     static constexpr std::int32_t MAX_COUNTED_RETRIES = 5;
     // The setting that holds the web service's host (and port, when not the default one).
     static constexpr const char* HOST_SETTING = "web.host";
+    // The host the build's settings name; empty when the setting is absent or empty.
+    static std::string configuredHost();
 
     // The host of the build's settings; an absent or empty setting leaves the provider without a service.
     FBStorageProvider();

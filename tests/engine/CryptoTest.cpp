@@ -22,14 +22,7 @@ std::string fromHex(std::string_view hex) {
 }
 
 std::string toHex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        hex.push_back(kDigits[b >> 4]);
-        hex.push_back(kDigits[b & 0x0F]);
-    }
-    return hex;
+    return engine::crypto::hexEncode(bytes);
 }
 
 std::string allByteValues() {

@@ -1,5 +1,6 @@
 // The cipher against an independent implementation: OpenSSL's command-line tool derives the key and
 // enciphers the text, and our cipher must agree with it in both directions.
+#include "engine/Crypto.h"
 #include "services/storage/Crypt.h"
 #include "services/storage/StringCipher.h"
 
@@ -23,14 +24,7 @@ extern char** environ;
 namespace {
 
 std::string toHex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        hex.push_back(kDigits[b >> 4]);
-        hex.push_back(kDigits[b & 0x0F]);
-    }
-    return hex;
+    return engine::crypto::hexEncode(bytes);
 }
 
 std::string readFile(const std::filesystem::path& path) {
