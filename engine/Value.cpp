@@ -13,7 +13,7 @@ Map::Map(std::initializer_list<Entry> entries) {
 }
 
 std::size_t Map::indexOf(std::string_view key) const {
-    auto found = index_.find(std::string(key));
+    auto found = index_.find(key);
     return found == index_.end() ? entries_.size() : found->second;
 }
 

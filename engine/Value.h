@@ -4,6 +4,7 @@
 // and its maps keep their keys in insertion order, because the stored documents are written in that order.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,9 +79,13 @@ private:
     void reindex();
 
     std::vector<Entry> entries_;
-    // Key to position in entries_; heterogeneous lookup is not available for unordered_map in C++20 on
-    // every standard library, so lookups build the key once.
-    std::unordered_map<std::string, std::size_t> index_;
+    // Hashes keys as views, so that a lookup by std::string_view builds no string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    // Key to position in entries_.
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 class Value {
