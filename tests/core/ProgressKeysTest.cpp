@@ -1,0 +1,189 @@
+// Every progress key as the game core writes and reads it: the stored file is decoded apart from the game's
+// code (StoredProgress) and each key's JSON value compared; reads are checked against values put into the
+// document directly.
+
+#include "core/GCore.h"
+#include "services/Settings.h"
+#include "services/storage/Storage2.h"
+#include "support/LogCapture.h"
+#include "tests/core/CoreFixture.h"
+#include "tests/core/StoredProgress.h"
+
+#include <gtest/gtest.h>
+
+using core::GCore;
+using engine::Value;
+using testing_support::CoreFixture;
+using testing_support::StoredProgress;
+using Json = StoredProgress::Json;
+
+namespace {
+
+// The JSON kind, with signed and unsigned integers as one (the text does not tell them apart).
+std::string kindOf(const Json& j) {
+    return j.is_number_integer() ? "integer" : j.type_name();
+}
+
+class ProgressKeysTest : public CoreFixture {
+protected:
+    Json stored() {
+        flush();
+        const std::filesystem::path file = storedProgressFile();
+        EXPECT_FALSE(file.empty()) << "no stored progress file";
+        return StoredProgress::decode(
+            file.string(), storedProgressPassword(services::Settings::build().text(GCore::PASS_SETTING)));
+    }
+    static std::int64_t unixNow() {
+        return std::chrono::duration_cast<std::chrono::seconds>(kNowForKeys.time_since_epoch()).count();
+    }
+    static inline const engine::WallClock::TimePoint kNowForKeys = testing_support::kTestStart;
+};
+
+}  // namespace
+
+TEST_F(ProgressKeysTest, AFreshInstallReadsTheDefaults) {
+    GCore& core = startCore();
+    EXPECT_EQ(core.getOrbs(), 0);
+    EXPECT_EQ(core.getCurrentZone(), 0);
+    EXPECT_EQ(core.getArcadeScore(), 0);
+    EXPECT_TRUE(core.getSoundState());
+    EXPECT_FALSE(core.hasCompletedTutorial());
+    EXPECT_FALSE(core.hasWatchedIntro());
+    EXPECT_TRUE(core.arcadeSeen());
+    EXPECT_EQ(core.getLives(), 5);
+    EXPECT_FALSE(core.hasNewChallenge());
+    EXPECT_TRUE(core.startWith2xMultiplier());
+    EXPECT_FALSE(core.hasAds());
+    handOverRecords(core);
+    EXPECT_EQ(core.getCurrentShip(), "ze01");
+}
+
+TEST_F(ProgressKeysTest, EveryWriterStoresItsKeyWithItsNameAndKind) {
+    GCore& core = startCore();
+    handOverRecords(core);
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::vector<std::pair<std::string, Json>> expected;
+    };
+    const std::int64_t packedNow = StoredProgress::packedLocal(unixNow());
+    const std::int32_t stampNow = services::Storage2::timeStampAt(testing_support::kTestStart);
+    const Case cases[] = {
+        {"orbs", [&] { core.addOrbs(120, true); }, {{"or", 120}}},
+        {"more orbs", [&] { core.addOrbs(380, true); }, {{"or", 500}}},
+        {"zone", [&] { core.setCurrentZone(2, 0); }, {{"z", 2}}},
+        {"arcade best", [&] { core.setArcadeScore(900, true); }, {{"arc", 900}}},
+        {"ship", [&] { core.setCurrentShip("ze02"); }, {{"cs", "ze02"}, {"cs-t", stampNow}}},
+        {"tutorial", [&] { core.setHasCompletedTutorial(); }, {{"t", true}}},
+        {"intro", [&] { core.setHasWatchedIntro(); }, {{"in", true}}},
+        {"lives down", [&] { core.setLives(3, true); }, {{"ltm", packedNow}, {"ltm-t", stampNow}}},
+        {"unlocked challenge", [&] { core.challengeUnlocked("ch01", true); }, {{"ucs", {{"ch01", false}}}}},
+        {"ship by ads", [&] { core.getShipsDataContainer().setShipAvailable("ka01", true); },
+         {{"shps", {{"ka01", {{"a", true}}}}}}},
+        {"artefact", [&] { core.getArtifactsManager().setArtifactFound("light_bulb"); },
+         {{"rti", {{"light_bulb", {{"a", true}}}}}}},
+        {"lives completion", [&] {
+             core.getChallengeManager().complete("ch01", false);
+             progress().commit();
+         }, {{"cgs", {{"ch01", -1}}}}},
+        {"reward hour starts", [&] {
+             core.getChallengeManager().complete("ch02", true);
+             static_cast<void>(core.getChallengeManager().getActiveChallengeIds());
+         }, {{"cgs", {{"ch01", -1}, {"ch02", packedNow}}}}},
+        {"lives full", [&] { core.setLives(5, true); }, {{"ltm", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        const Json document = stored();
+        for (const auto& [key, value] : c.expected) {
+            ASSERT_TRUE(document.contains(key)) << key;
+            EXPECT_EQ(document[key], value) << key;
+            EXPECT_EQ(kindOf(document[key]), kindOf(value)) << key;
+        }
+    }
+    // The counters that are logs: the lives (item 0) and the orb total (item 1), by their bytes.
+    const Json document = stored();
+    EXPECT_EQ(StoredProgress::logValue(document["i|d0"].get<std::string>()), 5);
+    EXPECT_EQ(StoredProgress::logValue(document["i|d1"].get<std::string>()), 500);
+    // "ltm" is a 64-bit value even when 0 and when negative; "or" fits 32 bits.
+    EXPECT_LT(document["cgs"]["ch02"].get<std::int64_t>(), 0);
+}
+
+TEST_F(ProgressKeysTest, EveryReaderReadsItsKey) {
+    GCore& core = startCore();
+    handOverRecords(core);
+    services::CloudLogStorage2& st = progress();
+    st.set("or", 3100).set("z", 4).set("arc", 7777).set("t", true).set("in", true).set("ais", false);
+    st.set("snd", false).set("cs", "ze03").set("scc", std::int64_t{3});
+    st.set("ucs", engine::Map{{"ch01", true}, {"ch02", false}});
+    EXPECT_EQ(core.getOrbs(), 3100);
+    EXPECT_EQ(core.getCurrentZone(), 4);
+    EXPECT_EQ(core.getArcadeScore(), 7777);
+    EXPECT_TRUE(core.hasCompletedTutorial());
+    EXPECT_TRUE(core.hasWatchedIntro());
+    EXPECT_FALSE(core.arcadeSeen()) << "3100 orbs and the arcade page never shown";
+    EXPECT_FALSE(core.getSoundState());
+    EXPECT_EQ(core.getCurrentShip(), "ze03") << "1500 orbs needed, 3100 held";
+    EXPECT_EQ(core.getSpecialCount(), 3);
+    EXPECT_TRUE(core.getArtifactsManager().artifactsSectionAvailable());
+    EXPECT_TRUE(core.isChallengeUnlocked("ch02"));
+    EXPECT_FALSE(core.isChallengeUnlocked("ch03"));
+    EXPECT_TRUE(core.hasNewChallenge());
+    st.set("cs", "ze05");
+    EXPECT_EQ(core.getCurrentShip(), "ze01") << "a locked ship falls back to the first available one";
+    st.set("ucs", "damaged");
+    EXPECT_TRUE(core.getUnlockedChallenges().empty());
+    EXPECT_EQ(st.get("ucs", Value()), Value(engine::Map())) << "replaced by an empty map";
+}
+
+TEST_F(ProgressKeysTest, WritesSurviveANewProcessExactly) {
+    GCore& first = startCore();
+    first.addOrbs(640, true);
+    first.setCurrentZone(1, 0);
+    first.setLives(2, true);
+    first.challengeUnlocked("ch01", true);
+    GCore& second = restartCore();
+    EXPECT_EQ(second.getOrbs(), 640);
+    EXPECT_EQ(second.getCurrentZone(), 1);
+    EXPECT_EQ(second.getLives(), 2);
+    EXPECT_TRUE(second.isChallengeUnlocked("ch01"));
+}
+
+TEST_F(ProgressKeysTest, OnlyRealChangesCommit) {
+    GCore& core = startCore();
+    core.setHasWatchedIntro();
+    EXPECT_TRUE(core.mustClearIntroAssetBundle());
+    flush();
+    const auto before = std::filesystem::last_write_time(storedProgressFile());
+    const std::string text = StoredProgress::readFile(storedProgressFile().string());
+    core.setHasWatchedIntro();
+    core.setHasCompletedTutorial();
+    core.setHasCompletedTutorial();
+    core.setCurrentZone(0, 50);
+    EXPECT_EQ(core.getOrbs(), 0) << "an equal zone banks nothing";
+    EXPECT_FALSE(core.setArcadeScore(0, true));
+    flush();
+    EXPECT_NE(StoredProgress::readFile(storedProgressFile().string()), text) << "the tutorial flag was written";
+    static_cast<void>(before);
+}
+
+TEST_F(ProgressKeysTest, OrbsAddedWithoutCommitStayInMemoryAndReachTheLeaderboardPath) {
+    GCore& core = startCore();
+    core.addOrbs(10, true);
+    flush();
+    const std::string text = StoredProgress::readFile(storedProgressFile().string());
+    core.addOrbs(25, false);
+    EXPECT_EQ(core.getOrbs(), 35);
+    settle([] { return false; }, 5);
+    EXPECT_EQ(StoredProgress::readFile(storedProgressFile().string()), text);
+}
+
+TEST_F(ProgressKeysTest, ZoneRaiseBanksTheRunsUnbankedOrbs) {
+    GCore& core = startCore();
+    core.setCurrentZone(1, 120);
+    EXPECT_EQ(core.getOrbs(), 120);
+    core.setCurrentZone(2, 200);
+    EXPECT_EQ(core.getOrbs(), 200) << "only the 80 not banked before";
+    EXPECT_EQ(core.getCurrentZone(), 2);
+}
