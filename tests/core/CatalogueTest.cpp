@@ -30,8 +30,8 @@ protected:
     // test through pendingAd.
     std::unique_ptr<ShipsManager> catalogueWithAdsAndFriends(GCore& core) {
         return std::make_unique<ShipsManager>(
-            core.getShipsDataContainer(), records().shipMetadata(), [&core] { return core.getOrbs(); }, true, true,
-            true, "ze01", [this](Ship::Completion c) { pendingAd = std::move(c); },
+            core.getShipsDataContainer(), records().shipMetadata(), [&core] { return core.getOrbs(); }, true,
+            true, true, "ze01", [this](Ship::Completion c) { pendingAd = std::move(c); },
             [this](const std::string& kind, std::function<void(const std::optional<std::string>&)> end) {
                 askedKinds.push_back(kind);
                 end(std::nullopt);
@@ -50,7 +50,8 @@ TEST_F(CatalogueTest, TheRecordsMakeASoundProgression) {
     EXPECT_EQ(r.ships.front().orbsRequired, 0);
     std::int32_t lastOrbs = -1;
     for (const core::SpacecraftData& ship : r.ships) {
-        EXPECT_GT(ship.orbsRequired, lastOrbs) << ship.id << ": every ship also unlocks by orbs, in hangar order";
+        EXPECT_GT(ship.orbsRequired, lastOrbs)
+            << ship.id << ": every ship also unlocks by orbs, in hangar order";
         lastOrbs = ship.orbsRequired;
     }
     std::int32_t lastChallenge = 0;
@@ -62,10 +63,14 @@ TEST_F(CatalogueTest, TheRecordsMakeASoundProgression) {
 }
 
 TEST_F(CatalogueTest, RecordsAreReadStrictly) {
-    const std::string tiers = R"({"type":"TierData","records":[{"name":"t","tier":"Tier01","speedMultiplier":1,"collectableRadiusMultiplier":1}]})";
-    const std::string ships = R"({"type":"SpacecraftData","records":[{"id":"ze01","tier":"t","nameTerm":"n","descriptionTerm":"d","uiIcon":"i","playerTemplate":"p","uiPlayerTemplate":"u"}]})";
-    const std::string arts = R"({"type":"ArtifactData","records":[{"id":"eye","orbsRequired":0,"nameTerm":"n","uiIcon":"i","bgImage":"b","collectTemplate":"c"}]})";
-    const std::string challenge = R"({"id":"c","numericId":1,"displayNameCode":"n","requiredOrbs":5,"rewardCollectableType":"Shield","rewardCount":0,"challengeSuccessTitle":"a","challengeCompletedDescription":"b","challengeFailTitle":"c","rewardDescription":"d"})";
+    const std::string tiers =
+        R"({"type":"TierData","records":[{"name":"t","tier":"Tier01","speedMultiplier":1,"collectableRadiusMultiplier":1}]})";
+    const std::string ships =
+        R"({"type":"SpacecraftData","records":[{"id":"ze01","tier":"t","nameTerm":"n","descriptionTerm":"d","uiIcon":"i","playerTemplate":"p","uiPlayerTemplate":"u"}]})";
+    const std::string arts =
+        R"({"type":"ArtifactData","records":[{"id":"eye","orbsRequired":0,"nameTerm":"n","uiIcon":"i","bgImage":"b","collectTemplate":"c"}]})";
+    const std::string challenge =
+        R"({"id":"c","numericId":1,"displayNameCode":"n","requiredOrbs":5,"rewardCollectableType":"Shield","rewardCount":0,"challengeSuccessTitle":"a","challengeCompletedDescription":"b","challengeFailTitle":"c","rewardDescription":"d"})";
     const auto challenges = [](const std::string& record) {
         return R"({"type":"ChallengeData","records":[)" + record + "]}";
     };
@@ -78,8 +83,10 @@ TEST_F(CatalogueTest, RecordsAreReadStrictly) {
     } faults[] = {
         {"unknown field", R"("numericId":1)", R"("numericId":1,"colour":2)", "unknown field 'colour'"},
         {"wrong kind", R"("requiredOrbs":5)", R"("requiredOrbs":"5")", "'requiredOrbs' must be an integer"},
-        {"power-up paying nothing", R"("rewardCount":0)", R"("rewardCount":-1)", "power-up reward needs rewardCount 0"},
-        {"lives paying nothing", R"("Shield")", R"("ArcadeExtraLife")", "lives reward needs a rewardCount above 0"},
+        {"power-up paying nothing", R"("rewardCount":0)", R"("rewardCount":-1)",
+         "power-up reward needs rewardCount 0"},
+        {"lives paying nothing", R"("Shield")", R"("ArcadeExtraLife")",
+         "lives reward needs a rewardCount above 0"},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.what);
@@ -89,7 +96,8 @@ TEST_F(CatalogueTest, RecordsAreReadStrictly) {
             core::ProgressRecords::parse(tiers, ships, arts, challenges(broken));
             ADD_FAILURE() << "accepted";
         } catch (const core::RecordsError& e) {
-            EXPECT_NE(std::string(e.what()).find("challenges.json: records[0]"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("challenges.json: records[0]"), std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find(f.message), std::string::npos) << e.what();
         }
     }
@@ -122,7 +130,8 @@ TEST_F(CatalogueTest, OrbShipsUnlockAtTheirTotalAndNeverLockAgain) {
     core.getShipsManager().markShipsSeen();
     EXPECT_EQ(core.getUnseenShip(), nullptr);
     EXPECT_TRUE(core.getShipsDataContainer().getShipsData().contains("ze02"));
-    EXPECT_FALSE(core.getShipsDataContainer().getShipData("ze02").contains("a")) << "orb unlocks are never saved";
+    EXPECT_FALSE(core.getShipsDataContainer().getShipData("ze02").contains("a"))
+        << "orb unlocks are never saved";
 }
 
 TEST_F(CatalogueTest, AdsShipsUnlockOnTheirLastAdWithOneCommitEach) {
@@ -234,7 +243,8 @@ TEST_F(CatalogueTest, ChallengesAreCountedInOrderAndPowerUpsRunForAnHourFromTheN
     ASSERT_TRUE(challenges.getUnlockedChallengesMeta());
     EXPECT_EQ(challenges.getUnlockedChallengesMeta()->size(), 1u);
     EXPECT_FALSE(challenges.getUnlockedChallengesMeta()->front().hasStarted());
-    EXPECT_THROW(static_cast<void>(challenges.getUnlockedChallengesMeta()->front().getTimeLeft()), std::logic_error);
+    EXPECT_THROW(static_cast<void>(challenges.getUnlockedChallengesMeta()->front().getTimeLeft()),
+                 std::logic_error);
 
     advance(seconds(4 * 3600));  // no campaign start for four hours: the hour has not begun
     EXPECT_EQ(challenges.getActiveChallengeIds(), std::vector<std::string>{"ch02"});

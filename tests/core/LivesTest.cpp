@@ -22,7 +22,8 @@ protected:
     int scheduled() const { return bridge->count(NComm::COMP_MISC, Misc::MISC_SCHEDULE_NOTIFICATION); }
     int stopped() const { return bridge->count(NComm::COMP_MISC, Misc::MISC_STOP_NOTIFICATION); }
     services::NativeMessage lastScheduled() const {
-        const auto sent = testing_support::sentOf(bridge->sent, NComm::COMP_MISC, Misc::MISC_SCHEDULE_NOTIFICATION);
+        const auto sent =
+            testing_support::sentOf(bridge->sent, NComm::COMP_MISC, Misc::MISC_SCHEDULE_NOTIFICATION);
         return sent.back();
     }
 };

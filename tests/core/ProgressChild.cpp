@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
             engine::workers::waitIdle();
             driver.step();
         } while (!progress.Storage2::canLoadData());
-        const std::string line = std::to_string(core.getOrbs()) + " " + std::to_string(core.getLives()) + "\n";
+        const std::string line =
+            std::to_string(core.getOrbs()) + " " + std::to_string(core.getLives()) + "\n";
         if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
             return 4;
         }

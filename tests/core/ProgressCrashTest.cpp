@@ -153,7 +153,8 @@ TEST(ProgressCrashTest, AKilledGameNeverLosesAFinishedCommit) {
             continue;
         }
         const std::int64_t orbs = document.value("or", 0);
-        ASSERT_EQ(StoredProgress::logValue(document["i|d1"].get<std::string>()), orbs) << "log and total agree";
+        ASSERT_EQ(StoredProgress::logValue(document["i|d1"].get<std::string>()), orbs)
+            << "log and total agree";
         ASSERT_TRUE(orbs == reported.orbs || orbs == reported.orbs + 7)
             << "stored " << orbs << " orbs after " << reported.orbs << " were reported";
         const std::int64_t lives = StoredProgress::logValue(document["i|d0"].get<std::string>());

@@ -78,18 +78,24 @@ TEST_F(ProgressKeysTest, EveryWriterStoresItsKeyWithItsNameAndKind) {
         {"intro", [&] { core.setHasWatchedIntro(); }, {{"in", true}}},
         {"lives down", [&] { core.setLives(3, true); }, {{"ltm", packedNow}, {"ltm-t", stampNow}}},
         {"unlocked challenge", [&] { core.challengeUnlocked("ch01", true); }, {{"ucs", {{"ch01", false}}}}},
-        {"ship by ads", [&] { core.getShipsDataContainer().setShipAvailable("ka01", true); },
+        {"ship by ads",
+         [&] { core.getShipsDataContainer().setShipAvailable("ka01", true); },
          {{"shps", {{"ka01", {{"a", true}}}}}}},
-        {"artefact", [&] { core.getArtifactsManager().setArtifactFound("light_bulb"); },
+        {"artefact",
+         [&] { core.getArtifactsManager().setArtifactFound("light_bulb"); },
          {{"rti", {{"light_bulb", {{"a", true}}}}}}},
-        {"lives completion", [&] {
+        {"lives completion",
+         [&] {
              core.getChallengeManager().complete("ch01", false);
              progress().commit();
-         }, {{"cgs", {{"ch01", -1}}}}},
-        {"reward hour starts", [&] {
+         },
+         {{"cgs", {{"ch01", -1}}}}},
+        {"reward hour starts",
+         [&] {
              core.getChallengeManager().complete("ch02", true);
              static_cast<void>(core.getChallengeManager().getActiveChallengeIds());
-         }, {{"cgs", {{"ch01", -1}, {"ch02", packedNow}}}}},
+         },
+         {{"cgs", {{"ch01", -1}, {"ch02", packedNow}}}}},
         {"lives full", [&] { core.setLives(5, true); }, {{"ltm", 0}}},
     };
     for (const Case& c : cases) {
@@ -164,7 +170,8 @@ TEST_F(ProgressKeysTest, OnlyRealChangesCommit) {
     EXPECT_EQ(core.getOrbs(), 0) << "an equal zone banks nothing";
     EXPECT_FALSE(core.setArcadeScore(0, true));
     flush();
-    EXPECT_NE(StoredProgress::readFile(storedProgressFile().string()), text) << "the tutorial flag was written";
+    EXPECT_NE(StoredProgress::readFile(storedProgressFile().string()), text)
+        << "the tutorial flag was written";
     static_cast<void>(before);
 }
 

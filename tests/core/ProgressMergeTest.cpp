@@ -79,7 +79,8 @@ std::vector<Row> timedRows(const char* key, Value older, Value newer, Value wron
     };
     std::vector<Row> all = rows;
     if (!wrongKind.isNull()) {
-        all.push_back({"wrong type", {{key, older}, {t, 1000}}, {{key, wrongKind}, {t, 2000}}, {{key, older}}, 1});
+        all.push_back(
+            {"wrong type", {{key, older}, {t, 1000}}, {{key, wrongKind}, {t, 2000}}, {{key, older}}, 1});
     }
     return all;
 }
@@ -147,50 +148,84 @@ TEST_F(ProgressMergeTest, TheSpecialCountKeepsTheLarger) {
 
 TEST_F(ProgressMergeTest, UnlockedChallengesUnite) {
     run({
-        {"other ahead", {{"ucs", Map{{"a", false}}}}, {{"ucs", Map{{"a", true}, {"b", false}}}},
+        {"other ahead",
+         {{"ucs", Map{{"a", false}}}},
+         {{"ucs", Map{{"a", true}, {"b", false}}}},
          {{"ucs", Map{{"a", true}, {"b", false}}}}},
-        {"local ahead", {{"ucs", Map{{"a", true}}}}, {{"ucs", Map{{"a", false}}}}, {{"ucs", Map{{"a", true}}}}},
+        {"local ahead",
+         {{"ucs", Map{{"a", true}}}},
+         {{"ucs", Map{{"a", false}}}},
+         {{"ucs", Map{{"a", true}}}}},
         {"equal", {{"ucs", Map{{"a", false}}}}, {{"ucs", Map{{"a", false}}}}, {{"ucs", Map{{"a", false}}}}},
         {"wrong type", {{"ucs", Map{{"a", false}}}}, {{"ucs", "a"}}, {{"ucs", Map{{"a", false}}}}, 1},
-        {"wrong type inside", {{"ucs", Map{{"a", false}}}}, {{"ucs", Map{{"a", 1}, {"b", true}}}},
-         {{"ucs", Map{{"a", false}, {"b", true}}}}, 1},
+        {"wrong type inside",
+         {{"ucs", Map{{"a", false}}}},
+         {{"ucs", Map{{"a", 1}, {"b", true}}}},
+         {{"ucs", Map{{"a", false}, {"b", true}}}},
+         1},
         {"missing locally", {}, {{"ucs", Map{{"b", false}}}}, {{"ucs", Map{{"b", false}}}}},
     });
 }
 
 TEST_F(ProgressMergeTest, ShipStateIsOnlyGained) {
     run({
-        {"ads counted on both", {{"shps", Map{{"ka01", Map{{"d", 2}}}}}},
+        {"ads counted on both",
+         {{"shps", Map{{"ka01", Map{{"d", 2}}}}}},
          {{"shps", Map{{"ka01", Map{{"d", std::int64_t{1}}, {"s", true}}}}}},
          {{"shps", Map{{"ka01", Map{{"d", 2}, {"s", true}}}}}}},
-        {"other ahead", {{"shps", Map{{"ka01", Map{{"d", 1}}}}}},
+        {"other ahead",
+         {{"shps", Map{{"ka01", Map{{"d", 1}}}}}},
          {{"shps", Map{{"ka01", Map{{"d", 3}, {"a", true}}}}}},
          {{"shps", Map{{"ka01", Map{{"d", 3}, {"a", true}}}}}}},
-        {"a false never removes", {{"shps", Map{{"fb01", Map{{"a", true}}}}}},
-         {{"shps", Map{{"fb01", Map{{"a", false}}}}}}, {{"shps", Map{{"fb01", Map{{"a", true}}}}}}},
-        {"equal", {{"shps", Map{{"ze02", Map{{"s", true}}}}}}, {{"shps", Map{{"ze02", Map{{"s", true}}}}}},
+        {"a false never removes",
+         {{"shps", Map{{"fb01", Map{{"a", true}}}}}},
+         {{"shps", Map{{"fb01", Map{{"a", false}}}}}},
+         {{"shps", Map{{"fb01", Map{{"a", true}}}}}}},
+        {"equal",
+         {{"shps", Map{{"ze02", Map{{"s", true}}}}}},
+         {{"shps", Map{{"ze02", Map{{"s", true}}}}}},
          {{"shps", Map{{"ze02", Map{{"s", true}}}}}}},
-        {"wrong type", {{"shps", Map{{"ze02", Map{{"s", true}}}}}}, {{"shps", List{1}}},
-         {{"shps", Map{{"ze02", Map{{"s", true}}}}}}, 1},
-        {"wrong types inside", {}, {{"shps", Map{{"x", 4}, {"ka01", Map{{"a", "yes"}, {"d", 2}}}}}},
-         {{"shps", Map{{"ka01", Map{{"d", 2}}}}}}, 2},
-        {"missing locally", {}, {{"shps", Map{{"ka01", Map{{"a", true}}}}}},
+        {"wrong type",
+         {{"shps", Map{{"ze02", Map{{"s", true}}}}}},
+         {{"shps", List{1}}},
+         {{"shps", Map{{"ze02", Map{{"s", true}}}}}},
+         1},
+        {"wrong types inside",
+         {},
+         {{"shps", Map{{"x", 4}, {"ka01", Map{{"a", "yes"}, {"d", 2}}}}}},
+         {{"shps", Map{{"ka01", Map{{"d", 2}}}}}},
+         2},
+        {"missing locally",
+         {},
+         {{"shps", Map{{"ka01", Map{{"a", true}}}}}},
          {{"shps", Map{{"ka01", Map{{"a", true}}}}}}},
     });
 }
 
 TEST_F(ProgressMergeTest, FoundArtefactsAreOnlyGained) {
     run({
-        {"other ahead", {}, {{"rti", Map{{"tree", Map{{"a", true}}}}}}, {{"rti", Map{{"tree", Map{{"a", true}}}}}}},
-        {"local ahead", {{"rti", Map{{"tree", Map{{"a", true}}}}}}, {{"rti", Map{{"tree", Map{{"a", false}}}}}},
+        {"other ahead",
+         {},
+         {{"rti", Map{{"tree", Map{{"a", true}}}}}},
          {{"rti", Map{{"tree", Map{{"a", true}}}}}}},
-        {"both found others", {{"rti", Map{{"tree", Map{{"a", true}}}}}},
+        {"local ahead",
+         {{"rti", Map{{"tree", Map{{"a", true}}}}}},
+         {{"rti", Map{{"tree", Map{{"a", false}}}}}},
+         {{"rti", Map{{"tree", Map{{"a", true}}}}}}},
+        {"both found others",
+         {{"rti", Map{{"tree", Map{{"a", true}}}}}},
          {{"rti", Map{{"alien", Map{{"a", true}}}}}},
          {{"rti", Map{{"tree", Map{{"a", true}}}, {"alien", Map{{"a", true}}}}}}},
-        {"wrong type", {{"rti", Map{{"tree", Map{{"a", true}}}}}}, {{"rti", 1}},
-         {{"rti", Map{{"tree", Map{{"a", true}}}}}}, 1},
-        {"wrong types inside", {}, {{"rti", Map{{"tree", true}, {"alien", Map{{"a", 1}}}, {"saturn", Map{{"a", true}}}}}},
-         {{"rti", Map{{"saturn", Map{{"a", true}}}}}}, 2},
+        {"wrong type",
+         {{"rti", Map{{"tree", Map{{"a", true}}}}}},
+         {{"rti", 1}},
+         {{"rti", Map{{"tree", Map{{"a", true}}}}}},
+         1},
+        {"wrong types inside",
+         {},
+         {{"rti", Map{{"tree", true}, {"alien", Map{{"a", 1}}}, {"saturn", Map{{"a", true}}}}}},
+         {{"rti", Map{{"saturn", Map{{"a", true}}}}}},
+         2},
     });
 }
 
@@ -198,31 +233,58 @@ TEST_F(ProgressMergeTest, ChallengeCompletionsKeepTheEarlierTimerAndLivesBeatTim
     const std::int64_t at11 = std::int64_t(0x8000000000000000ULL | 638000000000000000ULL);
     const std::int64_t at12 = at11 + std::int64_t{36000000000};
     run({
-        {"local waiting, other started", {{"cgs", Map{{"c", std::int64_t{0}}}}}, {{"cgs", Map{{"c", at12}}}},
+        {"local waiting, other started",
+         {{"cgs", Map{{"c", std::int64_t{0}}}}},
+         {{"cgs", Map{{"c", at12}}}},
          {{"cgs", Map{{"c", at12}}}}},
-        {"earlier start wins", {{"cgs", Map{{"c", at12}}}}, {{"cgs", Map{{"c", at11}}}}, {{"cgs", Map{{"c", at11}}}}},
-        {"later start loses", {{"cgs", Map{{"c", at11}}}}, {{"cgs", Map{{"c", at12}}}}, {{"cgs", Map{{"c", at11}}}}},
-        {"lives beat a timer", {{"cgs", Map{{"c", at12}}}}, {{"cgs", Map{{"c", std::int64_t{-1}}}}},
-         {{"cgs", Map{{"c", std::int64_t{-1}}}}}},
-        {"a timer never beats lives", {{"cgs", Map{{"c", std::int64_t{-1}}}}}, {{"cgs", Map{{"c", at11}}}},
-         {{"cgs", Map{{"c", std::int64_t{-1}}}}}},
-        {"incoming waiting changes nothing", {{"cgs", Map{{"c", at11}}}}, {{"cgs", Map{{"c", std::int64_t{0}}}}},
+        {"earlier start wins",
+         {{"cgs", Map{{"c", at12}}}},
+         {{"cgs", Map{{"c", at11}}}},
          {{"cgs", Map{{"c", at11}}}}},
-        {"each device completed another", {{"cgs", Map{{"a", std::int64_t{-1}}}}}, {{"cgs", Map{{"b", at11}}}},
+        {"later start loses",
+         {{"cgs", Map{{"c", at11}}}},
+         {{"cgs", Map{{"c", at12}}}},
+         {{"cgs", Map{{"c", at11}}}}},
+        {"lives beat a timer",
+         {{"cgs", Map{{"c", at12}}}},
+         {{"cgs", Map{{"c", std::int64_t{-1}}}}},
+         {{"cgs", Map{{"c", std::int64_t{-1}}}}}},
+        {"a timer never beats lives",
+         {{"cgs", Map{{"c", std::int64_t{-1}}}}},
+         {{"cgs", Map{{"c", at11}}}},
+         {{"cgs", Map{{"c", std::int64_t{-1}}}}}},
+        {"incoming waiting changes nothing",
+         {{"cgs", Map{{"c", at11}}}},
+         {{"cgs", Map{{"c", std::int64_t{0}}}}},
+         {{"cgs", Map{{"c", at11}}}}},
+        {"each device completed another",
+         {{"cgs", Map{{"a", std::int64_t{-1}}}}},
+         {{"cgs", Map{{"b", at11}}}},
          {{"cgs", Map{{"a", std::int64_t{-1}}, {"b", at11}}}}},
         {"wrong type", {{"cgs", Map{{"c", at11}}}}, {{"cgs", "c"}}, {{"cgs", Map{{"c", at11}}}}, 1},
-        {"wrong type inside", {}, {{"cgs", Map{{"c", "x"}, {"d", std::int64_t{-1}}}}},
-         {{"cgs", Map{{"d", std::int64_t{-1}}}}}, 1},
+        {"wrong type inside",
+         {},
+         {{"cgs", Map{{"c", "x"}, {"d", std::int64_t{-1}}}}},
+         {{"cgs", Map{{"d", std::int64_t{-1}}}}},
+         1},
     });
 }
 
 TEST_F(ProgressMergeTest, FriendRequestStoresJoin) {
     run({
-        {"both received", {{"rst", Map{{"fb_3_500", List{"f1"}}}}}, {{"rst", Map{{"fb_3_500", List{"f2", "f1"}}}}},
+        {"both received",
+         {{"rst", Map{{"fb_3_500", List{"f1"}}}}},
+         {{"rst", Map{{"fb_3_500", List{"f2", "f1"}}}}},
          {{"rst", Map{{"fb_3_500", List{"f1", "f2"}}}}}},
-        {"wrong type", {{"rst", Map{{"fb_3_500", List{"f1"}}}}}, {{"rst", 3}},
-         {{"rst", Map{{"fb_3_500", List{"f1"}}}}}, 1},
-        {"missing locally", {}, {{"rst", Map{{"fb_6_100", List{"f9"}}}}}, {{"rst", Map{{"fb_6_100", List{"f9"}}}}}},
+        {"wrong type",
+         {{"rst", Map{{"fb_3_500", List{"f1"}}}}},
+         {{"rst", 3}},
+         {{"rst", Map{{"fb_3_500", List{"f1"}}}}},
+         1},
+        {"missing locally",
+         {},
+         {{"rst", Map{{"fb_6_100", List{"f9"}}}}},
+         {{"rst", Map{{"fb_6_100", List{"f9"}}}}}},
     });
 }
 
@@ -235,8 +297,11 @@ TEST_F(ProgressMergeTest, UnknownKeysAreTakenOnlyWhenAbsent) {
 
 TEST_F(ProgressMergeTest, ADamagedKeyDoesNotStopTheRest) {
     run({
-        {"damaged first", {{"or", 100}}, {{"shps", 5}, {"rti", "x"}, {"t", 2}, {"or", 900}, {"in", true}},
-         {{"or", 900}, {"in", true}}, 3},
+        {"damaged first",
+         {{"or", 100}},
+         {{"shps", 5}, {"rti", "x"}, {"t", 2}, {"or", 900}, {"in", true}},
+         {{"or", 900}, {"in", true}},
+         3},
     });
 }
 

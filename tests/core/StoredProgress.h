@@ -3,8 +3,8 @@
 // settings file, Base64 and AES-256-CBC under a PBKDF2-HMAC-SHA1 key through OpenSSL, the JSON through
 // nlohmann/json, and transaction logs by their byte layout (little-endian 32-bit time and value pairs).
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <fstream>
@@ -53,8 +53,8 @@ public:
         const std::string iv = settings["cipher"]["iv"].get<std::string>();
         unsigned char key[32];
         if (PKCS5_PBKDF2_HMAC(pass.data(), static_cast<int>(pass.size()),
-                              reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                              1000, EVP_sha1(), 32, key) != 1) {
+                              reinterpret_cast<const unsigned char*>(salt.data()),
+                              static_cast<int>(salt.size()), 1000, EVP_sha1(), 32, key) != 1) {
             throw std::runtime_error("key derivation failed");
         }
         const std::string cipher = base64Decode(readFile(path));
@@ -68,7 +68,8 @@ public:
             EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
                               reinterpret_cast<const unsigned char*>(cipher.data()),
                               static_cast<int>(cipher.size())) == 1 &&
-            (total = len, EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + total, &len) == 1);
+            (total = len,
+             EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + total, &len) == 1);
         EVP_CIPHER_CTX_free(ctx);
         if (!ok) {
             throw std::runtime_error("the stored file does not decrypt");
@@ -110,7 +111,8 @@ public:
 
     // The packed local date-time of a Unix time in whole seconds, computed from its definition.
     static std::int64_t packedLocal(std::int64_t unixSeconds) {
-        const std::uint64_t ticks = static_cast<std::uint64_t>(unixSeconds) * 10'000'000ULL + 621'355'968'000'000'000ULL;
+        const std::uint64_t ticks =
+            static_cast<std::uint64_t>(unixSeconds) * 10'000'000ULL + 621'355'968'000'000'000ULL;
         return static_cast<std::int64_t>(ticks | (1ULL << 63));
     }
 };
