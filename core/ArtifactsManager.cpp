@@ -1,6 +1,7 @@
 #include "core/ArtifactsManager.h"
 
 #include "core/ArtifactData.h"
+#include "core/StoredMap.h"
 #include "engine/Log.h"
 #include "services/storage/Storage2.h"
 
@@ -48,12 +49,7 @@ const engine::Map& ArtifactsManager::metadata() const {
 }
 
 engine::Map ArtifactsManager::getArtifactsData() {
-    engine::Value value = st.get(KEY, engine::Value());
-    if (!value.isMap()) {
-        st.set(KEY, engine::Map());
-        return {};
-    }
-    return std::move(value.asMap());
+    return storedMap(st, KEY);
 }
 
 engine::Map ArtifactsManager::getArtifactData(const std::string& artId) {
@@ -120,12 +116,7 @@ std::int32_t ArtifactsManager::getArtifactsEnergyCells(const std::string& artifa
 
 void ArtifactsManager::setAvailable(const std::string& artId, bool commit) {
     engine::Map arts = getArtifactsData();
-    engine::Value* entry = arts.find(artId);
-    if (!entry || !entry->isMap()) {
-        arts.set(artId, engine::Map());
-        entry = arts.find(artId);
-    }
-    entry->asMap().set(FOUND, true);
+    entryOf(arts, artId).set(FOUND, true);
     st.set(KEY, std::move(arts));
     if (commit) {
         st.commit();

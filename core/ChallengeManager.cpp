@@ -1,5 +1,6 @@
 #include "core/ChallengeManager.h"
 
+#include "core/StoredMap.h"
 #include "engine/Log.h"
 #include "services/PackedDateTime.h"
 #include "services/storage/Storage2.h"
@@ -7,12 +8,7 @@
 namespace core {
 
 engine::Map ChallengeManager::getChallengesData() {
-    engine::Value value = st.get(KEY, engine::Value());
-    if (!value.isMap()) {
-        st.set(KEY, engine::Map());
-        return {};
-    }
-    return std::move(value.asMap());
+    return storedMap(st, KEY);
 }
 
 std::vector<ChallengeMeta> ChallengeManager::readEntries() {

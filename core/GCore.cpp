@@ -1,5 +1,6 @@
 #include "core/GCore.h"
 
+#include "core/StoredMap.h"
 #include "engine/Log.h"
 #include "services/FBRequestManager.h"
 #include "services/FBRequestStore.h"
@@ -215,12 +216,7 @@ std::int32_t GCore::getSpecialCount() {
 }
 
 engine::Map GCore::getUnlockedChallenges() {
-    engine::Value value = progress->get(KEY_UNLOCKED_CHALLENGES, engine::Value());
-    if (!value.isMap()) {
-        progress->set(KEY_UNLOCKED_CHALLENGES, engine::Map());
-        return {};
-    }
-    return std::move(value.asMap());
+    return storedMap(*progress, KEY_UNLOCKED_CHALLENGES);
 }
 
 bool GCore::isChallengeUnlocked(const std::string& id) {
@@ -343,6 +339,10 @@ void GCore::watchAdForLives(BoolCB cb) {
             cb(completed);
         }
     };
+    showOrLoadRewardAd();
+}
+
+void GCore::showOrLoadRewardAd() {
     services::Ads& ads = getAds();
     if (ads.hasRewardAd()) {
         ads.showReward();
@@ -367,12 +367,7 @@ void GCore::showShipRewardAd(Ship::Completion completion) {
         shipRewardAdCB = nullptr;
         completion(completed);
     };
-    services::Ads& ads = getAds();
-    if (ads.hasRewardAd()) {
-        ads.showReward();
-    } else {
-        ads.loadReward();
-    }
+    showOrLoadRewardAd();
 }
 
 void GCore::onRewardAdLoaded(bool loaded) {

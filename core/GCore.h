@@ -219,6 +219,8 @@ private:
     void setLivesStartTime(bool clear);
     // The refill hour starts again now (stored with its notification) and the storage commits.
     void restartLivesHour();
+    // The pending ad is shown when one is loaded; otherwise one is loaded and shown on arrival.
+    void showOrLoadRewardAd();
     void onRewardAdLoaded(bool loaded);
     void onRewardAdShown(bool visible, bool completed);
     void unlockShipsByFriends(const std::vector<std::string>& types);

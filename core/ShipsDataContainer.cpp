@@ -1,18 +1,14 @@
 #include "core/ShipsDataContainer.h"
 
 #include "core/Ship.h"
+#include "core/StoredMap.h"
 #include "engine/Log.h"
 #include "services/storage/Storage2.h"
 
 namespace core {
 
 engine::Map ShipsDataContainer::getShipsData() {
-    engine::Value value = st.get(KEY, engine::Value());
-    if (!value.isMap()) {
-        st.set(KEY, engine::Map());
-        return {};
-    }
-    return std::move(value.asMap());
+    return storedMap(st, KEY);
 }
 
 engine::Map ShipsDataContainer::getShipData(const std::string& shipId) {
@@ -29,12 +25,7 @@ engine::Map ShipsDataContainer::getShipData(const std::string& shipId) {
 template <typename Change>
 void ShipsDataContainer::updateShip(const std::string& shipId, Change change) {
     engine::Map ships = getShipsData();
-    engine::Value* entry = ships.find(shipId);
-    if (!entry || !entry->isMap()) {
-        ships.set(shipId, engine::Map());
-        entry = ships.find(shipId);
-    }
-    change(entry->asMap());
+    change(entryOf(ships, shipId));
     st.set(KEY, std::move(ships));
 }
 
@@ -97,12 +88,7 @@ void ShipsDataContainer::mergeData(const engine::Map& newShipsData) {
                                  incoming.kindName());
             continue;
         }
-        engine::Value* local = ships.find(shipId);
-        if (!local || !local->isMap()) {
-            ships.set(shipId, engine::Map());
-            local = ships.find(shipId);
-        }
-        engine::Map& entry = local->asMap();
+        engine::Map& entry = entryOf(ships, shipId);
         for (const auto& [key, value] : incoming.asMap()) {
             if (key == AVAILABLE || key == SEEN) {
                 if (!value.isBool()) {

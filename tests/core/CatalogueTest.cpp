@@ -28,9 +28,9 @@ class CatalogueTest : public CoreFixture {
 protected:
     // A catalogue as a platform with rewarded ads and friend requests builds it; ads are answered by the
     // test through pendingAd.
-    std::unique_ptr<ShipsManager> catalogueWithAdsAndFriends(GCore& core) {
+    std::unique_ptr<ShipsManager> catalogueWithAdsAndFriends(GCore& game) {
         return std::make_unique<ShipsManager>(
-            core.getShipsDataContainer(), records().shipMetadata(), [&core] { return core.getOrbs(); }, true,
+            game.getShipsDataContainer(), records().shipMetadata(), [&game] { return game.getOrbs(); }, true,
             true, true, "ze01", [this](Ship::Completion c) { pendingAd = std::move(c); },
             [this](const std::string& kind, std::function<void(const std::optional<std::string>&)> end) {
                 askedKinds.push_back(kind);
@@ -104,8 +104,8 @@ TEST_F(CatalogueTest, RecordsAreReadStrictly) {
 }
 
 TEST_F(CatalogueTest, OrbShipsUnlockAtTheirTotalAndNeverLockAgain) {
-    GCore& core = startCore();
-    handOverRecords(core);
+    GCore& game = startCore();
+    handOverRecords(game);
     struct Case {
         std::int32_t orbs;
         std::vector<std::string> next;
@@ -120,23 +120,23 @@ TEST_F(CatalogueTest, OrbShipsUnlockAtTheirTotalAndNeverLockAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orbs);
-        core.addOrbs(c.orbs - core.getOrbs(), true);
-        EXPECT_EQ(idsOf(core.getNextShips()), c.next);
-        EXPECT_EQ(core.getShipById("ze02")->isAvailable(), c.orbs >= 500);
+        game.addOrbs(c.orbs - game.getOrbs(), true);
+        EXPECT_EQ(idsOf(game.getNextShips()), c.next);
+        EXPECT_EQ(game.getShipById("ze02")->isAvailable(), c.orbs >= 500);
     }
-    EXPECT_EQ(core.getFirstUnlockableShip()->shipId, "ze02");
+    EXPECT_EQ(game.getFirstUnlockableShip()->shipId, "ze02");
     // Every ship is now available and unseen but the default: the dearest is presented as new.
-    EXPECT_EQ(core.getUnseenShip()->shipId, "ze05");
-    core.getShipsManager().markShipsSeen();
-    EXPECT_EQ(core.getUnseenShip(), nullptr);
-    EXPECT_TRUE(core.getShipsDataContainer().getShipsData().contains("ze02"));
-    EXPECT_FALSE(core.getShipsDataContainer().getShipData("ze02").contains("a"))
+    EXPECT_EQ(game.getUnseenShip()->shipId, "ze05");
+    game.getShipsManager().markShipsSeen();
+    EXPECT_EQ(game.getUnseenShip(), nullptr);
+    EXPECT_TRUE(game.getShipsDataContainer().getShipsData().contains("ze02"));
+    EXPECT_FALSE(game.getShipsDataContainer().getShipData("ze02").contains("a"))
         << "orb unlocks are never saved";
 }
 
 TEST_F(CatalogueTest, AdsShipsUnlockOnTheirLastAdWithOneCommitEach) {
-    GCore& core = startCore();
-    auto catalogue = catalogueWithAdsAndFriends(core);
+    GCore& game = startCore();
+    auto catalogue = catalogueWithAdsAndFriends(game);
     Ship& ship = *catalogue->getShipById("ka01");
     EXPECT_EQ(ship.getUnlockType(), Ship::UnlockTypes::Ads);
     EXPECT_EQ(ship.getAdsLeft(), 3);
@@ -155,24 +155,24 @@ TEST_F(CatalogueTest, AdsShipsUnlockOnTheirLastAdWithOneCommitEach) {
     }
     EXPECT_EQ(results, (std::vector<bool>{true, false, true, true}));
     EXPECT_TRUE(ship.isAvailable());
-    EXPECT_TRUE(core.getShipsDataContainer().isShipSeen("ka01", "ze01"));
+    EXPECT_TRUE(game.getShipsDataContainer().isShipSeen("ka01", "ze01"));
     EXPECT_EQ(ship.getAdsLeft(), 0);
     EXPECT_THROW(ship.showReward(nullptr), std::logic_error);
     EXPECT_THROW(catalogue->getShipById("ze02")->showReward(nullptr), std::logic_error);
     // Counted ads that reached the requirement unlock even without the saved flag (a lowered count).
-    core.getShipsDataContainer().setAdSeen("no01", 5);
+    game.getShipsDataContainer().setAdSeen("no01", 5);
     EXPECT_TRUE(catalogue->getShipById("no01")->isAvailable());
 }
 
 TEST_F(CatalogueTest, FriendsUnlockTheirShipOnceAndKindsHeldBeforeTheCatalogueAreKept) {
-    GCore& core = startCore();
-    core.onFBRequestTypesCompleted({"fb_3_500"});  // before the hand-over: held
+    GCore& game = startCore();
+    game.onFBRequestTypesCompleted({"fb_3_500"});  // before the hand-over: held
     std::vector<std::string> told;
-    core.setFBShipUnlockedCB([&](const Ship& ship) { told.push_back(ship.shipId); });
-    handOverRecords(core);
-    EXPECT_TRUE(core.getShipsDataContainer().isShipAvailable("fb01"));
+    game.setFBShipUnlockedCB([&](const Ship& ship) { told.push_back(ship.shipId); });
+    handOverRecords(game);
+    EXPECT_TRUE(game.getShipsDataContainer().isShipAvailable("fb01"));
     EXPECT_EQ(told, std::vector<std::string>{"fb01"});
-    core.onFBRequestTypesCompleted({"fb_3_500", "fb_6_100", "unknown"});
+    game.onFBRequestTypesCompleted({"fb_3_500", "fb_6_100", "unknown"});
     EXPECT_EQ(told, (std::vector<std::string>{"fb01", "fb02"})) << "fb01 was available already";
     flush();
     GCore& again = restartCore();
@@ -185,11 +185,11 @@ TEST_F(CatalogueTest, FriendsUnlockTheirShipOnceAndKindsHeldBeforeTheCatalogueAr
 }
 
 TEST_F(CatalogueTest, TheNextArtefactIsTheCheapestAllowedOneNotFound) {
-    GCore& core = startCore();
-    handOverRecords(core);
-    core::ArtifactsManager& arts = core.getArtifactsManager();
+    GCore& game = startCore();
+    handOverRecords(game);
+    core::ArtifactsManager& arts = game.getArtifactsManager();
     progress().set("scc", std::int64_t{2});
-    core.addOrbs(5000, true);
+    game.addOrbs(5000, true);
     EXPECT_FALSE(arts.artifactsSectionAvailable());
     EXPECT_EQ(arts.getNextArtifact(), std::nullopt);
     EXPECT_FALSE(arts.isArtifactFound("eye"));
@@ -212,28 +212,28 @@ TEST_F(CatalogueTest, TheNextArtefactIsTheCheapestAllowedOneNotFound) {
 }
 
 TEST_F(CatalogueTest, ChallengesAreCountedInOrderAndPowerUpsRunForAnHourFromTheNextStart) {
-    GCore& core = startCore();
-    core::ChallengeManager& challenges = core.getChallengeManager();
+    GCore& game = startCore();
+    core::ChallengeManager& challenges = game.getChallengeManager();
     EXPECT_EQ(challenges.getActiveChallengeIds(), std::nullopt);
     EXPECT_EQ(challenges.getFinishedChallengesCount(true), 0);
     // Unlock order: each challenge becomes new once its orb total is reached, and is seen later.
     const core::ProgressRecords& r = records();
     for (const core::ChallengeData& c : r.challenges) {
-        if (core.getOrbs() >= c.requiredOrbs) {
-            core.onChallengeUnlocked(c.id);
+        if (game.getOrbs() >= c.requiredOrbs) {
+            game.onChallengeUnlocked(c.id);
         }
     }
-    EXPECT_FALSE(core.hasNewChallenge());
-    core.addOrbs(1600, true);
+    EXPECT_FALSE(game.hasNewChallenge());
+    game.addOrbs(1600, true);
     for (const core::ChallengeData& c : r.challenges) {
-        if (core.getOrbs() >= c.requiredOrbs) {
-            core.onChallengeUnlocked(c.id);
+        if (game.getOrbs() >= c.requiredOrbs) {
+            game.onChallengeUnlocked(c.id);
         }
     }
-    EXPECT_TRUE(core.isChallengeUnlocked("ch01"));
-    EXPECT_TRUE(core.isChallengeUnlocked("ch02"));
-    EXPECT_FALSE(core.isChallengeUnlocked("ch03"));
-    EXPECT_TRUE(core.hasNewChallenge());
+    EXPECT_TRUE(game.isChallengeUnlocked("ch01"));
+    EXPECT_TRUE(game.isChallengeUnlocked("ch02"));
+    EXPECT_FALSE(game.isChallengeUnlocked("ch03"));
+    EXPECT_TRUE(game.hasNewChallenge());
 
     challenges.complete("ch01", !r.challengeById("ch01")->hasTimedReward());  // lives: -1
     challenges.complete("ch01", r.challengeById("ch01")->hasTimedReward());

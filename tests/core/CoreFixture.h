@@ -1,5 +1,5 @@
 #pragma once
-// The world of a game-core test: a headless engine with a data folder of its own, the local backend
+// The world of a game-core test: the facade fixture's headless engine and data folder, the local backend
 // (recording what it is sent) and the game core started on it, with the wall clock fixed.
 
 #include "core/GCore.h"
@@ -26,33 +26,23 @@ namespace testing_support {
 inline const engine::WallClock::TimePoint kTestStart =
     engine::WallClock::TimePoint(std::chrono::seconds(1773480413));
 
-class CoreFixture : public ::testing::Test {
+class CoreFixture : public FacadeFixture {
 protected:
-    CoreFixture() {
-        folder = freshTestFolder("core");
-        engine::files::setDataFolder(folder);
-        services::NComm::destroyInstance();
-        setClock(kTestStart);
-    }
+    CoreFixture() { setClock(kTestStart); }
+    // The game core goes before the bridge and the data folder the facade fixture takes down.
     ~CoreFixture() override {
         core::GCore::destroyInstance();
         engine::workers::waitIdle();
-        services::NComm::destroyInstance();
-        engine::Screen::reset();
-        engine::WallClock::setFixed(std::nullopt);
-        engine::files::setDataFolder({});
     }
 
     // The game core on the local backend, through its start-up (the progress storage loaded).
     core::GCore& startCore() {
-        auto made = std::make_unique<RecordingLocalBackend>();
-        bridge = made.get();
-        services::NComm::setInstance(std::move(made));
-        core::GCore& made_core = core::GCore::get();
+        bridge = &useLocalBackend();
+        core::GCore& made = core::GCore::get();
         bool done = false;
-        made_core.initCore([&] { done = true; });
+        made.initCore([&] { done = true; });
         EXPECT_TRUE(settle([&] { return done; })) << "start-up did not finish";
-        return made_core;
+        return made;
     }
     // Ends the core and starts a new one on the same folder (a new process reading what was stored).
     core::GCore& restartCore() {
@@ -63,9 +53,9 @@ protected:
         return startCore();
     }
     // The metadata hand-over with the game's own records.
-    void handOverRecords(core::GCore& core) {
+    void handOverRecords(core::GCore& game) {
         const core::ProgressRecords& r = records();
-        core.setShipsAndArtifactsMetaData(r.shipMetadata(), core::ProgressRecords::DEFAULT_SHIP,
+        game.setShipsAndArtifactsMetaData(r.shipMetadata(), core::ProgressRecords::DEFAULT_SHIP,
                                           r.artifactMetadata());
     }
     static const core::ProgressRecords& records() {
@@ -81,16 +71,6 @@ protected:
     }
     void advance(std::chrono::seconds by) { setClock(now + by); }
 
-    bool settle(const std::function<bool()>& cond, int maxFrames = 600) {
-        for (int frame = 0; frame <= maxFrames; ++frame) {
-            engine::workers::waitIdle();
-            if (cond()) {
-                return true;
-            }
-            driver.step();
-        }
-        return false;
-    }
     // Every commit asked so far is on disk.
     void flush() {
         ASSERT_TRUE(settle([] { return progress().Storage2::canLoadData(); })) << "the commit did not finish";
@@ -106,15 +86,12 @@ protected:
         return {};
     }
     // The pass phrase of that file: the storage's own without a user, else the per-user one.
-    [[nodiscard]] std::string storedProgressPassword(const std::string& pass) const {
+    [[nodiscard]] static std::string storedProgressPassword(const std::string& pass) {
         const services::Storage2::UserRef& user = progress().getCurrentUser();
         return progress().getPassword(user, pass, false);
     }
 
-    std::filesystem::path folder;
     engine::WallClock::TimePoint now;
-    engine::Engine engine;
-    engine::HeadlessDriver driver{engine};
     RecordingLocalBackend* bridge = nullptr;
 };
 

@@ -41,100 +41,100 @@ TEST_F(LivesTest, TheRefillComesAnHourAfterTheLastChangeUpToTwoSecondsEarly) {
         {4, 3597, 4, false}, {4, 3598, 5, true}, {4, 3600, 5, true}, {4, 86400, 5, true},
         {0, 3597, 0, false}, {0, 3598, 5, true}, {3, 0, 3, false},   {1, 1800, 1, false},
     };
-    GCore& core = startCore();
+    GCore& game = startCore();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.livesBefore << " lives, " << c.secondsLater << " s later");
-        core.setLives(c.livesBefore, true);
+        game.setLives(c.livesBefore, true);
         advance(seconds(c.secondsLater));
         bool refilled = false;
-        EXPECT_EQ(core.getLives(refilled), c.expected);
+        EXPECT_EQ(game.getLives(refilled), c.expected);
         EXPECT_EQ(refilled, c.refilled);
         bool again = true;
-        EXPECT_EQ(core.getLives(again), c.expected) << "a second read";
+        EXPECT_EQ(game.getLives(again), c.expected) << "a second read";
         EXPECT_FALSE(again) << "refills once";
     }
 }
 
 TEST_F(LivesTest, FiveOrMoreNeverRefillAndCarryNoStart) {
-    GCore& core = startCore();
-    EXPECT_EQ(core.getLives(), 5) << "a fresh install";
-    core.setLives(11, true);
+    GCore& game = startCore();
+    EXPECT_EQ(game.getLives(), 5) << "a fresh install";
+    game.setLives(11, true);
     advance(seconds(7200));
-    EXPECT_EQ(core.getLives(), 11) << "no upper limit";
+    EXPECT_EQ(game.getLives(), 11) << "no upper limit";
     EXPECT_EQ(progress().get("ltm", std::int64_t{1}), 0);
 }
 
 TEST_F(LivesTest, AStartDownToFourSchedulesTheNotificationAndEveryChangeRestartsTheHour) {
-    GCore& core = startCore();
-    core.setLivesRefilledLabel("Your lives are back!");
-    core.setLives(core.getLives() - 1, true);
-    EXPECT_EQ(core.getLives(), 4);
+    GCore& game = startCore();
+    game.setLivesRefilledLabel("Your lives are back!");
+    game.setLives(game.getLives() - 1, true);
+    EXPECT_EQ(game.getLives(), 4);
     ASSERT_EQ(scheduled(), 1);
     const services::NativeMessage m = lastScheduled();
     ASSERT_TRUE(m.data);
     EXPECT_EQ(m.arg1, GCore::LIVES_NOTIFICATION_SECONDS);
     EXPECT_EQ(m.data->at("t"), engine::Value("Quorvel"));
     EXPECT_EQ(m.data->at("d"), engine::Value("Your lives are back!"));
-    EXPECT_EQ(std::chrono::duration_cast<seconds>(core.getLivesRemainingTime()).count(), 3600);
+    EXPECT_EQ(std::chrono::duration_cast<seconds>(game.getLivesRemainingTime()).count(), 3600);
 
-    core.setLives(3, true);
+    game.setLives(3, true);
     advance(seconds(50 * 60));
-    core.onFoundLife();  // 3 -> 4: the hour starts again
-    EXPECT_EQ(core.getLives(), 4);
+    game.onFoundLife();  // 3 -> 4: the hour starts again
+    EXPECT_EQ(game.getLives(), 4);
     EXPECT_EQ(scheduled(), 3);
     advance(seconds(3597));
-    EXPECT_EQ(core.getLives(), 4);
+    EXPECT_EQ(game.getLives(), 4);
     advance(seconds(1));
-    EXPECT_EQ(core.getLives(), 5);
+    EXPECT_EQ(game.getLives(), 5);
     EXPECT_EQ(stopped(), 1) << "the full count cancels the notification";
 }
 
 TEST_F(LivesTest, ALowCountWithoutARefillStartRefillsAnHourAfterItIsSeen) {
-    GCore& core = startCore();
+    GCore& game = startCore();
     // What a merge can leave: the log at 0, the refill start cleared by the other device.
-    core.setLives(0, true);
+    game.setLives(0, true);
     progress().setTimedValue("ltm", std::int64_t{0});
-    EXPECT_EQ(core.getLives(), 0);
+    EXPECT_EQ(game.getLives(), 0);
     EXPECT_NE(progress().get("ltm", std::int64_t{0}), 0) << "the hour starts now";
     EXPECT_GE(scheduled(), 2);
     advance(seconds(3598));
-    EXPECT_EQ(core.getLives(), 5);
+    EXPECT_EQ(game.getLives(), 5);
 }
 
 TEST_F(LivesTest, DeviceClockChangesGiveOrTakeNothingBeyondTheHour) {
-    GCore& core = startCore();
-    core.setLives(2, true);
+    GCore& game = startCore();
+    game.setLives(2, true);
     // Set back a day: without care the wait would be 25 hours.
     advance(-seconds(86400));
-    EXPECT_EQ(core.getLives(), 2);
-    EXPECT_LE(core.getLivesRemainingTime(), seconds(3600));
+    EXPECT_EQ(game.getLives(), 2);
+    EXPECT_LE(game.getLivesRemainingTime(), seconds(3600));
     advance(seconds(3597));
-    EXPECT_EQ(core.getLives(), 2);
+    EXPECT_EQ(game.getLives(), 2);
     advance(seconds(1));
-    EXPECT_EQ(core.getLives(), 5) << "an hour after the change was seen";
+    EXPECT_EQ(game.getLives(), 5) << "an hour after the change was seen";
     // Forward: the hour counts on the clock, as it always did.
-    core.setLives(1, true);
+    game.setLives(1, true);
     advance(seconds(1800));
-    EXPECT_EQ(core.getLives(), 1);
+    EXPECT_EQ(game.getLives(), 1);
     advance(seconds(1800));
-    EXPECT_EQ(core.getLives(), 5);
+    EXPECT_EQ(game.getLives(), 5);
 }
 
 TEST_F(LivesTest, LivesMergedFromAnotherDeviceAddBothSidesChanges) {
-    GCore& core = startCore();
-    core.setLives(5, true);
+    GCore& game = startCore();
+    game.setLives(5, true);
     flush();
     const engine::Map synced = *progress().getData();
     advance(seconds(10));
-    core.setLives(4, true);  // the other device started an arcade run
+    game.setLives(4, true);  // the other device started an arcade run
     flush();
     const engine::Map otherDevice = *progress().getData();
     progress().setData(progress().getCurrentUser(), synced);
     advance(seconds(10));
-    core.setLives(4, true);  // this one started a challenge run
-    core.setLives(7, true);  // and won it with a reward of 2 (+1 back)
+    game.setLives(4, true);  // this one started a challenge run
+    game.setLives(7, true);  // and won it with a reward of 2 (+1 back)
     progress().onStorageHasConflict(otherDevice);
-    EXPECT_EQ(core.getLives(), 6) << "5 - 1 here - 1 there + 3";
+    EXPECT_EQ(game.getLives(), 6) << "5 - 1 here - 1 there + 3";
     EXPECT_EQ(progress().get("ltm", std::int64_t{1}), 0) << "the newer change, to 7, cleared the start";
 }
 
@@ -145,9 +145,9 @@ TEST_F(LivesTest, ARewardedAdGivesTenAndAFailedOneNothing) {
     testing_support::ChainReplies replies;
     replies.gameServices = false;
     testing_support::answerChain(scripted, replies);
-    GCore& core = GCore::get();
+    GCore& game = GCore::get();
     bool done = false;
-    core.initCore([&] { done = true; });
+    game.initCore([&] { done = true; });
     ASSERT_TRUE(settle([&] {
         for (const auto& m : scripted.sent) {
             if (m.component == NComm::COMP_ADS && m.command == services::Ads::ADS_REWARD_AVAILABLE) {
@@ -158,31 +158,31 @@ TEST_F(LivesTest, ARewardedAdGivesTenAndAFailedOneNothing) {
         return false;
     }));
     ASSERT_TRUE(settle([&] { return done; }));
-    EXPECT_TRUE(core.canWatchAdForLives());
-    core.setLives(1, true);
+    EXPECT_TRUE(game.canWatchAdForLives());
+    game.setLives(1, true);
 
     std::vector<bool> results;
-    core.watchAdForLives([&](bool completed) { results.push_back(completed); });
+    game.watchAdForLives([&](bool completed) { results.push_back(completed); });
     // The preload from start-up has not answered: the ad is loaded first, then shown.
     scripted.reply(NComm::COMP_ADS, services::Ads::R_ADS_REWARD_LOADED, 0, 1);
     EXPECT_EQ(scripted.last().command, services::Ads::ADS_SHOW_REWARD);
     scripted.reply(NComm::COMP_ADS, services::Ads::R_ADS_REWARD_SHOWN, 0, 1, 0);
-    EXPECT_FALSE(core.isBackActionEnabled()) << "while the ad shows";
+    EXPECT_FALSE(game.isBackActionEnabled()) << "while the ad shows";
     scripted.reply(NComm::COMP_ADS, services::Ads::R_ADS_REWARD_SHOWN, 0, 0, 1);
-    EXPECT_TRUE(core.isBackActionEnabled());
+    EXPECT_TRUE(game.isBackActionEnabled());
     EXPECT_EQ(results, std::vector<bool>{true});
-    EXPECT_EQ(core.getLives(), 11);
+    EXPECT_EQ(game.getLives(), 11);
     EXPECT_EQ(progress().get("ltm", std::int64_t{1}), 0);
 
-    core.setLives(2, true);
-    core.watchAdForLives([&](bool completed) { results.push_back(completed); });
+    game.setLives(2, true);
+    game.watchAdForLives([&](bool completed) { results.push_back(completed); });
     scripted.reply(NComm::COMP_ADS, services::Ads::R_ADS_REWARD_LOADED, 0, 2);
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
-    EXPECT_EQ(core.getLives(), 2);
+    EXPECT_EQ(game.getLives(), 2);
 
-    core.watchAdForLives([&](bool completed) { results.push_back(completed); });
-    core.cancelAdForLives();
+    game.watchAdForLives([&](bool completed) { results.push_back(completed); });
+    game.cancelAdForLives();
     scripted.reply(NComm::COMP_ADS, services::Ads::R_ADS_REWARD_LOADED, 0, 1);
     EXPECT_EQ(results.size(), 2u) << "a cancelled ad calls nobody";
-    EXPECT_EQ(core.getLives(), 2);
+    EXPECT_EQ(game.getLives(), 2);
 }

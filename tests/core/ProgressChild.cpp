@@ -28,22 +28,22 @@ int main(int argc, char** argv) {
     const int fd = std::atoi(argv[2]);
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
-    core::GCore& core = core::GCore::get();
+    core::GCore& game = core::GCore::get();
     bool started = false;
-    core.initCore([&] { started = true; });
+    game.initCore([&] { started = true; });
     while (!started) {
         driver.step();
     }
-    services::CloudLogStorage2& progress = core.getTransactionsLog();
+    services::CloudLogStorage2& progress = game.getTransactionsLog();
     for (std::int32_t n = 1;; ++n) {
-        core.addOrbs(7, false);
-        core.setLives(n % 7, true);
+        game.addOrbs(7, false);
+        game.setLives(n % 7, true);
         do {
             engine::workers::waitIdle();
             driver.step();
         } while (!progress.Storage2::canLoadData());
         const std::string line =
-            std::to_string(core.getOrbs()) + " " + std::to_string(core.getLives()) + "\n";
+            std::to_string(game.getOrbs()) + " " + std::to_string(game.getLives()) + "\n";
         if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
             return 4;
         }

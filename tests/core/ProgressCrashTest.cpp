@@ -8,20 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <sstream>
 #include <thread>
 
+#include "support/ReportingChild.h"
 #include "support/TestFolder.h"
-
-extern char** environ;
 
 using testing_support::StoredProgress;
 
@@ -32,70 +26,24 @@ struct Report {
     std::int64_t lives = 5;
 };
 
+// The progress_child in a data folder, its reports read as (orbs, lives).
 class Child {
 public:
-    explicit Child(const std::filesystem::path& folder) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        const std::string reportFd = std::to_string(fds[1]);
-        const std::string program = QUORVEL_PROGRESS_CHILD;
-        const std::string folderText = folder.string();
-        char* const args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
-                              const_cast<char*>(reportFd.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        reports = fds[0];
-        if (spawned != 0) {
-            ::close(reports);
-            throw std::runtime_error("cannot start " + program);
-        }
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        ::close(reports);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
+    explicit Child(const std::filesystem::path& folder)
+        : process(QUORVEL_PROGRESS_CHILD, {folder.string()}) {}
     std::optional<Report> nextReport() {
-        std::string line;
-        char c = 0;
-        while (true) {
-            const ssize_t got = ::read(reports, &c, 1);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return std::nullopt;
-            }
-            if (c == '\n') {
-                Report r;
-                std::istringstream(line) >> r.orbs >> r.lives;
-                return r;
-            }
-            line.push_back(c);
+        const std::optional<std::string> line = process.nextLine();
+        if (!line) {
+            return std::nullopt;
         }
+        Report r;
+        std::istringstream(*line) >> r.orbs >> r.lives;
+        return r;
     }
-    bool kill() {
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
+    bool kill() { return process.kill(); }
 
 private:
-    pid_t pid = -1;
-    int reports = -1;
+    testing_support::ReportingChild process;
 };
 
 // The stored progress: the storage's file and its pass phrase (per user when the file belongs to one).

@@ -42,25 +42,25 @@ protected:
 }  // namespace
 
 TEST_F(ProgressKeysTest, AFreshInstallReadsTheDefaults) {
-    GCore& core = startCore();
-    EXPECT_EQ(core.getOrbs(), 0);
-    EXPECT_EQ(core.getCurrentZone(), 0);
-    EXPECT_EQ(core.getArcadeScore(), 0);
-    EXPECT_TRUE(core.getSoundState());
-    EXPECT_FALSE(core.hasCompletedTutorial());
-    EXPECT_FALSE(core.hasWatchedIntro());
-    EXPECT_TRUE(core.arcadeSeen());
-    EXPECT_EQ(core.getLives(), 5);
-    EXPECT_FALSE(core.hasNewChallenge());
-    EXPECT_TRUE(core.startWith2xMultiplier());
-    EXPECT_FALSE(core.hasAds());
-    handOverRecords(core);
-    EXPECT_EQ(core.getCurrentShip(), "ze01");
+    GCore& game = startCore();
+    EXPECT_EQ(game.getOrbs(), 0);
+    EXPECT_EQ(game.getCurrentZone(), 0);
+    EXPECT_EQ(game.getArcadeScore(), 0);
+    EXPECT_TRUE(game.getSoundState());
+    EXPECT_FALSE(game.hasCompletedTutorial());
+    EXPECT_FALSE(game.hasWatchedIntro());
+    EXPECT_TRUE(game.arcadeSeen());
+    EXPECT_EQ(game.getLives(), 5);
+    EXPECT_FALSE(game.hasNewChallenge());
+    EXPECT_TRUE(game.startWith2xMultiplier());
+    EXPECT_FALSE(game.hasAds());
+    handOverRecords(game);
+    EXPECT_EQ(game.getCurrentShip(), "ze01");
 }
 
 TEST_F(ProgressKeysTest, EveryWriterStoresItsKeyWithItsNameAndKind) {
-    GCore& core = startCore();
-    handOverRecords(core);
+    GCore& game = startCore();
+    handOverRecords(game);
     struct Case {
         const char* what;
         std::function<void()> write;
@@ -69,34 +69,34 @@ TEST_F(ProgressKeysTest, EveryWriterStoresItsKeyWithItsNameAndKind) {
     const std::int64_t packedNow = StoredProgress::packedLocal(unixNow());
     const std::int32_t stampNow = services::Storage2::timeStampAt(testing_support::kTestStart);
     const Case cases[] = {
-        {"orbs", [&] { core.addOrbs(120, true); }, {{"or", 120}}},
-        {"more orbs", [&] { core.addOrbs(380, true); }, {{"or", 500}}},
-        {"zone", [&] { core.setCurrentZone(2, 0); }, {{"z", 2}}},
-        {"arcade best", [&] { core.setArcadeScore(900, true); }, {{"arc", 900}}},
-        {"ship", [&] { core.setCurrentShip("ze02"); }, {{"cs", "ze02"}, {"cs-t", stampNow}}},
-        {"tutorial", [&] { core.setHasCompletedTutorial(); }, {{"t", true}}},
-        {"intro", [&] { core.setHasWatchedIntro(); }, {{"in", true}}},
-        {"lives down", [&] { core.setLives(3, true); }, {{"ltm", packedNow}, {"ltm-t", stampNow}}},
-        {"unlocked challenge", [&] { core.challengeUnlocked("ch01", true); }, {{"ucs", {{"ch01", false}}}}},
+        {"orbs", [&] { game.addOrbs(120, true); }, {{"or", 120}}},
+        {"more orbs", [&] { game.addOrbs(380, true); }, {{"or", 500}}},
+        {"zone", [&] { game.setCurrentZone(2, 0); }, {{"z", 2}}},
+        {"arcade best", [&] { game.setArcadeScore(900, true); }, {{"arc", 900}}},
+        {"ship", [&] { game.setCurrentShip("ze02"); }, {{"cs", "ze02"}, {"cs-t", stampNow}}},
+        {"tutorial", [&] { game.setHasCompletedTutorial(); }, {{"t", true}}},
+        {"intro", [&] { game.setHasWatchedIntro(); }, {{"in", true}}},
+        {"lives down", [&] { game.setLives(3, true); }, {{"ltm", packedNow}, {"ltm-t", stampNow}}},
+        {"unlocked challenge", [&] { game.challengeUnlocked("ch01", true); }, {{"ucs", {{"ch01", false}}}}},
         {"ship by ads",
-         [&] { core.getShipsDataContainer().setShipAvailable("ka01", true); },
+         [&] { game.getShipsDataContainer().setShipAvailable("ka01", true); },
          {{"shps", {{"ka01", {{"a", true}}}}}}},
         {"artefact",
-         [&] { core.getArtifactsManager().setArtifactFound("light_bulb"); },
+         [&] { game.getArtifactsManager().setArtifactFound("light_bulb"); },
          {{"rti", {{"light_bulb", {{"a", true}}}}}}},
         {"lives completion",
          [&] {
-             core.getChallengeManager().complete("ch01", false);
+             game.getChallengeManager().complete("ch01", false);
              progress().commit();
          },
          {{"cgs", {{"ch01", -1}}}}},
         {"reward hour starts",
          [&] {
-             core.getChallengeManager().complete("ch02", true);
-             static_cast<void>(core.getChallengeManager().getActiveChallengeIds());
+             game.getChallengeManager().complete("ch02", true);
+             static_cast<void>(game.getChallengeManager().getActiveChallengeIds());
          },
          {{"cgs", {{"ch01", -1}, {"ch02", packedNow}}}}},
-        {"lives full", [&] { core.setLives(5, true); }, {{"ltm", 0}}},
+        {"lives full", [&] { game.setLives(5, true); }, {{"ltm", 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,29 +117,29 @@ TEST_F(ProgressKeysTest, EveryWriterStoresItsKeyWithItsNameAndKind) {
 }
 
 TEST_F(ProgressKeysTest, EveryReaderReadsItsKey) {
-    GCore& core = startCore();
-    handOverRecords(core);
+    GCore& game = startCore();
+    handOverRecords(game);
     services::CloudLogStorage2& st = progress();
     st.set("or", 3100).set("z", 4).set("arc", 7777).set("t", true).set("in", true).set("ais", false);
     st.set("snd", false).set("cs", "ze03").set("scc", std::int64_t{3});
     st.set("ucs", engine::Map{{"ch01", true}, {"ch02", false}});
-    EXPECT_EQ(core.getOrbs(), 3100);
-    EXPECT_EQ(core.getCurrentZone(), 4);
-    EXPECT_EQ(core.getArcadeScore(), 7777);
-    EXPECT_TRUE(core.hasCompletedTutorial());
-    EXPECT_TRUE(core.hasWatchedIntro());
-    EXPECT_FALSE(core.arcadeSeen()) << "3100 orbs and the arcade page never shown";
-    EXPECT_FALSE(core.getSoundState());
-    EXPECT_EQ(core.getCurrentShip(), "ze03") << "1500 orbs needed, 3100 held";
-    EXPECT_EQ(core.getSpecialCount(), 3);
-    EXPECT_TRUE(core.getArtifactsManager().artifactsSectionAvailable());
-    EXPECT_TRUE(core.isChallengeUnlocked("ch02"));
-    EXPECT_FALSE(core.isChallengeUnlocked("ch03"));
-    EXPECT_TRUE(core.hasNewChallenge());
+    EXPECT_EQ(game.getOrbs(), 3100);
+    EXPECT_EQ(game.getCurrentZone(), 4);
+    EXPECT_EQ(game.getArcadeScore(), 7777);
+    EXPECT_TRUE(game.hasCompletedTutorial());
+    EXPECT_TRUE(game.hasWatchedIntro());
+    EXPECT_FALSE(game.arcadeSeen()) << "3100 orbs and the arcade page never shown";
+    EXPECT_FALSE(game.getSoundState());
+    EXPECT_EQ(game.getCurrentShip(), "ze03") << "1500 orbs needed, 3100 held";
+    EXPECT_EQ(game.getSpecialCount(), 3);
+    EXPECT_TRUE(game.getArtifactsManager().artifactsSectionAvailable());
+    EXPECT_TRUE(game.isChallengeUnlocked("ch02"));
+    EXPECT_FALSE(game.isChallengeUnlocked("ch03"));
+    EXPECT_TRUE(game.hasNewChallenge());
     st.set("cs", "ze05");
-    EXPECT_EQ(core.getCurrentShip(), "ze01") << "a locked ship falls back to the first available one";
+    EXPECT_EQ(game.getCurrentShip(), "ze01") << "a locked ship falls back to the first available one";
     st.set("ucs", "damaged");
-    EXPECT_TRUE(core.getUnlockedChallenges().empty());
+    EXPECT_TRUE(game.getUnlockedChallenges().empty());
     EXPECT_EQ(st.get("ucs", Value()), Value(engine::Map())) << "replaced by an empty map";
 }
 
@@ -157,18 +157,18 @@ TEST_F(ProgressKeysTest, WritesSurviveANewProcessExactly) {
 }
 
 TEST_F(ProgressKeysTest, OnlyRealChangesCommit) {
-    GCore& core = startCore();
-    core.setHasWatchedIntro();
-    EXPECT_TRUE(core.mustClearIntroAssetBundle());
+    GCore& game = startCore();
+    game.setHasWatchedIntro();
+    EXPECT_TRUE(game.mustClearIntroAssetBundle());
     flush();
     const auto before = std::filesystem::last_write_time(storedProgressFile());
     const std::string text = StoredProgress::readFile(storedProgressFile().string());
-    core.setHasWatchedIntro();
-    core.setHasCompletedTutorial();
-    core.setHasCompletedTutorial();
-    core.setCurrentZone(0, 50);
-    EXPECT_EQ(core.getOrbs(), 0) << "an equal zone banks nothing";
-    EXPECT_FALSE(core.setArcadeScore(0, true));
+    game.setHasWatchedIntro();
+    game.setHasCompletedTutorial();
+    game.setHasCompletedTutorial();
+    game.setCurrentZone(0, 50);
+    EXPECT_EQ(game.getOrbs(), 0) << "an equal zone banks nothing";
+    EXPECT_FALSE(game.setArcadeScore(0, true));
     flush();
     EXPECT_NE(StoredProgress::readFile(storedProgressFile().string()), text)
         << "the tutorial flag was written";
@@ -176,21 +176,21 @@ TEST_F(ProgressKeysTest, OnlyRealChangesCommit) {
 }
 
 TEST_F(ProgressKeysTest, OrbsAddedWithoutCommitStayInMemoryAndReachTheLeaderboardPath) {
-    GCore& core = startCore();
-    core.addOrbs(10, true);
+    GCore& game = startCore();
+    game.addOrbs(10, true);
     flush();
     const std::string text = StoredProgress::readFile(storedProgressFile().string());
-    core.addOrbs(25, false);
-    EXPECT_EQ(core.getOrbs(), 35);
+    game.addOrbs(25, false);
+    EXPECT_EQ(game.getOrbs(), 35);
     settle([] { return false; }, 5);
     EXPECT_EQ(StoredProgress::readFile(storedProgressFile().string()), text);
 }
 
 TEST_F(ProgressKeysTest, ZoneRaiseBanksTheRunsUnbankedOrbs) {
-    GCore& core = startCore();
-    core.setCurrentZone(1, 120);
-    EXPECT_EQ(core.getOrbs(), 120);
-    core.setCurrentZone(2, 200);
-    EXPECT_EQ(core.getOrbs(), 200) << "only the 80 not banked before";
-    EXPECT_EQ(core.getCurrentZone(), 2);
+    GCore& game = startCore();
+    game.setCurrentZone(1, 120);
+    EXPECT_EQ(game.getOrbs(), 120);
+    game.setCurrentZone(2, 200);
+    EXPECT_EQ(game.getOrbs(), 200) << "only the 80 not banked before";
+    EXPECT_EQ(game.getCurrentZone(), 2);
 }

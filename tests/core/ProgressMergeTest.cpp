@@ -28,13 +28,13 @@ struct Row {
 class ProgressMergeTest : public CoreFixture {
 protected:
     void run(const std::vector<Row>& rows) {
-        GCore& core = startCore();
-        handOverRecords(core);
+        GCore& game = startCore();
+        handOverRecords(game);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
             progress().setData(progress().getCurrentUser(), row.local);
             testing_support::LogCapture log;
-            core.resolveTransactionsLogConflict(progress(), row.other);
+            game.resolveTransactionsLogConflict(progress(), row.other);
             for (const auto& [key, value] : row.expected) {
                 const Value got = progress().get(key, Value());
                 if (value.isNull()) {
@@ -307,21 +307,21 @@ TEST_F(ProgressMergeTest, ADamagedKeyDoesNotStopTheRest) {
 
 TEST_F(ProgressMergeTest, OrbsEarnedOnTwoDevicesAddUp) {
     // Both devices start from one synced save of 500 orbs; one earns 100, the other 200, apart.
-    GCore& core = startCore();
-    core.addOrbs(500, true);
+    GCore& game = startCore();
+    game.addOrbs(500, true);
     flush();
     const Map synced = *progress().getData();
     advance(std::chrono::seconds(60));
-    core.addOrbs(200, true);
+    game.addOrbs(200, true);
     flush();
     const Map otherDevice = *progress().getData();
     progress().setData(progress().getCurrentUser(), synced);
     advance(std::chrono::seconds(60));
-    core.addOrbs(100, true);
+    game.addOrbs(100, true);
     progress().onStorageHasConflict(otherDevice);
-    EXPECT_EQ(core.getOrbs(), 800) << "500 shared, 100 here, 200 there";
+    EXPECT_EQ(game.getOrbs(), 800) << "500 shared, 100 here, 200 there";
     EXPECT_EQ(progress().get("or", std::int32_t{0}), 800);
     // The same version merged again counts nothing twice.
     progress().onStorageHasConflict(otherDevice);
-    EXPECT_EQ(core.getOrbs(), 800);
+    EXPECT_EQ(game.getOrbs(), 800);
 }
