@@ -38,7 +38,9 @@ std::optional<std::vector<std::string>> ChallengeManager::getActiveChallengeIds(
         if (entry.t == ChallengeMeta::LIVES_COMPLETED) {
             continue;
         }
-        if (entry.t == ChallengeMeta::WAITING) {
+        // A start after now means the clock was set back: the hour counts from now, or the reward would
+        // run for as long as the clock went back.
+        if (entry.t == ChallengeMeta::WAITING || *entry.dt > now) {
             toStart.push_back(entry.id);
             result.push_back(entry.id);
         } else if (now - *entry.dt < std::chrono::seconds(ChallengeMeta::REWARD_SECONDS)) {

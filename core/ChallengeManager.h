@@ -24,8 +24,9 @@ public:
 
     // "cgs"[id] = 0 with a timed reward, else -1; no commit (the core commits).
     void complete(const std::string& challengeId, bool hasTimedReward);
-    // Ids of the running power-up rewards, in map order; waiting ones start now (one commit). None when
-    // there is none. Call it only at a campaign start: it writes.
+    // Ids of the running power-up rewards, in map order; waiting ones start now, and so do ones whose start
+    // lies after now (the clock was set back), with one commit. None when there is none. Call it only at a
+    // campaign start: it writes.
     std::optional<std::vector<std::string>> getActiveChallengeIds();
     // One record per entry whose reward has not ended, in map order; none when there is none.
     std::optional<std::vector<ChallengeMeta>> getUnlockedChallengesMeta();

@@ -326,6 +326,9 @@ void GCore::setLives(std::int32_t value, bool commit) {
 }
 
 GCore::Duration GCore::getLivesRemainingTime() {
+    if (!hasLivesStartTime()) {
+        return Duration::zero();
+    }
     return getLivesStartTime() + std::chrono::seconds(LIVES_REFILL_SECONDS) - ProgressClock::now();
 }
 

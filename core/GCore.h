@@ -144,7 +144,7 @@ public:
     std::int32_t getLives(bool& refilled);
     std::int32_t getLives();
     void setLives(std::int32_t value, bool commit);
-    // Refill start + 1 hour - now; negative once due. Meaningful only while a refill start is set.
+    // Refill start + 1 hour - now; negative once due; zero while no refill start is set.
     Duration getLivesRemainingTime();
     void setLivesRefilledLabel(std::string localizedLabel) { livesRefilledLabel = std::move(localizedLabel); }
     [[nodiscard]] const std::string& getLivesRefilledLabel() const { return livesRefilledLabel; }

@@ -5,6 +5,7 @@
 #include "engine/WallClock.h"
 #include "services/PackedDateTime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -18,17 +19,17 @@ public:
     static TimePoint now() { return engine::WallClock::now(); }
     // Now as a local-clock packed date-time (never 0 or -1).
     static std::int64_t packNow() { return services::PackedDateTime::packLocal(now()); }
-    // The moment a packed date-time names, whatever its marker bits hold.
+    // The moment a packed date-time names, whatever its marker bits hold. The clock's time points span
+    // fewer years than the packed form (outside values, 0 among them, can lie at year 1), so a moment out
+    // of their range reads as the nearest one they hold.
     static TimePoint unpack(std::int64_t packed) {
         using Ticks =
             std::chrono::duration<std::int64_t, std::ratio<1, services::PackedDateTime::TICKS_PER_SECOND>>;
-        const Ticks sinceUnix{services::PackedDateTime::ticksOf(packed) -
-                              services::PackedDateTime::UNIX_EPOCH_TICKS};
-        return TimePoint(std::chrono::duration_cast<Duration>(sinceUnix));
-    }
-    // Whole and fractional seconds from a packed moment to now (negative when it lies after now).
-    static double secondsSince(std::int64_t packed) {
-        return std::chrono::duration<double>(now() - unpack(packed)).count();
+        // Half the range keeps differences with now representable too.
+        constexpr std::int64_t limit = std::chrono::duration_cast<Ticks>(Duration::max()).count() / 2;
+        const std::int64_t sinceUnix =
+            services::PackedDateTime::ticksOf(packed) - services::PackedDateTime::UNIX_EPOCH_TICKS;
+        return TimePoint(std::chrono::duration_cast<Duration>(Ticks{std::clamp(sinceUnix, -limit, limit)}));
     }
 };
 

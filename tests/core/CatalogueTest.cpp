@@ -216,6 +216,9 @@ TEST_F(CatalogueTest, ChallengesAreCountedInOrderAndPowerUpsRunForAnHourFromTheN
     core::ChallengeManager& challenges = game.getChallengeManager();
     EXPECT_EQ(challenges.getActiveChallengeIds(), std::nullopt);
     EXPECT_EQ(challenges.getFinishedChallengesCount(true), 0);
+    // Any stored moment reads, also one far outside the clock's range (an outside or damaged value).
+    EXPECT_TRUE(core::ChallengeMeta("far", std::int64_t{1}).hasEnded());
+    EXPECT_FALSE(core::ChallengeMeta("far", std::int64_t(0xBFFFFFFFFFFFFFFFULL)).hasEnded());
     // Unlock order: each challenge becomes new once its orb total is reached, and is seen later.
     const core::ProgressRecords& r = records();
     for (const core::ChallengeData& c : r.challenges) {
@@ -261,6 +264,14 @@ TEST_F(CatalogueTest, ChallengesAreCountedInOrderAndPowerUpsRunForAnHourFromTheN
     EXPECT_EQ(challenges.getUnlockedChallengesMeta(), std::nullopt);
     EXPECT_THROW(static_cast<void>(started.getTimeLeft()), std::logic_error);
     EXPECT_EQ(challenges.getFinishedChallengesCount(false), 2);
+    // The clock set back a day: every start now lies ahead, so each reward runs at most an hour from now
+    // (counted from the start it would run for 25 hours, and the ended one again for a day).
+    challenges.complete("ch04", true);
+    EXPECT_EQ(challenges.getActiveChallengeIds(), std::vector<std::string>{"ch04"});
+    advance(-seconds(86400));
+    EXPECT_EQ(challenges.getActiveChallengeIds(), (std::vector<std::string>{"ch02", "ch04"}));
+    advance(seconds(3600));
+    EXPECT_EQ(challenges.getActiveChallengeIds(), std::nullopt);
     // A replay earns a new hour at the next start.
     challenges.complete("ch02", true);
     EXPECT_EQ(challenges.getActiveChallengeIds(), std::vector<std::string>{"ch02"});

@@ -58,6 +58,7 @@ TEST_F(LivesTest, TheRefillComesAnHourAfterTheLastChangeUpToTwoSecondsEarly) {
 TEST_F(LivesTest, FiveOrMoreNeverRefillAndCarryNoStart) {
     GCore& game = startCore();
     EXPECT_EQ(game.getLives(), 5) << "a fresh install";
+    EXPECT_EQ(game.getLivesRemainingTime(), GCore::Duration::zero()) << "no refill start to count from";
     game.setLives(11, true);
     advance(seconds(7200));
     EXPECT_EQ(game.getLives(), 11) << "no upper limit";
