@@ -194,3 +194,29 @@ TEST_F(ProgressKeysTest, ZoneRaiseBanksTheRunsUnbankedOrbs) {
     EXPECT_EQ(game.getOrbs(), 200) << "only the 80 not banked before";
     EXPECT_EQ(game.getCurrentZone(), 2);
 }
+
+TEST_F(ProgressKeysTest, CloudDataChangesReachTheSoundAndDataCallbacks) {
+    GCore& game = startCore();
+    std::vector<bool> sounds;
+    int updates = 0;
+    game.setSoundCallback([&](bool on) { sounds.push_back(on); });
+    game.setUpdateDataCB([&] { ++updates; });
+    progress().set("snd", false);
+    progress().onStorageDataUpdated(false);
+    EXPECT_EQ(sounds, std::vector<bool>{false});
+    EXPECT_EQ(updates, 1);
+    game.setUpdateDataCB(nullptr);
+    progress().onStorageDataUpdated(true);
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(ProgressKeysTest, TheFirstMetadataHandOverStays) {
+    GCore& game = startCore();
+    handOverRecords(game);
+    engine::Map oneShip{{"xx", engine::Map{{"orbs_req", "0"}, {"ads_req", "0"}, {"fb_req", ""}}}};
+    game.setShipsAndArtifactsMetaData(oneShip, "xx", engine::Map());
+    EXPECT_EQ(game.getShipById("xx"), nullptr);
+    EXPECT_NE(game.getShipById("ze05"), nullptr);
+    EXPECT_EQ(game.getCurrentShip(), "ze01");
+    EXPECT_EQ(game.getArtifactsManager().getAllArtifacts().size(), 15u);
+}
