@@ -5,7 +5,6 @@
 #include "core/GCore.h"
 #include "services/Settings.h"
 #include "services/storage/Storage2.h"
-#include "support/LogCapture.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/core/StoredProgress.h"
 
