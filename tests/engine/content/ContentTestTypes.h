@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/ContentLibrary.h"
+#include "engine/EngineTypes.h"
 #include "engine/TypeRegistry.h"
 #include "support/TestFolder.h"
 
@@ -106,6 +107,7 @@ struct ContentFixture {
     std::unique_ptr<engine::ContentLibrary> library;
 
     ContentFixture() {
+        engine::registerEngineTypes(types);
         registerTestTypes(types);
         library = std::make_unique<engine::ContentLibrary>(types);
         library->mountFolder(folder);
