@@ -58,6 +58,11 @@ const FieldInfo* TypeInfo::field(std::string_view name) const {
     return nullptr;
 }
 
+const std::function<void(Component&)>* TypeInfo::method(std::string_view name) const {
+    const auto found = methods_.find(name);
+    return found != methods_.end() ? &found->second : nullptr;
+}
+
 std::vector<FieldSetter> TypeInfo::readFields(const Map& members, ContentReader& reader,
                                               std::initializer_list<std::string_view> skip) const {
     std::vector<FieldSetter> setters;

@@ -101,6 +101,8 @@ public:
     [[nodiscard]] std::type_index type() const { return type_; }
     [[nodiscard]] const std::vector<FieldInfo>& fields() const { return fields_; }
     [[nodiscard]] const FieldInfo* field(std::string_view name) const;
+    // Components: a method registered by name, called on a component of this type; nullptr if none.
+    [[nodiscard]] const std::function<void(Component&)>* method(std::string_view name) const;
 
     // Components: adds a fresh one to the object and returns it as the registered type (T*). The
     // object should be inactive while its fields are set, so that awake sees them.
@@ -124,6 +126,7 @@ private:
     TypeRole role_ = TypeRole::Component;
     std::type_index type_ = std::type_index(typeid(void));
     std::vector<FieldInfo> fields_;
+    std::map<std::string, std::function<void(Component&)>, std::less<>> methods_;
     std::function<void*(GameObject&)> addTo_;
     std::function<std::shared_ptr<void>()> make_;
 };
@@ -160,6 +163,8 @@ public:
     // A field behind a getter and a setter (for members with invariants or side effects).
     template <class F>
     TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F));
+    // Components: a method content and code can call by name later (Invoke).
+    TypeBuilder& method(std::string name, void (T::*function)());
     // Components: the type's ExecutionOrder.
     TypeBuilder& executionOrder(int order) {
         ExecutionOrder::set<T>(order);
@@ -568,6 +573,19 @@ TypeBuilder<T>& TypeBuilder<T>::property(std::string name, F (T::*getter)() cons
             };
         }
     };
+    return *this;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::method(std::string name, void (T::*function)()) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (!info_.methods_.emplace(name, [function](Component& c) { (static_cast<T&>(c).*function)(); })
+                 .second) {
+            throw std::logic_error("method '" + name + "' of " + info_.name() + " is registered twice");
+        }
+    } else {
+        throw std::logic_error("method '" + name + "' of " + info_.name() + ": only components have methods");
+    }
     return *this;
 }
 

@@ -2,7 +2,8 @@
 // Weak handles to an object or a component: code that outlives what it points at (segments, obstacles,
 // pooled visuals, tweens) keeps one of these instead of a pointer. get() gives the target while it is
 // alive and nullptr once it has been destroyed or marked for destruction, so nothing dangles. A handle
-// is two integers and a pointer that is only followed after the object's id has been checked.
+// is two integers and a pointer that is only followed after the object's id has been checked. Handles
+// name objects of one engine: ids start again with the next Engine, so none is kept across engines.
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
