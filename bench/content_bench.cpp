@@ -101,6 +101,20 @@ engine::GameObject& buildInCode() {
     return root;
 }
 
+// Builds, then tears down outside the timing (destruction costs the same for both).
+template <class Build>
+void measureBuilds(benchmark::State& state, engine::HeadlessDriver& driver, Build build) {
+    for (auto _ : state) {
+        engine::GameObject& copy = build();
+        benchmark::DoNotOptimize(&copy);
+        state.PauseTiming();
+        engine::GameObject::destroy(copy);
+        driver.step();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
 void instantiateTemplate(benchmark::State& state) {
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
@@ -113,30 +127,14 @@ void instantiateTemplate(benchmark::State& state) {
         state.SkipWithError("the template does not have 100 objects");
         return;
     }
-    for (auto _ : state) {
-        engine::GameObject& copy = segment->instantiate();
-        benchmark::DoNotOptimize(&copy);
-        state.PauseTiming();
-        engine::GameObject::destroy(copy);
-        driver.step();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * 100);
+    measureBuilds(state, driver, [&]() -> engine::GameObject& { return segment->instantiate(); });
 }
 BENCHMARK(instantiateTemplate);
 
 void buildSameObjectsInCode(benchmark::State& state) {
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
-    for (auto _ : state) {
-        engine::GameObject& copy = buildInCode();
-        benchmark::DoNotOptimize(&copy);
-        state.PauseTiming();
-        engine::GameObject::destroy(copy);
-        driver.step();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * 100);
+    measureBuilds(state, driver, buildInCode);
 }
 BENCHMARK(buildSameObjectsInCode);
 
