@@ -257,6 +257,18 @@ TEST_F(TemplateTest, WeakHandlesReportGoneOnceDestroyed) {
 namespace contenttest {
 namespace {
 
+TEST_F(TemplateTest, PropertiesGoThroughTheirSetterAndARefusedValueLeavesNothing) {
+    resource("gauge", R"({"components": [{"type": "Gauge", "level": 0.75}]})");
+    resource("broken_gauge",
+             R"({"children": [{"name": "Dial", "components": [{"type": "Gauge", "level": -1}]}]})");
+    EXPECT_EQ(library->loadTemplate("gauge")->instantiate().getComponent<Gauge>()->level(), 0.75f);
+    EXPECT_EQ(types.find("Gauge")->field("level")->defaultValue(), engine::Value(0.5));
+    const std::size_t before = engine.objectCount();
+    EXPECT_THROW(library->loadTemplate("broken_gauge")->instantiate(), std::invalid_argument);
+    driver.step();
+    EXPECT_EQ(engine.objectCount(), before);
+}
+
 TEST_F(TemplateTest, ResourcesLoadInTheBackgroundByName) {
     const auto turret = library->loadTemplateAsync("turret");
     const auto falcon = library->loadRecordAsync<ShipRecord>("falcon");
