@@ -301,6 +301,21 @@ TEST_F(Storage2Test, AnUnreadableDocumentIsKeptAsideAndNeverOverwritten) {
     }
 }
 
+TEST_F(Storage2Test, AnUnreadableDocumentIsLoggedWithoutItsText) {
+    // The decrypted text is the player's progress in the clear; the cipher text is no secret.
+    const std::string plain = R"({"coins":4711,"nick":"Grace Hopper)";
+    write("st_enc1", services::Crypt::encrypt(plain, kPass));
+    write("st_plain1", plain);
+    LogCapture log;
+    TestStorage encrypted("enc1", kPass, false);
+    TestStorage unencrypted("plain1", std::nullopt, false);
+    load({&encrypted, &unencrypted});
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "cannot be read"), 2);
+    for (const char* part : {"coins", "4711", "Grace"}) {
+        EXPECT_FALSE(log.mentions(part)) << part << " in " << testing::PrintToString(log.lines());
+    }
+}
+
 TEST_F(Storage2Test, AFileThatCannotBeReadIsKeptAsideToo) {
     std::filesystem::create_directories(file("st_dir") / "inside");
     LogCapture log;
