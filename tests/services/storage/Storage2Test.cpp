@@ -2,16 +2,22 @@
 
 #include "engine/Json.h"
 #include "engine/WallClock.h"
+#include "services/bridge/BGTask.h"
 #include "services/storage/Crypt.h"
 #include "services/storage/StorageDocument.h"
+#include "services/storage/StorageFiles.h"
 #include "services/storage/StorageFixture.h"
 #include "support/LogCapture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <new>
 
 using engine::Map;
 using engine::Value;
@@ -328,6 +334,69 @@ TEST_F(Storage2Test, AFileThatCannotBeReadIsKeptAsideToo) {
     storage.set("k", 1).commit();
     ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
     EXPECT_EQ(read("st_dir"), std::optional<std::string>(R"({"k":1})"));
+}
+
+// A pipe would block the load (and the storage's end, which waits for it) for ever, a device would be read
+// until memory runs out, a huge file would be read whole: each is unreadable, kept aside and replaced by a
+// fresh document.
+TEST_F(Storage2Test, APipeADeviceOrAFileAboveTheSizeCapIsKeptAsideWithoutBeingRead) {
+    ASSERT_EQ(::mkfifo(file("st_pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", file("st_zero"));
+    {
+        const int fd = ::open(file("st_huge").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{200} << 30), 0);  // sparse: nothing of it is on the disk
+        ::close(fd);
+    }
+    write("st_big", std::string(services::BGTask::maxDocumentBytes() + 1, ' ') + "{}");
+    write("st_fits", std::string(services::BGTask::maxDocumentBytes() - 2, ' ') + "{}");
+    LogCapture log;
+    TestStorage pipe("pipe", std::nullopt, false);
+    TestStorage zero("zero", std::nullopt, false);
+    TestStorage huge("huge", std::nullopt, false);
+    TestStorage big("big", std::nullopt, false);
+    TestStorage fits("fits", std::nullopt, false);
+    load({&pipe, &zero, &huge, &big, &fits});
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "cannot be read"), 4) << testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "not a regular file"), 2);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "larger than"), 2);
+    EXPECT_EQ(fits.getData(), std::optional<Map>(Map{}));
+    EXPECT_TRUE(filesStartingWith("st_fits.unreadable-").empty());
+    for (TestStorage* storage : {&pipe, &zero, &huge, &big}) {
+        SCOPED_TRACE(storage->getName());
+        EXPECT_EQ(storage->getData(), std::optional<Map>(Map{}));
+        EXPECT_EQ(filesStartingWith("st_" + storage->getName() + ".unreadable-").size(), 1u);
+        storage->set("k", 1).commit();
+        ASSERT_TRUE(settle([&] { return storage->canLoadData(); }));
+        EXPECT_EQ(read("st_" + storage->getName()), std::optional<std::string>(R"({"k":1})"));
+    }
+}
+
+TEST_F(Storage2Test, ADocumentAboveTheSizeCapIsNotWrittenAndTheStoredOneStays) {
+    write("st_grows", R"({"k":1})");
+    LogCapture log;
+    TestStorage storage("grows", std::nullopt, false);
+    load({&storage});
+    storage.set("k", std::string(services::BGTask::maxDocumentBytes(), 'x')).commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    ASSERT_EQ(storage.results.size(), 1u);
+    EXPECT_FALSE(storage.results[0].text) << "reported as failed";
+    EXPECT_EQ(read("st_grows"), std::optional<std::string>(R"({"k":1})"));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "more than the"), 1);
+}
+
+// Reading can fail with an exception (no memory for a huge text): the file is kept aside all the same, so
+// that the next save cannot replace it.
+TEST_F(Storage2Test, AReadThatThrowsKeepsTheFileAside) {
+    write("st_throws", R"({"coins":12})");
+    const services::StorageFiles::LoadResult result = services::StorageFiles::load(
+        file("st_throws"), false, "st_throws",
+        [](const std::string&, std::string*) -> std::optional<Map> { throw std::bad_alloc(); });
+    EXPECT_EQ(result.kind, services::StorageFiles::LoadResult::Kind::Unreadable);
+    EXPECT_NE(result.why.find("reading it failed"), std::string::npos) << result.why;
+    ASSERT_TRUE(result.keptAs);
+    EXPECT_EQ(engine::files::readWhole(*result.keptAs), std::optional<std::string>(R"({"coins":12})"));
+    EXPECT_FALSE(std::filesystem::exists(file("st_throws")));
 }
 
 TEST_F(Storage2Test, EachUnreadableDocumentGetsANameOfItsOwn) {
