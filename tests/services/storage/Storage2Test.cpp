@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +78,9 @@ TEST_F(Storage2Test, StoresTheEncryptedDocumentAsTheCipherTextOfItsJson) {
     EXPECT_EQ(reloaded.get("name", Value()), Value("Välkommen"));
 }
 
-TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndRejectOtherKinds) {
+// A stored value of the wrong kind is outside data (another version, a damaged or edited file): read as
+// absent, with one line naming the storage and the key, never a throw into whoever reads it.
+TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndReadOtherKindsAsAbsent) {
     write("st_t", R"({"small":5,"big":2147483648,"low":-2147483649,"flag":true,"none":null,"text":"t"})");
     Storage2 storage("t", std::nullopt, false);
     load({&storage});
@@ -86,23 +89,26 @@ TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndRejectOtherKinds) {
     struct Case {
         const char* what;
         std::function<Value()> read;
-        std::optional<Value> expected;  // nullopt: the read throws
-        const char* error = "";
+        Value expected;
+        const char* unusableKey = nullptr;  // the key whose value is logged as unusable
     };
     const std::vector<Case> cases{
         {"64-bit 5 as int", [&] { return Value(storage.get("small", std::int32_t{0})); }, Value(5)},
-        {"64-bit above int range as int", [&] { return Value(storage.get("big", std::int32_t{0})); },
-         std::nullopt, "overflow"},
-        {"64-bit below int range as int", [&] { return Value(storage.get("low", std::int32_t{0})); },
-         std::nullopt, "overflow"},
+        {"64-bit above int range as int", [&] { return Value(storage.get("big", std::int32_t{7})); },
+         Value(7), "big"},
+        {"64-bit below int range as int", [&] { return Value(storage.get("low", std::int32_t{7})); },
+         Value(7), "low"},
         {"64-bit as long", [&] { return Value(storage.get("big", std::int64_t{0})); },
          Value(std::int64_t{2147483648})},
         {"32-bit set this session as long", [&] { return Value(storage.get("int32", std::int64_t{0})); },
          Value(std::int64_t{3})},
         {"bool", [&] { return Value(storage.get("flag", false)); }, Value(true)},
-        {"text as bool", [&] { return Value(storage.get("text", false)); }, std::nullopt, "type"},
-        {"text as int", [&] { return Value(storage.get("text", std::int32_t{0})); }, std::nullopt, "type"},
-        {"null as int", [&] { return Value(storage.get("none", std::int32_t{1})); }, std::nullopt, "type"},
+        {"text as bool", [&] { return Value(storage.get("text", false)); }, Value(false), "text"},
+        {"text as int", [&] { return Value(storage.get("text", std::int32_t{2})); }, Value(2), "text"},
+        {"text as long", [&] { return Value(storage.get("text", std::int64_t{2})); }, Value(std::int64_t{2}),
+         "text"},
+        {"null as int", [&] { return Value(storage.get("none", std::int32_t{1})); }, Value(1), "none"},
+        {"int as bool", [&] { return Value(storage.get("small", true)); }, Value(true), "small"},
         {"null as value is null, not the default", [&] { return storage.get("none", Value("d")); }, Value()},
         {"absent as value", [&] { return storage.get("absent", Value("d")); }, Value("d")},
         {"absent as int", [&] { return Value(storage.get("absent", std::int32_t{4})); }, Value(4)},
@@ -111,14 +117,21 @@ TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndRejectOtherKinds) {
         {"absent as bool", [&] { return Value(storage.get("absent", true)); }, Value(true)},
     };
     for (const Case& c : cases) {
-        if (c.expected) {
-            EXPECT_EQ(c.read(), *c.expected) << c.what;
-        } else if (std::string(c.error) == "overflow") {
-            EXPECT_THROW(c.read(), engine::OverflowError) << c.what;
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_EQ(c.read(), c.expected);
+        if (c.unusableKey == nullptr) {
+            EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
         } else {
-            EXPECT_THROW(c.read(), engine::TypeError) << c.what;
+            ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+            EXPECT_EQ(
+                log.count(engine::LogLevel::Error, fmt::format("Storage t: '{}' is unusable", c.unusableKey)),
+                1)
+                << log.lines()[0];
         }
     }
+    // The stored values stay as they are until the game sets them.
+    EXPECT_EQ(storage.get("text", Value()), Value("t"));
 }
 
 TEST_F(Storage2Test, UseBeforeTheFirstLoadIsAProgrammingError) {
