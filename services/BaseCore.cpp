@@ -1,10 +1,12 @@
 #include "services/BaseCore.h"
 
+#include "engine/Archive.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/WallClock.h"
 #include "services/FBRequestManager.h"
 #include "services/PackedDateTime.h"
+#include "services/Settings.h"
 #include "services/assets/AssetBundleSceneLoader.h"
 #include "services/bridge/Ads.h"
 #include "services/bridge/GameLib.h"
@@ -77,6 +79,7 @@ BaseCore::BaseCore(const engine::RuntimeInfo& runtime) {
     platform = platformOf(runtime.platform);
     webPlayer = runtime.platform == engine::RuntimePlatform::BrowserPlayer;
     isConsole = runtime.isConsole;
+    engine::Archive::setMaxEntryBytes(Settings::build().positiveSize("limits.archiveEntryBytes"));
     NComm::initInstance(platform);
     nComm = NComm::getInstance();
     ThreadBehaviour::init(this);

@@ -7,8 +7,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdint>
-
 namespace services {
 
 void BGTask::Run(Action action, Failure onFailure) {
@@ -16,13 +14,7 @@ void BGTask::Run(Action action, Failure onFailure) {
 }
 
 std::size_t BGTask::maxDocumentBytes() {
-    static const std::size_t limit = [] {
-        const std::int64_t setting = Settings::build().integer("storage.maxDocumentBytes");
-        if (setting <= 0) {
-            throw SettingsError("setting \"storage.maxDocumentBytes\" must be above 0");
-        }
-        return static_cast<std::size_t>(setting);
-    }();
+    static const std::size_t limit = Settings::build().positiveSize("limits.storageDocumentBytes");
     return limit;
 }
 

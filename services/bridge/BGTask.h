@@ -40,7 +40,7 @@ public:
     static void saveStorage(const std::filesystem::path& path, std::string_view sData, bool isLegacyRW,
                             std::string_view name, const SaveResult& cb);
 
-    // The largest storage file read or written: the setting "storage.maxDocumentBytes". A progress
+    // The largest storage file read or written: the setting "limits.storageDocumentBytes". A progress
     // document is far smaller; the cap keeps a huge or endless file from being read whole.
     static std::size_t maxDocumentBytes();
 
