@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -69,6 +70,49 @@ INSTANTIATE_TEST_SUITE_P(DesktopDriver, DesktopDriverOpen, testing::Values("dumm
                          [](const auto& param) {
                              return std::string(param.param) == "dummy" ? "Dummy" : "Missing";
                          });
+
+// Sets or clears an environment variable for the life of the object.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            previous_ = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvScope() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// DISPLAY names a display nobody serves: the message says so, not which fallback driver SDL ended on.
+TEST(DesktopDriverNamedDisplay, ThatDoesNotAnswerIsNamedInTheMessage) {
+    const EnvScope video("SDL_VIDEODRIVER", nullptr);
+    const EnvScope wayland("WAYLAND_DISPLAY", nullptr);
+    const EnvScope display("DISPLAY", ":87");
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X87")) << "an X server serves display :87 here";
+    engine::Engine engine;
+    DesktopDriver driver(engine, engine::WindowSettings{});
+    std::string error;
+    ASSERT_FALSE(driver.open(&error));
+    EXPECT_EQ(error,
+              "Quorvel needs a display: the display could not be opened (no X server answers at "
+              "DISPLAY=:87)");
+}
 
 class DesktopDriverRun : public testing::Test {
 public:
