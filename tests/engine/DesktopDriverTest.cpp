@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -100,18 +101,27 @@ private:
 };
 
 // DISPLAY names a display nobody serves: the message says so, not which fallback driver SDL ended on.
+// SDL's probes on the way open a D-Bus connection that the library never frees, so the check runs in a
+// child process that ends without the leak check.
 TEST(DesktopDriverNamedDisplay, ThatDoesNotAnswerIsNamedInTheMessage) {
-    const EnvScope video("SDL_VIDEODRIVER", nullptr);
-    const EnvScope wayland("WAYLAND_DISPLAY", nullptr);
-    const EnvScope display("DISPLAY", ":87");
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X87")) << "an X server serves display :87 here";
-    engine::Engine engine;
-    DesktopDriver driver(engine, engine::WindowSettings{});
-    std::string error;
-    ASSERT_FALSE(driver.open(&error));
-    EXPECT_EQ(error,
-              "Quorvel needs a display: the display could not be opened (no X server answers at "
-              "DISPLAY=:87)");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const EnvScope video("SDL_VIDEODRIVER", nullptr);
+            const EnvScope wayland("WAYLAND_DISPLAY", nullptr);
+            const EnvScope display("DISPLAY", ":87");
+            engine::Engine engine;
+            DesktopDriver driver(engine, engine::WindowSettings{});
+            std::string error;
+            const bool opened = driver.open(&error);
+            std::fprintf(stderr, "[%s]\n", error.c_str());
+            std::fflush(stderr);
+            std::_Exit(opened ? 1 : 0);
+        },
+        testing::ExitedWithCode(0),
+        "\\[Quorvel needs a display: the display could not be opened \\(no X server answers at "
+        "DISPLAY=:87\\)\\]");
 }
 
 class DesktopDriverRun : public testing::Test {
