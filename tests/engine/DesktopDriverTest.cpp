@@ -2,6 +2,7 @@
 
 #include "engine/DesktopDriver.h"
 #include "engine/Time.h"
+#include "support/ScopedEnv.h"
 
 #include <SDL.h>
 
@@ -17,30 +18,8 @@ using engine::DesktopDriver;
 using engine::GameObject;
 using enginetest::Journal;
 using enginetest::Probe;
+using testing_support::ScopedEnv;
 using Lines = std::vector<std::string>;
-
-// Points SDL at one video driver for the test's duration, so no test ever opens a real window.
-class VideoDriverScope {
-public:
-    explicit VideoDriverScope(const char* driver) {
-        if (const char* old = std::getenv("SDL_VIDEODRIVER")) {
-            previous_ = old;
-        }
-        setenv("SDL_VIDEODRIVER", driver, 1);
-    }
-    ~VideoDriverScope() {
-        if (previous_) {
-            setenv("SDL_VIDEODRIVER", previous_->c_str(), 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
-    }
-    VideoDriverScope(const VideoDriverScope&) = delete;
-    VideoDriverScope& operator=(const VideoDriverScope&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
 
 // The test build has no display: the dummy driver may open a window without one, the missing driver
 // never does. Either way open answers, and a failure is one line.
@@ -48,7 +27,7 @@ class DesktopDriverOpen : public testing::TestWithParam<const char*> {};
 
 TEST_P(DesktopDriverOpen, OpensOrFailsWithOneClearMessage) {
     const enginetest::LogCapture log;
-    const VideoDriverScope video(GetParam());
+    const ScopedEnv video("SDL_VIDEODRIVER", GetParam());
     engine::Engine engine;
     DesktopDriver driver(engine, engine::WindowSettings{});
     std::string error;
@@ -72,34 +51,6 @@ INSTANTIATE_TEST_SUITE_P(DesktopDriver, DesktopDriverOpen, testing::Values("dumm
                              return std::string(param.param) == "dummy" ? "Dummy" : "Missing";
                          });
 
-// Sets or clears an environment variable for the life of the object.
-class EnvScope {
-public:
-    EnvScope(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            previous_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvScope() {
-        if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 // DISPLAY names a display nobody serves: the message says so, not which fallback driver SDL ended on.
 // SDL's probes on the way open a D-Bus connection that the library never frees, so the check runs in a
 // child process that ends without the leak check.
@@ -108,9 +59,9 @@ TEST(DesktopDriverNamedDisplay, ThatDoesNotAnswerIsNamedInTheMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const EnvScope video("SDL_VIDEODRIVER", nullptr);
-            const EnvScope wayland("WAYLAND_DISPLAY", nullptr);
-            const EnvScope display("DISPLAY", ":87");
+            const ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+            const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+            const ScopedEnv display("DISPLAY", ":87");
             engine::Engine engine;
             DesktopDriver driver(engine, engine::WindowSettings{});
             std::string error;
@@ -126,7 +77,7 @@ TEST(DesktopDriverNamedDisplay, ThatDoesNotAnswerIsNamedInTheMessage) {
 
 class DesktopDriverRun : public testing::Test {
 public:
-    VideoDriverScope video{"dummy"};
+    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
     Journal journal;
     engine::Engine engine;
     DesktopDriver driver{engine, engine::WindowSettings{}};

@@ -1,4 +1,5 @@
 #include "engine/Files.h"
+#include "support/ScopedEnv.h"
 #include "support/TestFolder.h"
 
 #include <fcntl.h>
@@ -20,6 +21,8 @@
 
 namespace files = engine::files;
 namespace fs = std::filesystem;
+
+using testing_support::ScopedEnv;
 
 namespace {
 
@@ -212,34 +215,6 @@ TEST_F(ReadWhole, AFileLargerThanTheLimitIsRefusedWithoutBeingRead) {
     EXPECT_EQ(files::readWhole(huge, &error, std::size_t{4} << 20), std::nullopt);
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
-
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 struct FolderCase {
     const char* name;
