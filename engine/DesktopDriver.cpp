@@ -27,6 +27,28 @@ bool showsNothing(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy";
 }
 
+// When DISPLAY or WAYLAND_DISPLAY names a display (and SDL_VIDEODRIVER does not pick a driver), sets the
+// SDL error to say that nothing answers there and returns true.
+bool namedDisplayFault() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        return false;
+    }
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && *x11 != '\0';
+    const bool hasWayland = wayland != nullptr && *wayland != '\0';
+    if (hasX11 && hasWayland) {
+        SDL_SetError(
+            "neither the X server at DISPLAY=%s nor the Wayland compositor at WAYLAND_DISPLAY=%s answers",
+            x11, wayland);
+    } else if (hasX11) {
+        SDL_SetError("no X server answers at DISPLAY=%s", x11);
+    } else if (hasWayland) {
+        SDL_SetError("no Wayland compositor answers at WAYLAND_DISPLAY=%s", wayland);
+    }
+    return hasX11 || hasWayland;
+}
+
 bool askedFor(std::string_view driver) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked != nullptr && std::string_view(asked).find(driver) != std::string_view::npos;
@@ -78,12 +100,18 @@ bool DesktopDriver::open(std::string* error) {
     }
 #endif
     if (SDL_InitSubSystem(kSubsystems) != 0) {
-        return fail("no video device could be opened");
+        return fail(namedDisplayFault() ? "the display could not be opened"
+                                        : "no video device could be opened");
     }
     if (const char* chosen = SDL_GetCurrentVideoDriver();
         chosen != nullptr && showsNothing(chosen) && !askedFor(chosen)) {
-        SDL_SetError("only the '%s' video driver is available, which shows nothing", chosen);
-        const bool result = fail("no display was found");
+        // SDL fell back to a driver that shows nothing. When the environment names a display, that
+        // display is what failed, and the fallback is not worth naming.
+        const bool named = namedDisplayFault();
+        if (!named) {
+            SDL_SetError("only the '%s' video driver is available, which shows nothing", chosen);
+        }
+        const bool result = fail(named ? "the display could not be opened" : "no display was found");
         SDL_QuitSubSystem(kSubsystems);
         return result;
     }

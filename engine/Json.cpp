@@ -3,9 +3,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +29,57 @@ std::string withoutLibraryPrefix(const char* what) {
     return std::string(text);
 }
 
+// The text being parsed may be a secret (a decrypted save, an access token), so a parse error names the
+// fault and where it is, never the text around it: the library's "last read: '...'" part, the literal of
+// a number that overflows and the name of a control character all go.
+std::string faultWithoutContent(const nlohmann::detail::exception& error) {
+    if (dynamic_cast<const nlohmann::detail::out_of_range*>(&error) != nullptr) {
+        return "number overflow";
+    }
+    std::string fault = withoutLibraryPrefix(error.what());
+    if (const auto read = fault.find("; last read: "); read != std::string::npos) {
+        fault.resize(read);
+    }
+    if (const auto control = fault.find("control character"); control != std::string::npos) {
+        fault.replace(control, std::string::npos, "unescaped control character");
+    }
+    return fault;
+}
+
+// read: how many bytes the library had read when it found the fault (the end of input counts as one);
+// the fault is at the last of them.
+std::string at(std::string_view fault, std::size_t read, std::size_t size) {
+    return fmt::format("{} (at byte {} of {})", fault, std::min(read == 0 ? 0 : read - 1, size), size);
+}
+
+// A pointer into the text that tells the parse how far the library has read, so that faults the builder
+// finds (numbers, depth) can say where they are.
+class Cursor {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    Cursor(const char* at, const char** furthest) : at_(at), furthest_(furthest) {}
+    reference operator*() const { return *at_; }
+    Cursor& operator++() {
+        *furthest_ = ++at_;
+        return *this;
+    }
+    Cursor operator++(int) {
+        Cursor before = *this;
+        ++*this;
+        return before;
+    }
+    friend bool operator==(const Cursor& a, const Cursor& b) { return a.at_ == b.at_; }
+
+private:
+    const char* at_;
+    const char** furthest_;
+};
+
 // Builds the Value straight from the library's event parser, so numbers keep the literal form they had
 // and no intermediate document is made.
 class Builder {
@@ -40,20 +95,20 @@ public:
     bool number_integer(number_integer_t i) { return add(Value(static_cast<std::int64_t>(i))); }
     bool number_unsigned(number_unsigned_t u) {
         if (u > static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
-            throw JsonError(fmt::format("integer {} is outside the signed 64-bit range", u));
+            fail("integer outside the signed 64-bit range");
         }
         return add(Value(static_cast<std::int64_t>(u)));
     }
     bool number_float(number_float_t d, const string_t& literal) {
         // The library reads integer literals too large for 64 bits as doubles; they are not doubles here.
         if (literal.find_first_of(".eE") == string_t::npos) {
-            throw JsonError(fmt::format("integer {} is outside the signed 64-bit range", literal));
+            fail("integer outside the signed 64-bit range");
         }
         // A literal too large for a double never gets here: the library reports it as an overflow.
         return add(Value(static_cast<double>(d)));
     }
     bool string(string_t& s) { return add(Value(std::move(s))); }
-    bool binary(binary_t&) { throw JsonError("binary values are not JSON"); }
+    bool binary(binary_t&) { fail("binary values are not JSON"); }
 
     bool start_object(std::size_t) { return open(Value(Map())); }
     bool key(string_t& k) {
@@ -64,16 +119,23 @@ public:
     bool start_array(std::size_t) { return open(Value(List())); }
     bool end_array() { return close(); }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-        throw JsonError(withoutLibraryPrefix(error.what()));
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        throw JsonError(at(faultWithoutContent(error), position, size_));
     }
 
     Value take() { return std::move(root_); }
 
+    Builder(const char* begin, std::size_t size) : begin_(begin), read_(begin), size_(size) {}
+    [[nodiscard]] const char** readPosition() { return &read_; }
+
 private:
+    [[noreturn]] void fail(std::string_view fault) const {
+        throw JsonError(at(fault, static_cast<std::size_t>(read_ - begin_), size_));
+    }
+
     bool open(Value container) {
         if (open_.size() >= static_cast<std::size_t>(kMaxDepth)) {
-            throw JsonError(fmt::format("nesting deeper than {} levels", kMaxDepth));
+            fail(fmt::format("nesting deeper than {} levels", kMaxDepth));
         }
         open_.push_back(std::move(container));
         keys_.emplace_back();
@@ -101,6 +163,9 @@ private:
     std::vector<Value> open_;        // containers being filled, innermost last
     std::vector<std::string> keys_;  // the latest key of each open container (unused for lists)
     Value root_;
+    const char* begin_;
+    const char* read_;  // how far the library has read
+    std::size_t size_;
 };
 
 void appendString(std::string& out, const std::string& text) {
@@ -172,11 +237,13 @@ void appendValue(std::string& out, const Value& value) {
 }  // namespace
 
 Value parse(std::string_view text) {
-    Builder builder;
+    Builder builder(text.data(), text.size());
+    const char** read = builder.readPosition();
     try {
-        Library::sax_parse(text.begin(), text.end(), &builder);
+        Library::sax_parse(Cursor(text.data(), read), Cursor(text.data() + text.size(), read), &builder);
     } catch (const nlohmann::json::exception& error) {
-        throw JsonError(withoutLibraryPrefix(error.what()));
+        throw JsonError(
+            at(faultWithoutContent(error), static_cast<std::size_t>(*read - text.data()), text.size()));
     }
     return builder.take();
 }

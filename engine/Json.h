@@ -11,7 +11,9 @@
 
 namespace engine {
 
-// Malformed JSON text, or a value that cannot be written as JSON. The message names the fault.
+// Malformed JSON text, or a value that cannot be written as JSON. The message names the fault; a parse
+// error also says where it is (byte offset and text length), but never quotes the text, which may be a
+// secret.
 class JsonError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -299,16 +299,27 @@ engine::Value Storage2::get(std::string_view key, engine::Value def) {
     return def;
 }
 
+template <typename T, typename Read>
+T Storage2::typed(std::string_view key, T def, Read read) {
+    const engine::Value value = get(key, engine::Value(def));
+    try {
+        return read(value);
+    } catch (const std::exception& e) {
+        engine::Log::error("Storage {}: '{}' is unusable ({}); it is read as absent", name, key, e.what());
+        return def;
+    }
+}
+
 std::int32_t Storage2::get(std::string_view key, std::int32_t def) {
-    return toInt(get(key, engine::Value(def)));
+    return typed(key, def, [](const engine::Value& value) { return toInt(value); });
 }
 
 std::int64_t Storage2::get(std::string_view key, std::int64_t def) {
-    return toLong(get(key, engine::Value(def)));
+    return typed(key, def, [](const engine::Value& value) { return toLong(value); });
 }
 
 bool Storage2::get(std::string_view key, bool def) {
-    return get(key, engine::Value(def)).asBool();
+    return typed(key, def, [](const engine::Value& value) { return value.asBool(); });
 }
 
 std::int32_t Storage2::toInt(const engine::Value& o) {

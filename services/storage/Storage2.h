@@ -71,11 +71,14 @@ public:
     // --- Reading: each returns def while a load runs or before the document exists -----------------------
     // The stored value when the key is present (also when that value is null), else def.
     engine::Value get(std::string_view key, engine::Value def);
+    // The typed reads. A stored value of another kind (or an integer too wide for 32 bits) is read as if
+    // the key were absent, with one error line naming the storage and the key: a stored document is
+    // outside data, and a throw here would stop whoever reads it (the start-up among them) on every launch.
     // toInt of the value (def when absent).
     std::int32_t get(std::string_view key, std::int32_t def);
     // toLong of the value (def when absent): both integer widths are accepted.
     std::int64_t get(std::string_view key, std::int64_t def);
-    // The value, which must be a bool (engine::TypeError otherwise).
+    // The value when it is a bool, else def.
     bool get(std::string_view key, bool def);
     // A text default would silently pick the bool reader; pass an engine::Value instead.
     void get(std::string_view key, const char* def) = delete;
@@ -166,6 +169,9 @@ protected:
 
 private:
     void onCommitDone(std::int32_t index);
+    // The typed value under key, or def when it is absent or fails read (which is then logged).
+    template <typename T, typename Read>
+    T typed(std::string_view key, T def, Read read);
     void applySerialized(std::uint64_t ticket, std::optional<std::string> text);
     void armWriteRetry();
 

@@ -1,5 +1,6 @@
 #include "engine/Json.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +91,51 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"HugeDouble", "1e400", "overflow"},
         ErrorCase{"TooDeep", std::string(json::kMaxDepth + 1, '['), "nesting deeper"}),
     [](const testing::TestParamInfo<ErrorCase>& param) { return param.param.name; });
+
+// The text may be a secret (a decrypted save, a reply carrying an access token): an error says where the
+// fault is and how long the text is, and quotes none of it.
+TEST(Json, ParseErrorsGivePositionAndLengthButNoInput) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string secret;  // input bytes that must not appear in the message
+    };
+    const std::string token = "EAAGm0PX4ZCpsBAKZCsecret";
+    const Case cases[] = {
+        {"CutInsideAString", R"({"token":")" + token, token},
+        {"CutAfterAString", R"({"token":")" + token + R"(")", token},
+        {"BadLiteral", R"({"a":)" + token + "}", "EAAGm0"},
+        {"UnquotedKey", "{" + token + ":1}", "EAAGm0"},
+        {"BadEscape", R"({"a":")" + token + R"(\q"})", token},
+        {"InvalidUtf8", R"({"a":")" + token + "\xff\"}", token},
+        {"ControlCharacter", R"({"a":")" + token + "\x01\"}", "U+0001"},
+        {"HugeDouble", R"({"a":)" + std::string("31415926535e999999") + "}", "31415926535"},
+        {"HugeInteger", R"({"a":)" + std::string("271828182845904523536") + "}", "271828182845904523536"},
+        {"HugeUnsigned", R"([18446744073709551615])", "18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)json::parse(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const JsonError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.find(c.secret), std::string::npos) << message;
+            EXPECT_EQ(message.find("last read"), std::string::npos) << message;
+            EXPECT_NE(message.find(fmt::format(" of {})", c.text.size())), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(Json, AFaultTheReaderFindsSaysWhereItIs) {
+    try {
+        (void)json::parse(R"([1, 2, 99999999999999999999, 3])");
+        FAIL() << "no error";
+    } catch (const JsonError& error) {
+        // Past the literal, where the library has read to.
+        EXPECT_NE(std::string(error.what()).find("(at byte 27 of 31)"), std::string::npos) << error.what();
+    }
+}
 
 TEST(Json, NestingUpToTheLimitIsAccepted) {
     const std::string text =
