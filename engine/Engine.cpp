@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/Time.h"
 
 #include <fmt/format.h>
@@ -52,6 +53,13 @@ Engine::~Engine() {
         Log::error("{} objects were still alive after shutting the engine down", objects_.size());
     }
     current_ = nullptr;
+}
+
+PhysicsWorld& Engine::physics() {
+    if (!physics_) {
+        physics_ = std::make_unique<PhysicsWorld>();
+    }
+    return *physics_;
 }
 
 Engine& Engine::current() {
@@ -119,6 +127,9 @@ void Engine::frame(double realDeltaSeconds) {
     Time::advance(realDeltaSeconds);
     deliverPostedMessages();
     runHook(eventHook_, "event");
+    if (physics_) {
+        runHook([this] { physics_->advance(Time::deltaTime()); }, "physics");
+    }
     runHook(physicsHook_, "physics");
     runStarts();
     runUpdates(false);

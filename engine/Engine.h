@@ -5,7 +5,7 @@
 //
 // Frame order, fixed:
 //   1. posted messages, then OS events (the event hook)
-//   2. physics contacts (the physics hook)
+//   2. physics: the fixed steps with their contacts (PhysicsWorld), then the physics hook
 //   3. start for the components that became active and enabled since, then update
 //   4. routines
 //   5. lateUpdate
@@ -32,6 +32,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class PhysicsWorld;
 
 class Engine {
 public:
@@ -52,6 +53,9 @@ public:
     void setEventHook(std::function<void()> hook) { eventHook_ = std::move(hook); }
     void setPhysicsHook(std::function<void()> hook) { physicsHook_ = std::move(hook); }
     void setDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
+
+    /* SUBSYSTEMS (made at the first call, torn down after the objects) */
+    [[nodiscard]] PhysicsWorld& physics();
 
     /* MESSAGES AND NOTIFICATIONS */
     // Any thread: delivers method(argument) to the active object named objectName at the next frame's
@@ -131,6 +135,9 @@ private:
     void performLoad(const std::string& name);
 
     static Engine* current_;
+
+    // Declared before the objects: freed after them, so a component can still reach its subsystem.
+    std::unique_ptr<PhysicsWorld> physics_;
 
     std::vector<ObjectSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
