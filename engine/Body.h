@@ -51,8 +51,8 @@ private:
     glm::vec2 velocity_{0.0f};
     float angularVelocity_ = 0.0f;
     PhysicsWorld* world_ = nullptr;
-    b2Body* body_ = nullptr;  // dynamic bodies only, while enabled
-    bool placed_ = false;     // in the world (enabled on an active object)
+    b2Body* body_ = nullptr;           // dynamic bodies only, while enabled
+    bool placed_ = false;              // in the world (enabled on an active object)
     glm::vec2 writtenPosition_{0.0f};  // the pose the last step wrote to the transform (dynamic)
     float writtenAngle_ = 0.0f;
 };

@@ -109,8 +109,8 @@ std::optional<std::string> ColliderShape::fault() const {
         case Kind::Box:
         case Kind::Capsule:
             if (!finite(size) || !(size.x > 0.0f) || !(size.y > 0.0f)) {
-                return fmt::format("{} size must be above 0 (got {} x {})", kind == Kind::Box ? "box" : "capsule",
-                                   size.x, size.y);
+                return fmt::format("{} size must be above 0 (got {} x {})",
+                                   kind == Kind::Box ? "box" : "capsule", size.x, size.y);
             }
             return std::nullopt;
         case Kind::Circle:
@@ -229,7 +229,8 @@ bool shapeParts(const ColliderShape& shape, const Affine2& map, std::vector<Shap
         return true;
     };
     // A circle stays a circle: a stretched one takes the larger stretch, as a round collider would.
-    const float stretch = std::max(glm::length(glm::vec2(map.a, map.b)), glm::length(glm::vec2(map.c, map.d)));
+    const float stretch =
+        std::max(glm::length(glm::vec2(map.a, map.b)), glm::length(glm::vec2(map.c, map.d)));
     const auto circle = [&](glm::vec2 center, float radius) {
         const float r = radius * stretch;
         if (!(r > b2_linearSlop)) {

@@ -38,8 +38,8 @@ struct ColliderShape {
     enum class Kind { Box, Circle, Capsule, Polygon, Edge };
 
     Kind kind = Kind::Box;
-    glm::vec2 size{1.0f};       // Box, Capsule
-    float radius = 0.5f;        // Circle
+    glm::vec2 size{1.0f};           // Box, Capsule
+    float radius = 0.5f;            // Circle
     std::vector<glm::vec2> points;  // Polygon, Edge
     glm::vec2 offset{0.0f};
 
@@ -104,7 +104,7 @@ private:
     // Kept by PhysicsWorld while the collider takes part (enabled on an active object).
     struct Placement {
         float a = 1, b = 0, c = 0, d = 1;  // the 2x2 map baked into the fixtures (column-major)
-        float tx = 0, ty = 0;             // and its offset, in the frame of the body
+        float tx = 0, ty = 0;              // and its offset, in the frame of the body
     };
     b2Body* body_ = nullptr;  // its own Box2D body, or the dynamic Body's
     bool ownsBody_ = false;

@@ -20,7 +20,9 @@ struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1;
     float tx = 0, ty = 0;
 
-    [[nodiscard]] glm::vec2 apply(glm::vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    [[nodiscard]] glm::vec2 apply(glm::vec2 p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
     [[nodiscard]] glm::vec2 linear(glm::vec2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Time.h"
@@ -53,6 +54,13 @@ Engine::~Engine() {
         Log::error("{} objects were still alive after shutting the engine down", objects_.size());
     }
     current_ = nullptr;
+}
+
+Input& Engine::input() {
+    if (!input_) {
+        input_ = std::make_unique<Input>();
+    }
+    return *input_;
 }
 
 PhysicsWorld& Engine::physics() {
@@ -138,6 +146,9 @@ void Engine::frame(double realDeltaSeconds) {
     runHook(drawHook_, "draw");
     routines_.resumeEndOfFrame();
     destroyMarked();
+    if (input_) {
+        input_->endFrame();
+    }
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();

@@ -11,7 +11,7 @@
 //   5. lateUpdate
 //   6. draw (the draw hook)
 //   7. end-of-frame routines
-//   8. deferred destruction, then a scene load asked for during the frame
+//   8. deferred destruction, the end of the input frame, then a scene load asked for during the frame
 // Frames do not nest: calling frame from inside one throws std::logic_error.
 
 #include "engine/ObjectId.h"
@@ -32,6 +32,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Input;
 class PhysicsWorld;
 
 class Engine {
@@ -56,6 +57,8 @@ public:
 
     /* SUBSYSTEMS (made at the first call, torn down after the objects) */
     [[nodiscard]] PhysicsWorld& physics();
+    // Devices and actions: the driver hands it the OS events at the event step; forgotten at the end.
+    [[nodiscard]] Input& input();
 
     /* MESSAGES AND NOTIFICATIONS */
     // Any thread: delivers method(argument) to the active object named objectName at the next frame's
@@ -138,6 +141,7 @@ private:
 
     // Declared before the objects: freed after them, so a component can still reach its subsystem.
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Input> input_;
 
     std::vector<ObjectSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;

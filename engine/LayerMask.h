@@ -28,7 +28,9 @@ struct LayerMask {
     [[nodiscard]] constexpr LayerMask with(int layer) const {
         return layer >= 0 && layer < kLayerCount ? LayerMask{bits | (1u << layer)} : *this;
     }
-    [[nodiscard]] constexpr LayerMask operator|(LayerMask other) const { return LayerMask{bits | other.bits}; }
+    [[nodiscard]] constexpr LayerMask operator|(LayerMask other) const {
+        return LayerMask{bits | other.bits};
+    }
     friend constexpr bool operator==(LayerMask, LayerMask) = default;
 };
 

@@ -30,7 +30,8 @@ std::uintptr_t pack(ColliderId id) {
 
 ColliderId unpack(b2Fixture* fixture) {
     const std::uintptr_t packed = fixture->GetUserData().pointer;
-    return ColliderId{static_cast<std::uint32_t>(packed & 0xFFFFFFFFu), static_cast<std::uint32_t>(packed >> 32)};
+    return ColliderId{static_cast<std::uint32_t>(packed & 0xFFFFFFFFu),
+                      static_cast<std::uint32_t>(packed >> 32)};
 }
 
 struct Pose {
@@ -55,8 +56,8 @@ Affine2 relativeTo(const Affine2& w, const Pose& pose) {
     const float s = std::sin(pose.angle);
     const float x = w.tx - pose.position.x;
     const float y = w.ty - pose.position.y;
-    return Affine2{c * w.a + s * w.b,  -s * w.a + c * w.b, c * w.c + s * w.d, -s * w.c + c * w.d,
-                   c * x + s * y,      -s * x + c * y};
+    return Affine2{c * w.a + s * w.b,  -s * w.a + c * w.b, c * w.c + s * w.d,
+                   -s * w.c + c * w.d, c * x + s * y,      -s * x + c * y};
 }
 
 bool near(const Affine2& l, const Affine2& r) {
@@ -75,8 +76,12 @@ Pose bodyPose(const b2Body* body) {
 class PhysicsWorld::Listener final : public b2ContactListener {
 public:
     explicit Listener(PhysicsWorld& world) : world_(world) {}
-    void BeginContact(b2Contact* contact) override { world_.beginContact(contact->GetFixtureA(), contact->GetFixtureB()); }
-    void EndContact(b2Contact* contact) override { world_.endContact(contact->GetFixtureA(), contact->GetFixtureB()); }
+    void BeginContact(b2Contact* contact) override {
+        world_.beginContact(contact->GetFixtureA(), contact->GetFixtureB());
+    }
+    void EndContact(b2Contact* contact) override {
+        world_.endContact(contact->GetFixtureA(), contact->GetFixtureB());
+    }
 
 private:
     PhysicsWorld& world_;
@@ -263,7 +268,8 @@ void PhysicsWorld::place(Collider& collider) {
         if (collider.trigger_) {
             def.type = b2_dynamicBody;
         } else {
-            def.type = body != nullptr && body->type() == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+            def.type =
+                body != nullptr && body->type() == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
         }
         def.gravityScale = 0.0f;
         def.fixedRotation = true;
@@ -640,7 +646,8 @@ void PhysicsWorld::deliver(const Event& event) {
             return;
         }
         // Begins and stays need both sides still in the world; an exit is told to whoever is left.
-        if (event.phase != Phase::Exit && (self->body_ == nullptr || other == nullptr || other->body_ == nullptr)) {
+        if (event.phase != Phase::Exit &&
+            (self->body_ == nullptr || other == nullptr || other->body_ == nullptr)) {
             return;
         }
         const Contact contact{self, other, event.trigger};
@@ -704,7 +711,8 @@ namespace {
 // Every fixture the ray crosses, not only the nearest.
 struct RayQuery final : b2RayCastCallback {
     std::function<void(b2Fixture*, const b2Vec2&, const b2Vec2&, float)>* onHit = nullptr;
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override {
         (*onHit)(fixture, point, normal, fraction);
         return 1.0f;
     }

@@ -151,8 +151,8 @@ private:
     // Collider side.
     ColliderId registerCollider(Collider& collider);
     void unregisterCollider(Collider& collider);
-    void place(Collider& collider);    // into the world at its current transform
-    void remove(Collider& collider);   // out of the world; its contacts end
+    void place(Collider& collider);      // into the world at its current transform
+    void remove(Collider& collider);     // out of the world; its contacts end
     void rebodyUnder(const Body& body);  // colliders under the body choose their Box2D body again
     void syncCollider(Collider& collider);
     void buildFixtures(Collider& collider);
@@ -184,7 +184,7 @@ private:
     std::vector<Collider*> placed_;  // colliders in the world, in the order they came in
     std::vector<Body*> bodies_;      // enabled non-static bodies
     std::map<PairKey, PairState> pairs_;
-    std::vector<Event> pending_;   // found since the last dispatch
+    std::vector<Event> pending_;  // found since the last dispatch
     std::vector<Event> dispatching_;
     std::vector<CastHit> castScratch_;
     bool stepping_ = false;

@@ -30,7 +30,8 @@ using Lines = std::vector<std::string>;
 // Writes every contact it hears as "frame:label.callback(other)".
 class ContactLog : public engine::Component {
 public:
-    ContactLog(std::vector<std::string>& lines, std::string label) : lines_(lines), label_(std::move(label)) {}
+    ContactLog(std::vector<std::string>& lines, std::string label)
+        : lines_(lines), label_(std::move(label)) {}
 
     std::function<void(const Contact&)> onEnter;
 
@@ -49,7 +50,8 @@ public:
 private:
     void note(const char* what, const Contact& c) {
         const std::string other = c.other != nullptr ? c.otherObject().name() : "gone";
-        lines_.push_back(std::to_string(engine::Time::frameCount()) + ":" + label_ + "." + what + "(" + other + ")");
+        lines_.push_back(std::to_string(engine::Time::frameCount()) + ":" + label_ + "." + what + "(" +
+                         other + ")");
     }
     std::vector<std::string>& lines_;
     std::string label_;
@@ -84,8 +86,9 @@ TEST_F(PhysicsTest, TriggerContactsBeginStayAndEndInOrderAcrossFrames) {
         driver.step();
         w.transform().setPosition(w.transform().position() - glm::vec3(1, 0, 0));
     }
-    EXPECT_EQ(contacts, (Lines{"3:ship.enter(wall)", "3:wall.enter(ship)", "4:ship.stay(wall)", "4:wall.stay(ship)",
-                               "5:ship.stay(wall)", "5:wall.stay(ship)", "6:ship.exit(wall)", "6:wall.exit(ship)"}));
+    EXPECT_EQ(contacts,
+              (Lines{"3:ship.enter(wall)", "3:wall.enter(ship)", "4:ship.stay(wall)", "4:wall.stay(ship)",
+                     "5:ship.stay(wall)", "5:wall.stay(ship)", "6:ship.exit(wall)", "6:wall.exit(ship)"}));
 }
 
 TEST_F(PhysicsTest, SolidContactsNeedADynamicBodyAndTriggersABody) {
@@ -120,7 +123,8 @@ TEST_F(PhysicsTest, CollidersOfOneBodyNeverTouchEachOther) {
     driver.step();
     // The ring reports to the ship, the body's object, too; the ship's own two colliders stay apart.
     EXPECT_EQ(contacts, (Lines{"1:ship.enter(orb)"}));
-    EXPECT_TRUE(ring.getComponent<Collider>()->isTouching(*GameObject::find("orb")->getComponent<Collider>()));
+    EXPECT_TRUE(
+        ring.getComponent<Collider>()->isTouching(*GameObject::find("orb")->getComponent<Collider>()));
     EXPECT_FALSE(s.getComponent<Collider>()->isTouching(*ring.getComponent<Collider>()));
 }
 
@@ -133,8 +137,10 @@ TEST_F(PhysicsTest, LineCastFillsAFixedBufferWithTheNearestHitsInOrder) {
     const int n = engine.physics().linecast({0, 0}, {0, 20}, LayerMask::all(), hits);
     ASSERT_EQ(n, 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(hits[static_cast<std::size_t>(i)].collider->gameObject().name(), "w" + std::to_string(i + 1));
-        EXPECT_NEAR(hits[static_cast<std::size_t>(i)].point.y, static_cast<float>(i + 1) * 2.0f - 0.25f, 1e-3f);
+        EXPECT_EQ(hits[static_cast<std::size_t>(i)].collider->gameObject().name(),
+                  "w" + std::to_string(i + 1));
+        EXPECT_NEAR(hits[static_cast<std::size_t>(i)].point.y, static_cast<float>(i + 1) * 2.0f - 0.25f,
+                    1e-3f);
         EXPECT_NEAR(hits[static_cast<std::size_t>(i)].normal.y, -1.0f, 1e-4f);
     }
     EXPECT_LT(hits[0].distance, hits[1].distance);
@@ -206,7 +212,8 @@ TEST_F(PhysicsTest, DisablingAColliderEndsItsContacts) {
     driver.step();
     w.getComponent<Collider>()->setEnabled(true);
     driver.step();
-    EXPECT_EQ(contacts, (Lines{"1:ship.enter(wall)", "2:ship.stay(wall)", "3:ship.exit(wall)", "4:ship.enter(wall)"}));
+    EXPECT_EQ(contacts,
+              (Lines{"1:ship.enter(wall)", "2:ship.stay(wall)", "3:ship.exit(wall)", "4:ship.enter(wall)"}));
 }
 
 TEST_F(PhysicsTest, CollidersFollowPositionRotationScaleAndMirroring) {
@@ -252,7 +259,8 @@ TEST_F(PhysicsTest, DegenerateShapesAreRefusedWithTheReason) {
         {ColliderShape::polygon({{0, 0}, {1, 0}}), "polygon has 2 points; at least 3"},
         {ColliderShape::polygon({{0, 0}, {1, 0}, {2, 0}}), "polygon is not convex"},
         {ColliderShape::polygon({{0, 0}, {2, 0}, {1, 0.2f}, {2, 2}}), "polygon is not convex"},
-        {ColliderShape::polygon(std::vector<glm::vec2>(9, glm::vec2(0)), {}), "polygon has 9 points; at most 8"},
+        {ColliderShape::polygon(std::vector<glm::vec2>(9, glm::vec2(0)), {}),
+         "polygon has 9 points; at most 8"},
         {ColliderShape::edge({{0, 0}}), "edge has 1 points; at least 2"},
         {ColliderShape::edge({{0, 0}, {0, 0.001f}}), "edge points 0 and 1 are too close"},
     };
@@ -292,7 +300,8 @@ TEST(PhysicsDeterminism, SameInputsGiveTheSameContactsAndPoses) {
         std::vector<GameObject*> balls;
         for (int i = 0; i < 12; ++i) {
             GameObject& b = GameObject::create("ball" + std::to_string(i));
-            b.transform().setPosition({static_cast<float>(i % 4) * 0.3f, 1.0f + static_cast<float>(i) * 0.6f, 0});
+            b.transform().setPosition(
+                {static_cast<float>(i % 4) * 0.3f, 1.0f + static_cast<float>(i) * 0.6f, 0});
             b.addComponent<Body>(BodyType::Dynamic);
             b.addComponent<Collider>(ColliderShape::circle(0.25f));
             b.addComponent<ContactLog>(lines, b.name());
