@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -54,6 +55,13 @@ Engine::~Engine() {
         Log::error("{} objects were still alive after shutting the engine down", objects_.size());
     }
     current_ = nullptr;
+}
+
+Audio& Engine::audio() {
+    if (!audio_) {
+        audio_ = std::make_unique<Audio>();
+    }
+    return *audio_;
 }
 
 Input& Engine::input() {
@@ -144,6 +152,9 @@ void Engine::frame(double realDeltaSeconds) {
     routines_.resumeReady();
     runUpdates(true);
     runHook(drawHook_, "draw");
+    if (audio_) {
+        runHook([this] { audio_->update(Time::unscaledDeltaTime()); }, "sound");
+    }
     routines_.resumeEndOfFrame();
     destroyMarked();
     if (input_) {

@@ -9,7 +9,7 @@
 //   3. start for the components that became active and enabled since, then update
 //   4. routines
 //   5. lateUpdate
-//   6. draw (the draw hook)
+//   6. draw (the draw hook), then the sound's clock (Audio)
 //   7. end-of-frame routines
 //   8. deferred destruction, the end of the input frame, then a scene load asked for during the frame
 // Frames do not nest: calling frame from inside one throws std::logic_error.
@@ -32,6 +32,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Audio;
 class Input;
 class PhysicsWorld;
 
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] PhysicsWorld& physics();
     // Devices and actions: the driver hands it the OS events at the event step; forgotten at the end.
     [[nodiscard]] Input& input();
+    // Sound: silent until the driver gives it a device; its clock runs on unscaled time, after drawing.
+    [[nodiscard]] Audio& audio();
 
     /* MESSAGES AND NOTIFICATIONS */
     // Any thread: delivers method(argument) to the active object named objectName at the next frame's
@@ -142,6 +145,7 @@ private:
     // Declared before the objects: freed after them, so a component can still reach its subsystem.
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<Audio> audio_;
 
     std::vector<ObjectSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
