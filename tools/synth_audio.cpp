@@ -386,24 +386,28 @@ std::vector<double> renderSound(const Reader& r, const ordered_json& doc, const 
         }
         loop = l->get<bool>();
     }
-    // A loop is rendered longer and its tail laid over its start, so that it joins without a seam.
-    const double tail = loop ? 2.0 : 0.0;
-    std::vector<double> out(static_cast<std::size_t>((length + tail) * kRate), 0.0);
+    // A loop sounds on past its end; that overrun is faded in over its start, so that it joins its own
+    // end without a seam whatever its pitches.
+    const double overrun = loop ? 0.3 : 0.0;
+    std::vector<double> out(static_cast<std::size_t>((length + overrun) * kRate), 0.0);
     for (std::size_t i = 0; i < voices->size(); ++i) {
         const std::string at = "/voices/" + std::to_string(i);
         const Voice v = readVoice(r, (*voices)[i], at, true);
         if (v.start >= length) {
             r.fail(at + "/start", "the voice starts after the sound ends");
         }
-        const double gate = v.duration.value_or(std::max(0.001, length - v.start - v.envelope.release));
+        const double gate = v.duration.value_or(
+            loop ? length + overrun - v.start : std::max(0.001, length - v.start - v.envelope.release));
         const double f0 = v.frequency.value_or(440.0);
         render(v, f0, v.to.value_or(f0), v.start, gate, seedOf(name) + static_cast<std::uint32_t>(i), out);
     }
     applyEcho(readEcho(r, doc), out);
     if (loop) {
         const auto joined = static_cast<std::size_t>(length * kRate);
-        for (std::size_t i = joined; i < out.size(); ++i) {
-            out[i - joined] += out[i];
+        const std::size_t fade = out.size() - joined;
+        for (std::size_t i = 0; i < fade; ++i) {
+            const double w = static_cast<double>(i) / static_cast<double>(fade);
+            out[i] = out[i] * w + out[joined + i] * (1.0 - w);
         }
         out.resize(joined);
         return out;
