@@ -42,7 +42,9 @@ struct Pose {
 // The rotation part of a map: the angle of its x axis (of its y axis when x is squeezed to nothing).
 Pose poseOf(const Affine2& m) {
     float angle = 0.0f;
-    if (m.a != 0.0f || m.b != 0.0f) {
+    if (m.b == 0.0f && m.a > 0.0f) {
+        // Unturned, the common case: no trigonometry.
+    } else if (m.a != 0.0f || m.b != 0.0f) {
         angle = std::atan2(m.b, m.a);
     } else if (m.c != 0.0f || m.d != 0.0f) {
         angle = std::atan2(-m.c, m.d);
@@ -52,8 +54,8 @@ Pose poseOf(const Affine2& m) {
 
 // The map w seen from a body at pose: what is left to bake into its fixtures.
 Affine2 relativeTo(const Affine2& w, const Pose& pose) {
-    const float c = std::cos(pose.angle);
-    const float s = std::sin(pose.angle);
+    const float c = pose.angle == 0.0f ? 1.0f : std::cos(pose.angle);
+    const float s = pose.angle == 0.0f ? 0.0f : std::sin(pose.angle);
     const float x = w.tx - pose.position.x;
     const float y = w.ty - pose.position.y;
     return Affine2{c * w.a + s * w.b,  -s * w.a + c * w.b, c * w.c + s * w.d,
@@ -669,12 +671,13 @@ void PhysicsWorld::deliver(const Event& event) {
 void PhysicsWorld::deliverTo(GameObject& object, const Contact& contact, const Event& event) {
     const std::size_t count = object.components_.size();
     for (std::size_t j = 1; j < count; ++j) {
-        if (!object.activeInHierarchy() || object.destroyRequested() || object.tearingDown_) {
-            return;
-        }
         Component* c = object.components_[j].get();
         if (!c->enableDelivered_) {
             continue;
+        }
+        // An earlier callback may have switched the object off or destroyed it.
+        if (!object.activeInHierarchy() || object.tearingDown_ || object.destroyRequested()) {
+            return;
         }
         if (event.trigger) {
             switch (event.phase) {
