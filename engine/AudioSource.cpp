@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/TypeRegistry.h"
 
 #include <algorithm>
 
@@ -32,6 +33,16 @@ void AudioSource::stop() {
 
 bool AudioSource::isPlaying() const {
     return voice_ != 0 && gameObject().engine().audio().isVoicePlaying(voice_);
+}
+
+void AudioSource::registerType(TypeRegistry& types) {
+    types.component<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("bus", &AudioSource::bus)
+        .property("volume", &AudioSource::volume, &AudioSource::setVolume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake);
 }
 
 void AudioSource::awake() {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 class AudioSource final : public Component {
 public:
     explicit AudioSource(std::string clip = {}, std::string bus = "sfx");
@@ -25,6 +27,9 @@ public:
     void play();  // from the start, stopping what it played
     void stop();
     [[nodiscard]] bool isPlaying() const;
+
+    // Content: "AudioSource" with "clip", "bus", "volume", "pitch", "loop", "playOnAwake".
+    static void registerType(TypeRegistry& types);
 
     void awake() override;
     void onDisable() override;

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/TypeRegistry.h"
 
 #include <box2d/box2d.h>
 #include <glm/trigonometric.hpp>
@@ -70,6 +71,19 @@ void Body::addImpulse(glm::vec2 impulse) {
 
 float Body::mass() const {
     return body_ != nullptr ? body_->GetMass() : 0.0f;
+}
+
+void Body::registerType(TypeRegistry& types) {
+    types.enumeration<BodyType>(
+        "BodyType",
+        {{"Static", BodyType::Static}, {"Kinematic", BodyType::Kinematic}, {"Dynamic", BodyType::Dynamic}});
+    types.component<Body>("Body")
+        .property("bodyType", &Body::type, &Body::setType)
+        .property("velocity", &Body::velocity, &Body::setVelocity)
+        .property("angularVelocity", &Body::angularVelocity, &Body::setAngularVelocity)
+        .field("gravityScale", &Body::gravityScale)
+        .field("linearDamping", &Body::linearDamping)
+        .field("fixedRotation", &Body::fixedRotation);
 }
 
 void Body::onEnable() {

@@ -15,6 +15,7 @@ class b2Body;
 namespace engine {
 
 class PhysicsWorld;
+class TypeRegistry;
 
 enum class BodyType { Static, Kinematic, Dynamic };
 
@@ -39,6 +40,10 @@ public:
     float gravityScale = 1.0f;
     float linearDamping = 0.0f;
     bool fixedRotation = false;
+
+    // Content: "Body" with "bodyType" (Static, Kinematic, Dynamic; "type" names the component), "velocity",
+    // "angularVelocity", "gravityScale", "linearDamping", "fixedRotation".
+    static void registerType(TypeRegistry& types);
 
     void onEnable() override;
     void onDisable() override;

@@ -4,6 +4,7 @@
 #include "engine/ColliderGeometry.h"
 #include "engine/GameObject.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/TypeRegistry.h"
 
 #include <box2d/box2d.h>
 #include <fmt/format.h>
@@ -138,7 +139,7 @@ std::optional<std::string> ColliderShape::fault() const {
 }
 
 Collider::Collider(ColliderShape shape, bool trigger) : trigger_(trigger) {
-    setShape(std::move(shape));
+    setShape(shape);
 }
 
 Collider::~Collider() {
@@ -147,11 +148,11 @@ Collider::~Collider() {
     }
 }
 
-void Collider::setShape(ColliderShape shape) {
+void Collider::setShape(const ColliderShape& shape) {
     if (const auto fault = shape.fault()) {
         throw std::invalid_argument("Collider: " + *fault);
     }
-    shape_ = std::move(shape);
+    shape_ = shape;
     rebuild();
 }
 
@@ -345,6 +346,42 @@ bool Collider::overlapPoint(glm::vec2 point) const {
         }
     }
     return false;
+}
+
+// A shape is read whole and checked whole: its fields only make sense together.
+template <>
+struct FieldTraits<ColliderShape> {
+    using AsStructure = FieldTraits<ColliderShape, int>;
+    static constexpr FieldKind kind = FieldKind::Struct;
+    static std::string typeName(const TypeRegistry& registry) { return AsStructure::typeName(registry); }
+    static ColliderShape read(const Value& value, ContentReader& reader) {
+        ColliderShape shape = AsStructure::read(value, reader);
+        if (const auto fault = shape.fault()) {
+            reader.fail(*fault);
+        }
+        return shape;
+    }
+    static Value write(const ColliderShape& shape) { return AsStructure::write(shape); }
+};
+
+void Collider::registerType(TypeRegistry& types) {
+    types.enumeration<ColliderShape::Kind>("ColliderShapeKind", {{"Box", ColliderShape::Kind::Box},
+                                                                 {"Circle", ColliderShape::Kind::Circle},
+                                                                 {"Capsule", ColliderShape::Kind::Capsule},
+                                                                 {"Polygon", ColliderShape::Kind::Polygon},
+                                                                 {"Edge", ColliderShape::Kind::Edge}});
+    types.structure<ColliderShape>("ColliderShape")
+        .field("kind", &ColliderShape::kind)
+        .field("size", &ColliderShape::size)
+        .field("radius", &ColliderShape::radius)
+        .field("points", &ColliderShape::points)
+        .field("offset", &ColliderShape::offset);
+    types.component<Collider>("Collider")
+        .property("shape", &Collider::shape, &Collider::setShape)
+        .property("isTrigger", &Collider::isTrigger, &Collider::setTrigger)
+        .field("density", &Collider::density)
+        .field("friction", &Collider::friction)
+        .field("restitution", &Collider::restitution);
 }
 
 GameObject& Contact::otherObject() const {

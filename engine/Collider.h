@@ -32,6 +32,7 @@ namespace engine {
 
 class Body;
 class PhysicsWorld;
+class TypeRegistry;
 using ColliderId = SlotId<class Collider>;
 
 struct ColliderShape {
@@ -62,7 +63,7 @@ public:
 
     /* SHAPE */
     [[nodiscard]] const ColliderShape& shape() const { return shape_; }
-    void setShape(ColliderShape shape);  // throws std::invalid_argument (see above)
+    void setShape(const ColliderShape& shape);  // throws std::invalid_argument (see above)
     // Box size, kept with the rest of the shape (a laser beam's width follows its hole).
     void setSize(glm::vec2 size);
     void setOffset(glm::vec2 offset);
@@ -84,6 +85,11 @@ public:
     // The body this collider belongs to: the nearest enabled Body on its object or a parent; nullptr
     // when static.
     [[nodiscard]] Body* attachedBody() const;
+
+    // Content: "Collider" with "shape" (a ColliderShape: kind Box, Circle, Capsule, Polygon or Edge, size,
+    // radius, points, offset), "isTrigger", "density", "friction", "restitution". A degenerate shape is a
+    // load error naming the file and the place.
+    static void registerType(TypeRegistry& types);
 
     /* LIFECYCLE */
     void awake() override;

@@ -1,5 +1,10 @@
 #include "Probe.h"
 
+#include "engine/AudioSource.h"
+#include "engine/ContentLibrary.h"
+#include "engine/Template.h"
+#include "engine/content/ContentTestTypes.h"
+
 #include "engine/Body.h"
 #include "engine/Collider.h"
 #include "engine/Contact.h"
@@ -322,3 +327,66 @@ TEST(PhysicsDeterminism, SameInputsGiveTheSameContactsAndPoses) {
 }
 
 }  // namespace
+
+namespace contentphysics {
+
+using engine::Body;
+using engine::BodyType;
+using engine::Collider;
+using engine::ColliderShape;
+
+class PhysicsContentTest : public ::testing::Test, public contenttest::ContentFixture {
+protected:
+    engine::Engine engine;
+    engine::HeadlessDriver driver{engine};
+};
+
+TEST_F(PhysicsContentTest, CollidersAndBodiesComeFromTemplates) {
+    resource("spear", R"({"name": "Spear", "tag": "Obstacle", "components": [
+        {"type": "Body", "bodyType": "Dynamic", "gravityScale": 0},
+        {"type": "Collider", "isTrigger": true,
+         "shape": {"kind": "Polygon", "points": [[0, 0], [2, 0.25], [0, 0.5]], "offset": [-1, 0]}}]})");
+    engine::GameObject& spear =
+        library->loadTemplate("spear")->instantiate(glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(spear.getComponent<Body>(), nullptr);
+    EXPECT_EQ(spear.getComponent<Body>()->type(), BodyType::Dynamic);
+    EXPECT_NEAR(spear.getComponent<Collider>()->bounds().min.x, 4.0f, 1e-5f);
+    EXPECT_TRUE(spear.getComponent<Collider>()->isTrigger());
+    resource("wall", R"({"name": "Wall", "components": [
+        {"type": "Collider", "shape": {"kind": "Box", "size": [3, 0.5]}, "friction": 0.1},
+        {"type": "AudioSource", "clip": "laser_active", "bus": "ambient", "loop": true, "volume": 0.5}]})");
+    engine::GameObject& wall =
+        library->loadTemplate("wall")->instantiate(glm::vec3(0, 2, 0), glm::quat(1, 0, 0, 0));
+    Collider* box = wall.getComponent<Collider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->shape().kind, ColliderShape::Kind::Box);
+    EXPECT_NEAR(box->bounds().extents().x, 1.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(box->friction, 0.1f);
+    auto* source = wall.getComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->loop);
+    EXPECT_FLOAT_EQ(source->volume(), 0.5f);
+}
+
+TEST_F(PhysicsContentTest, ADegenerateShapeIsALoadErrorNamingTheTemplate) {
+    resource("broken_wall", R"({"name": "Wall", "components": [
+        {"type": "Collider", "shape": {"kind": "Box", "size": [0, 1]}}]})");
+    resource("broken_spike", R"({"name": "Spike", "children": [{"name": "Tip", "components": [
+        {"type": "Collider", "shape": {"kind": "Polygon",
+         "points": [[0,0],[1,0],[2,1],[2,2],[1,3],[0,3],[-1,2],[-1,1],[-0.5,0.2]]}}]}]})");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"broken_wall", "broken_wall.json: /components/0/shape: box size must be above 0"},
+        {"broken_spike",
+         "broken_spike.json: /children/0/components/0/shape: polygon has 9 points; at most 8"},
+    };
+    for (const auto& [name, message] : cases) {
+        try {
+            (void)library->loadTemplate(name);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const engine::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace contentphysics
