@@ -114,15 +114,7 @@ void Input::handle(const SDL_Event& event) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            Controller* c = nullptr;
-            for (Controller& each : controllers_) {
-                c = each.instance == event.cbutton.which ? &each : c;
-            }
-            if (c == nullptr) {
-                // A controller SDL did not announce (a virtual one): known from its first event.
-                controllers_.push_back(Controller{event.cbutton.which, nullptr, {}, {}});
-                c = &controllers_.back();
-            }
+            Controller* c = &controllerFor(event.cbutton.which);
             if (!inRange(c->buttons, event.cbutton.button)) {
                 break;
             }
@@ -137,14 +129,7 @@ void Input::handle(const SDL_Event& event) {
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
-            Controller* c = nullptr;
-            for (Controller& each : controllers_) {
-                c = each.instance == event.caxis.which ? &each : c;
-            }
-            if (c == nullptr) {
-                controllers_.push_back(Controller{event.caxis.which, nullptr, {}, {}});
-                c = &controllers_.back();
-            }
+            Controller* c = &controllerFor(event.caxis.which);
             if (!inRange(c->axes, event.caxis.axis)) {
                 break;
             }
@@ -159,6 +144,17 @@ void Input::handle(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+Input::Controller& Input::controllerFor(std::int32_t instance) {
+    for (Controller& c : controllers_) {
+        if (c.instance == instance) {
+            return c;
+        }
+    }
+    // A controller SDL did not announce (a virtual one): known from its first event.
+    controllers_.push_back(Controller{instance, nullptr, {}, {}});
+    return controllers_.back();
 }
 
 void Input::addController(int deviceIndex) {

@@ -99,6 +99,7 @@ private:
     [[nodiscard]] const ActionDefinition* lookup(std::string_view action) const;
     [[nodiscard]] bool controllerButtonHeld(int button) const;
     [[nodiscard]] bool controllerButtonPressed(int button) const;
+    Controller& controllerFor(std::int32_t instance);
     void addController(int deviceIndex);
     void removeController(std::int32_t instance);
 
