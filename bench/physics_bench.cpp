@@ -156,3 +156,41 @@ void dispatch200Contacts(benchmark::State& state) {
 BENCHMARK(dispatch200Contacts);
 
 }  // namespace
+
+namespace {
+
+// The same 200 ship-and-wall pairs in Box2D alone: what the dispatch above adds is the difference.
+void rawBox2D200Contacts(benchmark::State& state) {
+    b2World world(b2Vec2(0.0f, -9.81f));
+    CountingListener listener;
+    world.SetContactListener(&listener);
+    for (int i = 0; i < 200; ++i) {
+        const float x = static_cast<float>(i % 20) * 3.0f;
+        const float y = static_cast<float>(i / 20) * 3.0f;
+        b2BodyDef shipDef;
+        shipDef.type = b2_dynamicBody;
+        shipDef.gravityScale = 0.0f;
+        shipDef.fixedRotation = true;
+        shipDef.allowSleep = false;
+        shipDef.position.Set(x, y);
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        b2FixtureDef sensor;
+        sensor.shape = &circle;
+        sensor.isSensor = true;
+        world.CreateBody(&shipDef)->CreateFixture(&sensor);
+        b2BodyDef wallDef;
+        wallDef.position.Set(x + 0.3f, y);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        world.CreateBody(&wallDef)->CreateFixture(&box, 0.0f);
+    }
+    world.Step(1.0f / 60.0f, 8, 3);
+    for (auto _ : state) {
+        world.Step(1.0f / 60.0f, 8, 3);
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(rawBox2D200Contacts);
+
+}  // namespace
