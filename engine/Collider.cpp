@@ -182,8 +182,7 @@ void Collider::setTrigger(bool trigger) {
 
 void Collider::rebuild() {
     if (world_ != nullptr && body_ != nullptr) {
-        world_->destroyFixtures(*this);
-        world_->buildFixtures(*this);
+        world_->reshape(*this);
     }
 }
 

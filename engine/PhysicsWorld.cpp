@@ -376,9 +376,16 @@ void PhysicsWorld::syncCollider(Collider& collider) {
     const Affine2 map = relativeTo(world, pose);
     const Collider::Placement& b = collider.baked_;
     if (!near(map, Affine2{b.a, b.b, b.c, b.d, b.tx, b.ty})) {
-        destroyFixtures(collider);
-        buildFixtures(collider);
+        reshape(collider);
     }
+}
+
+void PhysicsWorld::reshape(Collider& collider) {
+    // A new shape or scale keeps its contacts going; those it no longer makes end at the next step.
+    reshaping_ = true;
+    destroyFixtures(collider);
+    reshaping_ = false;
+    buildFixtures(collider);
 }
 
 void PhysicsWorld::syncTransforms() {
@@ -521,6 +528,10 @@ void PhysicsWorld::endContact(b2Fixture* a, b2Fixture* b) {
     if (--it->second.fixtureContacts > 0) {
         return;
     }
+    if (reshaping_) {
+        // The fixtures are being remade: whether the pair still touches is for the next step to say.
+        return;
+    }
     const bool trigger = it->second.trigger;
     pairs_.erase(it);
     // One that began in this step and ends in it too keeps both events, in order.
@@ -625,11 +636,19 @@ void PhysicsWorld::dispatch() {
         }
     }
     pending_.clear();
-    for (auto& [key, state] : pairs_) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        PairState& state = it->second;
+        if (state.fixtureContacts == 0) {
+            // A collider remade its fixtures and no longer touches.
+            dispatching_.push_back(Event{Phase::Exit, state.trigger, it->first.a, it->first.b});
+            it = pairs_.erase(it);
+            continue;
+        }
         if (!state.fresh) {
-            dispatching_.push_back(Event{Phase::Stay, state.trigger, key.a, key.b});
+            dispatching_.push_back(Event{Phase::Stay, state.trigger, it->first.a, it->first.b});
         }
         state.fresh = false;
+        ++it;
     }
     // Callbacks may end contacts (into pending_, heard at the next step); this list stays as it is.
     std::vector<Event> events;

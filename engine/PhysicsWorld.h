@@ -7,7 +7,8 @@
 //   1. every collider and kinematic body takes its object's current transform;
 //   2. Box2D steps; dynamic bodies write their pose back to their transforms;
 //   3. contacts are dispatched: exits, then begins, in the order Box2D found them, then stays for the
-//      contacts that began in an earlier step, in the order of the colliders' ids.
+//      contacts that began in an earlier step, in the order of the colliders' ids (with the exits of
+//      colliders whose new shape or scale no longer touches among them).
 // Nothing is dispatched from inside Box2D, so a callback may enable, disable, move or destroy anything;
 // a collider that goes away (disabled, its object inactive or destroyed) ends its contacts, and the
 // other side hears the exit at the next step. Objects marked for destruction hear nothing more.
@@ -157,6 +158,7 @@ private:
     void syncCollider(Collider& collider);
     void buildFixtures(Collider& collider);
     void destroyFixtures(Collider& collider);
+    void reshape(Collider& collider);
     // Body side.
     void placeBody(Body& body);
     void removeBody(Body& body);
@@ -188,6 +190,7 @@ private:
     std::vector<Event> dispatching_;
     std::vector<CastHit> castScratch_;
     bool stepping_ = false;
+    bool reshaping_ = false;
 };
 
 }  // namespace engine

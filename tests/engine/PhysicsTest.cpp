@@ -390,3 +390,25 @@ TEST_F(PhysicsContentTest, ADegenerateShapeIsALoadErrorNamingTheTemplate) {
 }
 
 }  // namespace contentphysics
+
+namespace {
+
+class PhysicsReshapeTest : public PhysicsTest {};
+
+TEST_F(PhysicsReshapeTest, ANewShapeKeepsItsContactOrEndsItAtTheNextStep) {
+    ship();
+    GameObject& beam = wall("beam", {0.6f, 0}, {1, 0.2f});
+    driver.step();
+    // The beam grows and shrinks as its hole does: still touching, the contact just stays.
+    beam.getComponent<Collider>()->setSize({2, 0.2f});
+    driver.step();
+    beam.transform().setLocalScale({1.2f, 1, 1});
+    driver.step();
+    // Shrunk away from the ship, it ends once.
+    beam.getComponent<Collider>()->setSize({0.1f, 0.2f});
+    driver.step(2);
+    EXPECT_EQ(contacts,
+              (Lines{"1:ship.enter(beam)", "2:ship.stay(beam)", "3:ship.stay(beam)", "4:ship.exit(beam)"}));
+}
+
+}  // namespace
