@@ -54,6 +54,7 @@ void DesktopDriver::close() {
     }
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    engine_.input().closeControllers();
     SDL_QuitSubSystem(kSubsystems);
 }
 

@@ -24,11 +24,17 @@ bool inRange(const A& array, int index) {
 Input::Input() = default;
 
 Input::~Input() {
+    closeControllers();
+}
+
+void Input::closeControllers() {
     for (Controller& c : controllers_) {
         if (c.handle != nullptr) {
             SDL_GameControllerClose(c.handle);
         }
     }
+    controllers_.clear();
+    lastController_ = -1;
 }
 
 void Input::handle(const SDL_Event& event) {

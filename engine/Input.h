@@ -40,7 +40,7 @@ public:
     Input();
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
-    ~Input();  // closes the controllers
+    ~Input();  // closes the controllers still open
 
     void handle(const SDL_Event& event);
     // The frame is over: presses, releases, motion and ended touches are forgotten.
@@ -76,6 +76,8 @@ public:
 
     /* CONTROLLERS */
     [[nodiscard]] int controllerCount() const { return static_cast<int>(controllers_.size()); }
+    // Lets go of every controller (before SDL's controller subsystem shuts down, which frees them).
+    void closeControllers();
     [[nodiscard]] bool canRumble() const;
     // Motor strengths 0..1 for seconds, on the last controller used. False when there is none that can.
     bool rumble(float low, float high, float seconds);
