@@ -96,8 +96,12 @@ public:
         level_ = level;
     }
 
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption) { caption_ = std::move(caption); }
+
 private:
     float level_ = 0.5f;
+    std::string caption_ = "fuel";
 };
 
 inline void registerTestTypes(engine::TypeRegistry& types) {
@@ -114,7 +118,9 @@ inline void registerTestTypes(engine::TypeRegistry& types) {
         .field("zones", &ShipRecord::zones);
     types.component<Tip>("Tip").field("length", &Tip::length);
     Spinner::registerType(types);
-    types.component<Gauge>("Gauge").property("level", &Gauge::level, &Gauge::setLevel);
+    types.component<Gauge>("Gauge")
+        .property("level", &Gauge::level, &Gauge::setLevel)
+        .property("caption", &Gauge::caption, &Gauge::setCaption);
 }
 
 // A registry with the test types and a library over a fresh folder laid out as the prefabs archive.

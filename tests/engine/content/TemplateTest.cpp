@@ -258,10 +258,13 @@ namespace contenttest {
 namespace {
 
 TEST_F(TemplateTest, PropertiesGoThroughTheirSetterAndARefusedValueLeavesNothing) {
-    resource("gauge", R"({"components": [{"type": "Gauge", "level": 0.75}]})");
+    resource("gauge", R"({"components": [{"type": "Gauge", "level": 0.75, "caption": "shield"}]})");
     resource("broken_gauge",
              R"({"children": [{"name": "Dial", "components": [{"type": "Gauge", "level": -1}]}]})");
-    EXPECT_EQ(library->loadTemplate("gauge")->instantiate().getComponent<Gauge>()->level(), 0.75f);
+    const Gauge* gauge = library->loadTemplate("gauge")->instantiate().getComponent<Gauge>();
+    EXPECT_EQ(gauge->level(), 0.75f);
+    EXPECT_EQ(gauge->caption(), "shield");
+    EXPECT_EQ(types.find("Gauge")->field("caption")->defaultValue(), engine::Value("fuel"));
     EXPECT_EQ(types.find("Gauge")->field("level")->defaultValue(), engine::Value(0.5));
     const std::size_t before = engine.objectCount();
     EXPECT_THROW(library->loadTemplate("broken_gauge")->instantiate(), std::invalid_argument);
