@@ -1,7 +1,9 @@
 #pragma once
 // A 2D collider: a shape on an object that follows the object's transform (position, rotation, scale and
 // mirroring) in the physics step. It belongs to the nearest Body on its object or above it; a collider
-// without one is static (it may still be moved by its transform, as obstacles are).
+// without one is static (it may still be moved by its transform, as obstacles are). The body is looked
+// for when the collider comes into the world (enabled) and when a body above it comes or goes; a
+// collider re-parented under another body keeps the one it had until it is enabled again.
 //
 // Contacts reach the components of the collider's object and, when the Body sits on another object, of
 // the body's object too: onTriggerEnter/Stay/Exit when either collider is a trigger, onCollisionEnter/

@@ -228,6 +228,18 @@ TEST_F(AudioSourceTest, PlaysStopsAndStopsWhenDisabled) {
                             "stop spark_a"}));
 }
 
+TEST(MixerPlayback, NoAudioDeviceIsAnErrorToReportNotACrash) {
+    SDL_setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    std::string error;
+    EXPECT_EQ(engine::MixerAudioBackend::open(&error), nullptr);
+    EXPECT_NE(error.find("nosuchdriver"), std::string::npos) << error;
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Clips that cannot be loaded leave their groups silent instead of failing.
+    Audio audio;
+    audio.useBank(SoundBank::parse(kBank, "bank.json"), "/nowhere");
+    EXPECT_FALSE(audio.playGroup("Orb"));
+}
+
 // A real playback: SDL's disk driver writes the mix to a file, which must hold the tone for as long as it
 // lasts, and not much else.
 TEST(MixerPlayback, ATonePlayedThroughTheDiskDriverLandsInItsOutput) {
