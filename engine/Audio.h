@@ -29,6 +29,7 @@ public:
     Audio& operator=(const Audio&) = delete;
     ~Audio();
 
+    // Stops everything; the clips are the new backend's to load (useBank after it).
     void setBackend(std::unique_ptr<AudioBackend> backend);
     [[nodiscard]] AudioBackend& backend() { return *backend_; }
     // Takes the bank and loads every clip it names from folder/<clip>.wav; a clip that does not load is

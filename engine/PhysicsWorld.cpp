@@ -841,7 +841,9 @@ int PhysicsWorld::linecast(glm::vec2 start, glm::vec2 end, LayerMask mask, std::
 }
 
 Collider* PhysicsWorld::overlapPoint(glm::vec2 point, LayerMask mask) {
-    syncTransforms();
+    if (!stepping_) {
+        syncTransforms();
+    }
     Collider* best = nullptr;
     std::function<void(b2Fixture*)> onFixture = [&](b2Fixture* fixture) {
         Collider* collider = resolve(unpack(fixture));

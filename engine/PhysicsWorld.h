@@ -81,7 +81,8 @@ public:
     // One fixed step now, whatever the clock says (tests, tools).
     void step();
 
-    /* QUERIES (the colliders take their current transforms first) */
+    /* QUERIES (the colliders take their current transforms first; from a contact callback they see the
+       world as the step left it) */
     // Hits along the ray, nearest first, at most hits.size() of them; returns how many were written. A ray
     // that starts inside a collider hits it at distance 0. One hit per collider.
     int raycast(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask,
