@@ -32,6 +32,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+struct Contact;
 
 class Component {
 public:
@@ -60,6 +61,14 @@ public:
     virtual void onApplicationPause([[maybe_unused]] bool paused) {}
     virtual void onApplicationFocus([[maybe_unused]] bool focused) {}
     virtual void onApplicationQuit() {}
+    // Contacts, in the physics step (see Collider and PhysicsWorld): with a trigger, and between solid
+    // colliders. Reach the collider's object and its body's object.
+    virtual void onTriggerEnter([[maybe_unused]] const Contact& contact) {}
+    virtual void onTriggerStay([[maybe_unused]] const Contact& contact) {}
+    virtual void onTriggerExit([[maybe_unused]] const Contact& contact) {}
+    virtual void onCollisionEnter([[maybe_unused]] const Contact& contact) {}
+    virtual void onCollisionStay([[maybe_unused]] const Contact& contact) {}
+    virtual void onCollisionExit([[maybe_unused]] const Contact& contact) {}
     // A named message with a text argument (GameObject::sendMessage); return true when handled.
     virtual bool onMessage([[maybe_unused]] std::string_view method,
                            [[maybe_unused]] std::string_view argument) {
@@ -77,6 +86,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class RoutineScheduler;
+    friend class PhysicsWorld;
 
     // Runs one callback; an exception is logged, never passed on.
     template <class F>

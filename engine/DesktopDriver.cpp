@@ -1,6 +1,7 @@
 #include "engine/DesktopDriver.h"
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -15,7 +16,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 // While minimized, frames are paced to this rate: vsync does not block for a hidden window everywhere, and
 // a game nobody sees must not spin a core.
 constexpr int kMinimizedFrameRate = 10;
@@ -75,6 +76,7 @@ void DesktopDriver::close() {
     }
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    engine_.input().closeControllers();
     SDL_QuitSubSystem(kSubsystems);
 }
 
@@ -139,6 +141,10 @@ bool DesktopDriver::open(std::string* error) {
         SDL_QuitSubSystem(kSubsystems);
         return result;
     }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    engine_.input().setViewSize({static_cast<float>(width), static_cast<float>(height)});
     engine_.setEventHook([this] { pollEvents(); });
     engine_.setDrawHook([this] { draw(); });
     return true;
@@ -181,6 +187,7 @@ void DesktopDriver::pollEvents() {
 }
 
 void DesktopDriver::handle(const SDL_Event& event) {
+    engine_.input().handle(event);
     switch (event.type) {
         case SDL_QUIT:
             quit();
@@ -195,6 +202,10 @@ void DesktopDriver::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    engine_.input().setViewSize(
+                        {static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)});
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     setFocused(true);
                     break;

@@ -1,8 +1,11 @@
 #include "engine/Engine.h"
 
+#include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/Time.h"
 
 #include <fmt/format.h>
@@ -53,6 +56,27 @@ Engine::~Engine() {
         Log::error("{} objects were still alive after shutting the engine down", objects_.size());
     }
     current_ = nullptr;
+}
+
+Audio& Engine::audio() {
+    if (!audio_) {
+        audio_ = std::make_unique<Audio>();
+    }
+    return *audio_;
+}
+
+Input& Engine::input() {
+    if (!input_) {
+        input_ = std::make_unique<Input>();
+    }
+    return *input_;
+}
+
+PhysicsWorld& Engine::physics() {
+    if (!physics_) {
+        physics_ = std::make_unique<PhysicsWorld>();
+    }
+    return *physics_;
 }
 
 Engine& Engine::current() {
@@ -120,14 +144,23 @@ void Engine::frame(double realDeltaSeconds) {
     Time::advance(realDeltaSeconds);
     deliverPostedMessages();
     runHook(eventHook_, "event");
+    if (physics_) {
+        runHook([this] { physics_->advance(Time::deltaTime()); }, "physics");
+    }
     runHook(physicsHook_, "physics");
     runStarts();
     runUpdates(false);
     routines_.resumeReady();
     runUpdates(true);
     runHook(drawHook_, "draw");
+    if (audio_) {
+        runHook([this] { audio_->update(Time::unscaledDeltaTime()); }, "sound");
+    }
     routines_.resumeEndOfFrame();
     destroyMarked();
+    if (input_) {
+        input_->endFrame();
+    }
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();

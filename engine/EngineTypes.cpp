@@ -1,5 +1,8 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/AudioSource.h"
+#include "engine/Body.h"
+#include "engine/Collider.h"
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Easing.h"
@@ -15,6 +18,9 @@ void registerEngineTypes(TypeRegistry& types) {
     Palette::registerType(types);
     CurveAsset::registerType(types);
     GradientAsset::registerType(types);
+    Collider::registerType(types);
+    Body::registerType(types);
+    AudioSource::registerType(types);
 }
 
 }  // namespace engine

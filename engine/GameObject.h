@@ -93,6 +93,7 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
+    friend class PhysicsWorld;
 
     GameObject(Engine& engine, ObjectId id, std::string name);
 
