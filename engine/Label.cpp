@@ -168,21 +168,23 @@ void Label::setSprites(std::vector<Sprite> sprites) {
     invalidate();
 }
 
-float Label::spriteWidth(int index, int lineHeight) const {
+float Label::spriteWidth(int index, float height) const {
     if (index < 0 || static_cast<std::size_t>(index) >= sprites_.size() ||
         !sprites_[static_cast<std::size_t>(index)].valid()) {
         return 0.0f;
     }
     const glm::vec4 r = sprites_[static_cast<std::size_t>(index)].rect();
-    return r.w > 0.0f ? static_cast<float>(lineHeight) * r.z / r.w : 0.0f;
+    return r.w > 0.0f ? height * r.z / r.w : 0.0f;
 }
 
-bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int& lineHeight) const {
+bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int& lineHeight,
+                   int& ascent) const {
     TTF_Font* font = font_ ? font_->at(pixelSize) : nullptr;
     if (font == nullptr) {
         return false;
     }
     lineHeight = TTF_FontLineSkip(font);
+    ascent = TTF_FontAscent(font);
     lines.clear();
     const bool wrapping = wrap_ && boxWidth > 0.0f;
     Line line;
@@ -229,7 +231,7 @@ bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int&
                 break;
             }
             case Token::Kind::Sprite: {
-                const float width = spriteWidth(token.sprite, lineHeight);
+                const float width = spriteWidth(token.sprite, iconHeight(ascent));
                 const std::string before = run + space;
                 float x = runX + measure(font, before);
                 if (wrapping && lineHasContent && x + width > boxWidth) {
@@ -274,7 +276,7 @@ void Label::ensureLayout(float pixelsPerUnit) {
                (boxWidth <= 0.0f || widest <= boxWidth);
     };
     int used = pixelSize;
-    if (!layOut(used, boxWidth, made.lines, made.lineHeight)) {
+    if (!layOut(used, boxWidth, made.lines, made.lineHeight, made.ascent)) {
         layout_ = Layout{};
         return;
     }
@@ -284,17 +286,18 @@ void Label::ensureLayout(float pixelsPerUnit) {
         int high = pixelSize - 1;
         std::vector<Line> lines;
         int lineHeight = 0;
+        int ascent = 0;
         used = low;
         while (low <= high) {
             const int middle = (low + high) / 2;
-            if (layOut(middle, boxWidth, lines, lineHeight) && fits(lines, lineHeight)) {
+            if (layOut(middle, boxWidth, lines, lineHeight, ascent) && fits(lines, lineHeight)) {
                 used = middle;
                 low = middle + 1;
             } else {
                 high = middle - 1;
             }
         }
-        layOut(used, boxWidth, made.lines, made.lineHeight);
+        layOut(used, boxWidth, made.lines, made.lineHeight, made.ascent);
     }
     made.usedPixelSize = used;
     made.fontSizeWorld = static_cast<float>(used) / pixelsPerUnit;
@@ -393,7 +396,8 @@ void Label::draw(DrawContext& context) {
                 continue;
             }
             const Sprite& sprite = sprites_[index];
-            const float height = lineHeight;
+            const float height = iconHeight(layout_.ascent) / ppu;
+            const float iconTop = y - static_cast<float>(layout_.ascent) / ppu + height;
             const TextureRef ref = context.texture(sprite.art, height / std::max(sprite.rect().w, 1.0f));
             if (!ref) {
                 continue;
@@ -402,7 +406,7 @@ void Label::draw(DrawContext& context) {
             const float aw = static_cast<float>(sprite.art->width());
             const float ah = static_cast<float>(sprite.art->height());
             context.use(ref.texture, blendMode());
-            emit({px, y, px + piece.width / ppu, y - height, r.x / aw, r.y / ah, (r.x + r.z) / aw,
+            emit({px, iconTop, px + piece.width / ppu, iconTop - height, r.x / aw, r.y / ah, (r.x + r.z) / aw,
                   (r.y + r.w) / ah},
                  iconColor);
         }

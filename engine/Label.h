@@ -87,6 +87,7 @@ private:
         // What came out.
         std::vector<Line> lines;
         int lineHeight = 0;
+        int ascent = 0;  // line top to baseline
         int usedPixelSize = 0;
         float fontSizeWorld = 0.0f;
         glm::vec2 extentWorld{0.0f};
@@ -95,8 +96,11 @@ private:
     void invalidate() { layout_.valid = false; }
     void ensureLayout(float pixelsPerUnit);
     // Lines of the text at a pixel size; false when the font cannot be opened at it.
-    bool layOut(int pixelSize, float boxWidthPixels, std::vector<Line>& lines, int& lineHeight) const;
-    [[nodiscard]] float spriteWidth(int index, int lineHeight) const;
+    bool layOut(int pixelSize, float boxWidthPixels, std::vector<Line>& lines, int& lineHeight,
+                int& ascent) const;
+    // Icons stand on the baseline, as tall as capitals and a little more.
+    [[nodiscard]] static float iconHeight(int ascent) { return static_cast<float>(ascent) * 0.9f; }
+    [[nodiscard]] float spriteWidth(int index, float height) const;
 
     std::string text_;
     std::shared_ptr<const Font> font_;

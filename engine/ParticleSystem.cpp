@@ -124,12 +124,12 @@ void ParticleSystem::simulateOne(float t, bool restart) {
     state_ = State::Playing;
     if (t > 0.0f && std::isfinite(t)) {
         // Whole steps and the rest: the same t always takes the same steps.
-        const auto steps = static_cast<long>(std::floor(t / kStep));
+        const auto steps = static_cast<long>(std::floor(t / kStep + 1e-4f));
         for (long i = 0; i < steps; ++i) {
             advance(kStep);
         }
         const float rest = t - static_cast<float>(steps) * kStep;
-        if (rest > 1e-6f) {
+        if (rest > 1e-5f) {
             advance(rest);
         }
     }
@@ -162,12 +162,17 @@ void ParticleSystem::setParticles(const std::vector<Particle>& buffer, int count
 
 void ParticleSystem::onEnable() {
     Renderer::onEnable();
-    if (playOnAwake && state_ == State::Stopped && particles_.empty()) {
-        playOne();
-    }
+    // Played at the next update, so that settings made right after the object was enabled apply.
+    autoPlayPending_ = playOnAwake;
 }
 
 void ParticleSystem::update() {
+    if (autoPlayPending_) {
+        autoPlayPending_ = false;
+        if (state_ == State::Stopped && particles_.empty()) {
+            playOne();
+        }
+    }
     const float dt = Time::deltaTime();
     if (dt > 0.0f && (state_ == State::Playing || (state_ == State::Stopped && !particles_.empty()))) {
         advance(dt);

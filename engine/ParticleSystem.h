@@ -73,7 +73,7 @@ public:
     /* MAIN */
     float duration = 1.0f;
     bool looping = false;
-    bool playOnAwake = true;
+    bool playOnAwake = true;  // plays at the first update after each enable
     MinMax startLifetime{1.0f};
     MinMax startSpeed{2.0f};
     MinMax startSize{0.1f};
@@ -152,6 +152,7 @@ private:
 
     State state_ = State::Stopped;
     bool emitting_ = false;
+    bool autoPlayPending_ = false;
     float time_ = 0.0f;
     float emitDebt_ = 0.0f;
     std::vector<int> burstCyclesDone_;
