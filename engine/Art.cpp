@@ -143,21 +143,21 @@ std::shared_ptr<const Art> Art::load(const std::filesystem::path& path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension != ".svg" && extension != ".png") {
-        throw LoadError(resolved, "not an SVG or PNG file");
+        throw LoadError(resolved.string(), "", "not an SVG or PNG file");
     }
     std::string error;
     std::optional<std::string> bytes = files::readWhole(resolved, &error);
     if (!bytes) {
-        throw LoadError(resolved, error.empty() ? "cannot be read" : error);
+        throw LoadError(resolved.string(), "", error.empty() ? "cannot be read" : error);
     }
     std::shared_ptr<const Art> art;
     if (extension == ".svg") {
         if (std::string problem = svgSizeProblem(*bytes); !problem.empty()) {
-            throw LoadError(resolved, problem);
+            throw LoadError(resolved.string(), "", problem);
         }
         SurfacePtr natural = svgSurface(*bytes, 0, 0);
         if (natural == nullptr || natural->w <= 0 || natural->h <= 0) {
-            throw LoadError(resolved, fmt::format("broken SVG: {}", IMG_GetError()));
+            throw LoadError(resolved.string(), "", fmt::format("broken SVG: {}", IMG_GetError()));
         }
         const int width = natural->w;
         const int height = natural->h;
@@ -165,11 +165,12 @@ std::shared_ptr<const Art> Art::load(const std::filesystem::path& path) {
     } else {
         std::optional<Image> image = Image::decode(*bytes, &error);
         if (!image) {
-            throw LoadError(resolved, fmt::format("broken PNG: {}", error));
+            throw LoadError(resolved.string(), "", fmt::format("broken PNG: {}", error));
         }
         SurfacePtr pixels = copyOf(*image);
         if (pixels == nullptr) {
-            throw LoadError(resolved, fmt::format("no memory for the pixels: {}", SDL_GetError()));
+            throw LoadError(resolved.string(), "",
+                            fmt::format("no memory for the pixels: {}", SDL_GetError()));
         }
         art = std::make_shared<const Art>(resolved, Kind::Png, std::string(), std::move(pixels), image->width,
                                           image->height);

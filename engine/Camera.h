@@ -5,7 +5,7 @@
 // Screen points are pixels, x right and y down from the top left, as SDL gives them.
 // Several cameras draw in ascending depth; only a camera that clears paints its background first.
 
-#include "engine/Color.h"
+#include "engine/Colour.h"
 #include "engine/Component.h"
 
 #include <glm/vec2.hpp>
@@ -47,8 +47,8 @@ public:
     /* VIEW */
     [[nodiscard]] float orthographicSize() const { return orthographicSize_; }
     void setOrthographicSize(float halfHeight);  // > 0; anything else is ignored with a warning
-    [[nodiscard]] Color backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(Color color) { backgroundColor_ = color; }
+    [[nodiscard]] Colour backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(Colour color) { backgroundColor_ = color; }
     [[nodiscard]] ClearFlags clearFlags() const { return clearFlags_; }
     void setClearFlags(ClearFlags flags) { clearFlags_ = flags; }
     [[nodiscard]] float depth() const { return depth_; }
@@ -80,7 +80,7 @@ public:
 
 private:
     float orthographicSize_ = 5.0f;
-    Color backgroundColor_ = Color::fromRgb(0x0c0e18);
+    Colour backgroundColor_ = Colour::fromRgb(0x0c0e18);
     ClearFlags clearFlags_ = ClearFlags::SolidColor;
     float depth_ = 0.0f;
     std::uint32_t cullingMask_ = 0xffffffffu;

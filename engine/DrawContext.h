@@ -5,7 +5,7 @@
 // call, when the next renderer needs another texture or blend mode, or at the end of the camera's pass.
 
 #include "engine/Camera.h"
-#include "engine/Color.h"
+#include "engine/Colour.h"
 #include "engine/Renderer.h"
 #include "engine/TextureCache.h"
 
@@ -14,6 +14,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +82,14 @@ private:
     int drawCalls_ = 0;
     std::size_t verticesDrawn_ = 0;
 };
+
+// Clamped and rounded to 8-bit channels.
+inline SDL_Color toSdl(const Colour& c) {
+    const auto channel = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
 
 // An SDL vertex from a screen point, a colour and a texture coordinate.
 inline SDL_Vertex makeVertex(SDL_FPoint position, SDL_Color color, float u = 0.0f, float v = 0.0f) {

@@ -50,16 +50,17 @@ std::shared_ptr<const Font> Font::load(const std::filesystem::path& path) {
         return found->second;
     }
     if (!ensureTtf()) {
-        throw LoadError(resolved, fmt::format("the font library did not start: {}", TTF_GetError()));
+        throw LoadError(resolved.string(), "",
+                        fmt::format("the font library did not start: {}", TTF_GetError()));
     }
     std::string error;
     std::optional<std::string> bytes = files::readWhole(resolved, &error);
     if (!bytes) {
-        throw LoadError(resolved, error.empty() ? "cannot be read" : error);
+        throw LoadError(resolved.string(), "", error.empty() ? "cannot be read" : error);
     }
     TTF_Font* probe = open(*bytes, 16);
     if (probe == nullptr) {
-        throw LoadError(resolved, fmt::format("not a font: {}", TTF_GetError()));
+        throw LoadError(resolved.string(), "", fmt::format("not a font: {}", TTF_GetError()));
     }
     auto font = std::make_shared<Font>(resolved, std::move(*bytes));
     font->sizes_.emplace(16, probe);

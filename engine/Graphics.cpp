@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr Color kNoCameraColour = Color::fromRgb(0x0c0e18);
+constexpr Colour kNoCameraColour = Colour::fromRgb(0x0c0e18);
 constexpr int kDotSize = 64;
 
 // A soft white dot: full in the middle, fading to nothing at the edge.
@@ -57,7 +57,7 @@ void Graphics::drawFrame() {
 
     const std::vector<Camera*> cameras = Camera::allCameras();
     if (cameras.empty()) {
-        const SDL_Color c = kNoCameraColour.toSdl();
+        const SDL_Color c = toSdl(kNoCameraColour);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderClear(renderer_);
         return;
@@ -65,7 +65,7 @@ void Graphics::drawFrame() {
     for (Camera* camera : cameras) {
         ++stats_.cameras;
         if (camera->clearFlags() == Camera::ClearFlags::SolidColor) {
-            const SDL_Color c = camera->backgroundColor().toSdl();
+            const SDL_Color c = toSdl(camera->backgroundColor());
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderClear(renderer_);
         }

@@ -355,9 +355,9 @@ void Label::draw(DrawContext& context) {
     }
     const bool clip = overflow_ == Overflow::Clip && boxSize_.x > 0.0f && boxSize_.y > 0.0f;
     const glm::mat4 m = transform().localToWorldMatrix();
-    const Color tint = color_ * materialColor();
-    const SDL_Color textColor = tint.toSdl();
-    const SDL_Color iconColor = Color::white().withAlpha(tint.a).toSdl();
+    const Colour tint = color_ * materialColor();
+    const SDL_Color textColor = toSdl(tint);
+    const SDL_Color iconColor = toSdl(Colour::white().withAlpha(tint.a));
     const float lineHeight = static_cast<float>(layout_.lineHeight) / ppu;
     const auto emit = [&](Quad q, SDL_Color color) {
         if (clip && !clipTo(q, left, top, left + boxWidth, top - boxHeight)) {

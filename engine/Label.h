@@ -41,8 +41,8 @@ public:
     void setAutoSize(bool fit);
     [[nodiscard]] float fontSizeMin() const { return fontSizeMin_; }
     void setFontSizeMin(float size);
-    [[nodiscard]] Color color() const { return color_; }
-    void setColor(Color color) { color_ = color; }
+    [[nodiscard]] Colour color() const { return color_; }
+    void setColor(Colour color) { color_ = color; }
     [[nodiscard]] HorizontalAlignment horizontalAlignment() const { return horizontal_; }
     void setHorizontalAlignment(HorizontalAlignment alignment);
     [[nodiscard]] VerticalAlignment verticalAlignment() const { return vertical_; }
@@ -107,7 +107,7 @@ private:
     float fontSize_ = 0.5f;
     bool autoSize_ = false;
     float fontSizeMin_ = 0.1f;
-    Color color_ = Color::white();
+    Colour color_ = Colour::white();
     HorizontalAlignment horizontal_ = HorizontalAlignment::Center;
     VerticalAlignment vertical_ = VerticalAlignment::Middle;
     glm::vec2 boxSize_{0.0f};

@@ -29,9 +29,9 @@ float LineRenderer::widthAt(float t) const {
     return (startWidth_ + (endWidth_ - startWidth_) * t) * widthMultiplier_;
 }
 
-Color LineRenderer::colorAt(float t) const {
-    const Color base = Color::lerp(startColor_, endColor_, t);
-    return colorGradient_.empty() ? base : base * colorGradient_.evaluate(t);
+Colour LineRenderer::colorAt(float t) const {
+    const Colour base = Colour::lerp(startColor_, endColor_, t);
+    return base * colorGradient_.evaluate(t);  // white without keys
 }
 
 glm::vec3 LineRenderer::worldPoint(std::size_t index) const {
@@ -49,7 +49,7 @@ std::optional<WorldRect> LineRenderer::worldBounds() const {
     float widest = std::max(std::abs(startWidth_), std::abs(endWidth_)) * std::abs(widthMultiplier_);
     if (!widthCurve_.empty()) {
         for (const auto& key : widthCurve_.keys()) {
-            widest = std::max(widest, std::abs(key.second * widthMultiplier_));
+            widest = std::max(widest, std::abs(key.value * widthMultiplier_));
         }
     }
     // Joints may stretch a corner to twice the half width.
@@ -81,7 +81,7 @@ void LineRenderer::draw(DrawContext& context) {
     }
     const glm::vec2 scale = material ? material->mainTextureScale() : glm::vec2(1.0f);
     const glm::vec2 offset = material ? material->mainTextureOffset() : glm::vec2(0.0f);
-    const Color tint = materialColor();
+    const Colour tint = materialColor();
     for (std::size_t i = 0; i < count; ++i) {
         const float t =
             total > 0.0f ? distance[i] / total : static_cast<float>(i) / static_cast<float>(count - 1);

@@ -2,11 +2,12 @@
 // LineRenderer: a strip through a list of points, in world space or in its object's local space, with a
 // width and a colour that run from the start to the end of the line (t = 0 at the first point, 1 at the
 // last, by length). The width is the curve times the multiplier when a width curve is set, else it runs
-// from startWidth to endWidth; the colour runs from startColor to endColor, times the gradient when one
-// is set. With a material texture, Stretch lays the texture once along the line and Tile repeats it
-// every world unit; both take the material's main texture scale and offset (a scrolled offset moves it).
+// from startWidth to endWidth; the colour runs from startColor to endColor, times the gradient. With a
+// material texture, Stretch lays the texture once along the line and Tile repeats it every world unit; both
+// take the material's main texture scale and offset (a scrolled offset moves it).
 
-#include "engine/Ramp.h"
+#include "engine/Curve.h"
+#include "engine/Gradient.h"
 #include "engine/Renderer.h"
 
 #include <glm/vec3.hpp>
@@ -37,20 +38,20 @@ public:
     void setEndWidth(float width) { endWidth_ = width; }
     [[nodiscard]] float widthMultiplier() const { return widthMultiplier_; }
     void setWidthMultiplier(float multiplier) { widthMultiplier_ = multiplier; }
-    [[nodiscard]] const FloatRamp& widthCurve() const { return widthCurve_; }
-    void setWidthCurve(FloatRamp curve) { widthCurve_ = std::move(curve); }
-    [[nodiscard]] Color startColor() const { return startColor_; }
-    void setStartColor(Color color) { startColor_ = color; }
-    [[nodiscard]] Color endColor() const { return endColor_; }
-    void setEndColor(Color color) { endColor_ = color; }
-    [[nodiscard]] const ColorRamp& colorGradient() const { return colorGradient_; }
-    void setColorGradient(ColorRamp gradient) { colorGradient_ = std::move(gradient); }
+    [[nodiscard]] const Curve& widthCurve() const { return widthCurve_; }
+    void setWidthCurve(Curve curve) { widthCurve_ = std::move(curve); }
+    [[nodiscard]] Colour startColor() const { return startColor_; }
+    void setStartColor(Colour color) { startColor_ = color; }
+    [[nodiscard]] Colour endColor() const { return endColor_; }
+    void setEndColor(Colour color) { endColor_ = color; }
+    [[nodiscard]] const Gradient& colorGradient() const { return colorGradient_; }
+    void setColorGradient(Gradient gradient) { colorGradient_ = std::move(gradient); }
     [[nodiscard]] TextureMode textureMode() const { return textureMode_; }
     void setTextureMode(TextureMode mode) { textureMode_ = mode; }
 
     // Width and colour at t along the line.
     [[nodiscard]] float widthAt(float t) const;
-    [[nodiscard]] Color colorAt(float t) const;
+    [[nodiscard]] Colour colorAt(float t) const;
 
     [[nodiscard]] std::optional<WorldRect> worldBounds() const override;
     void draw(DrawContext& context) override;
@@ -63,10 +64,10 @@ private:
     float startWidth_ = 0.1f;
     float endWidth_ = 0.1f;
     float widthMultiplier_ = 1.0f;
-    FloatRamp widthCurve_;
-    Color startColor_ = Color::white();
-    Color endColor_ = Color::white();
-    ColorRamp colorGradient_;
+    Curve widthCurve_;
+    Colour startColor_ = Colour::white();
+    Colour endColor_ = Colour::white();
+    Gradient colorGradient_;
     TextureMode textureMode_ = TextureMode::Stretch;
 };
 

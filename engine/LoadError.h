@@ -1,8 +1,7 @@
 #pragma once
-// A content file that cannot be used (missing, unreadable, not decodable): thrown at load time, before
-// anything is drawn from it, with the file's path first in the message.
+// LoadError: content that cannot be built. It names the file and the place inside it as a JSON pointer,
+// so that the message reads "segments/standard_a.json: /children/2/components/0/speed: expected a number".
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -10,13 +9,17 @@ namespace engine {
 
 class LoadError : public std::runtime_error {
 public:
-    LoadError(std::filesystem::path file, const std::string& reason)
-        : std::runtime_error(file.string() + ": " + reason), file_(std::move(file)) {}
+    LoadError(std::string file, std::string pointer, std::string problem);
 
-    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+    [[nodiscard]] const std::string& file() const { return file_; }
+    // "" for the whole file, else "/key/0/key" (with "~" written "~0" and "/" written "~1").
+    [[nodiscard]] const std::string& pointer() const { return pointer_; }
+    [[nodiscard]] const std::string& problem() const { return problem_; }
 
 private:
-    std::filesystem::path file_;
+    std::string file_;
+    std::string pointer_;
+    std::string problem_;
 };
 
 }  // namespace engine

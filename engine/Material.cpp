@@ -2,12 +2,12 @@
 
 namespace engine {
 
-Color Material::getColor(std::string_view name) const {
+Colour Material::getColor(std::string_view name) const {
     const auto found = colors_.find(name);
-    return found != colors_.end() ? found->second : Color::white();
+    return found != colors_.end() ? found->second : Colour::white();
 }
 
-void Material::setColor(std::string_view name, Color color) {
+void Material::setColor(std::string_view name, Colour color) {
     colors_.insert_or_assign(std::string(name), color);
 }
 

@@ -5,7 +5,7 @@
 // std::shared_ptr: a change reaches every renderer using the material at its next draw.
 
 #include "engine/Art.h"
-#include "engine/Color.h"
+#include "engine/Colour.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -27,11 +27,11 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
 
     // The main colour multiplies every vertex colour of the renderers using this material.
-    [[nodiscard]] Color color() const { return getColor(MAIN_COLOR); }
-    void setColor(Color color) { setColor(MAIN_COLOR, color); }
+    [[nodiscard]] Colour color() const { return getColor(MAIN_COLOR); }
+    void setColor(Colour color) { setColor(MAIN_COLOR, color); }
     // A colour never set is white.
-    [[nodiscard]] Color getColor(std::string_view name) const;
-    void setColor(std::string_view name, Color color);
+    [[nodiscard]] Colour getColor(std::string_view name) const;
+    void setColor(std::string_view name, Colour color);
     [[nodiscard]] bool hasColor(std::string_view name) const { return colors_.find(name) != colors_.end(); }
     // A vector never set is (0, 0, 0, 0).
     [[nodiscard]] glm::vec4 getVector(std::string_view name) const;
@@ -60,7 +60,7 @@ private:
     };
 
     std::string name_;
-    std::map<std::string, Color, std::less<>> colors_;
+    std::map<std::string, Colour, std::less<>> colors_;
     std::map<std::string, glm::vec4, std::less<>> vectors_;
     std::map<std::string, TextureSlot, std::less<>> textures_;
 };

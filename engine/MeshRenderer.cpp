@@ -141,17 +141,17 @@ void MeshRenderer::draw(DrawContext& context) {
         texture = context.texture(art, std::max(height, 1e-3f) / static_cast<float>(art->height()));
     }
     const glm::mat4 m = transform().localToWorldMatrix();
-    const Color tint = color_ * materialColor();
+    const Colour tint = color_ * materialColor();
     static std::vector<Corner> corners;  // main thread only; reused between calls
     corners.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        Color c = i < mesh_.colors.size() ? mesh_.colors[i] : Color::white();
+        Colour c = i < mesh_.colors.size() ? mesh_.colors[i] : Colour::white();
         if (material && i < mesh_.colorProperties.size() && !mesh_.colorProperties[i].empty()) {
             c = c * material->getColor(mesh_.colorProperties[i]);
         }
         c = c * tint;
         const glm::vec2 uv = i < mesh_.uv.size() ? mesh_.uv[i] * scale + offset : glm::vec2(0.0f);
-        const SDL_Color sdl = c.toSdl();
+        const SDL_Color sdl = toSdl(c);
         corners.push_back(
             {context.toScreen(m, glm::vec2(mesh_.vertices[i])), uv, glm::vec4(sdl.r, sdl.g, sdl.b, sdl.a)});
     }

@@ -19,8 +19,8 @@ namespace engine {
 
 struct Mesh {
     std::vector<glm::vec3> vertices;
-    std::vector<glm::vec2> uv;  // one per vertex or none (all 0); v = 0 at the top of the texture
-    std::vector<Color> colors;  // one per vertex or none (all white)
+    std::vector<glm::vec2> uv;   // one per vertex or none (all 0); v = 0 at the top of the texture
+    std::vector<Colour> colors;  // one per vertex or none (all white)
     std::vector<std::string> colorProperties;  // one per vertex or none; empty names take no colour
     std::vector<int> triangles;                // three indices per triangle
     bool quads = false;                        // every four vertices form a quad as described above
@@ -37,15 +37,15 @@ public:
     [[nodiscard]] const Mesh& mesh() const { return mesh_; }
     [[nodiscard]] Mesh& mesh() { return mesh_; }
     void setMesh(Mesh mesh) { mesh_ = std::move(mesh); }
-    [[nodiscard]] Color color() const { return color_; }
-    void setColor(Color color) { color_ = color; }
+    [[nodiscard]] Colour color() const { return color_; }
+    void setColor(Colour color) { color_ = color; }
 
     [[nodiscard]] std::optional<WorldRect> worldBounds() const override;
     void draw(DrawContext& context) override;
 
 private:
     Mesh mesh_;
-    Color color_ = Color::white();
+    Colour color_ = Colour::white();
 };
 
 }  // namespace engine

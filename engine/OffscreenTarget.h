@@ -3,7 +3,7 @@
 // drawing without a window (tests, benchmarks, screenshots). Reads pixels back and saves PNGs.
 
 #include "engine/Art.h"
-#include "engine/Color.h"
+#include "engine/Colour.h"
 #include "engine/Graphics.h"
 
 #include <SDL_render.h>

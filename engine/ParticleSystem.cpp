@@ -250,7 +250,7 @@ void ParticleSystem::spawn(int count) {
         p.rotation = pick(startRotation);
         const float mix = random01();
         p.startColor =
-            startColor.twoColors ? Color::lerp(startColor.min, startColor.max, mix) : startColor.min;
+            startColor.twoColors ? Colour::lerp(startColor.min, startColor.max, mix) : startColor.min;
         const float a = random01();
         const float b = random01();
         p.randomSeed = static_cast<std::uint32_t>(random01() * 16777216.0f);
@@ -313,7 +313,7 @@ std::optional<WorldRect> ParticleSystem::worldBounds() const {
     }
     for (const auto& key : sizeOverLifetime.keys()) {
         largest = std::max(largest,
-                           std::abs(key.second) * std::max(std::abs(startSize.min), std::abs(startSize.max)));
+                           std::abs(key.value) * std::max(std::abs(startSize.min), std::abs(startSize.max)));
     }
     const float half = largest * 0.5f;
     return WorldRect{bounds->minX - half, bounds->minY - half, bounds->maxX + half, bounds->maxY + half};
@@ -336,13 +336,15 @@ void ParticleSystem::draw(DrawContext& context) {
     }
     const glm::mat4 m = transform().localToWorldMatrix();
     const bool world = simulationSpace == SimulationSpace::World;
-    const Color tint = materialColor();
+    const Colour tint = materialColor();
     const float ppu = context.pixelsPerUnit();
+    const bool fadeOverLifetime =
+        !colorOverLifetime.colourKeys().empty() || !colorOverLifetime.alphaKeys().empty();
     context.use(texture, blendMode());
     for (const Particle& p : particles_) {
         const float t = 1.0f - std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
-        Color color = p.startColor * tint;
-        if (!colorOverLifetime.empty()) {
+        Colour color = p.startColor * tint;
+        if (fadeOverLifetime) {
             color = color * colorOverLifetime.evaluate(t);
         }
         float size = p.startSize;
@@ -352,7 +354,7 @@ void ParticleSystem::draw(DrawContext& context) {
         const glm::vec3 at = world ? p.position : glm::vec3(m * glm::vec4(p.position, 1.0f));
         const SDL_FPoint centre = context.toScreen(at);
         const float half = size * 0.5f * ppu;
-        const SDL_Color c = color.toSdl();
+        const SDL_Color c = toSdl(color);
         if (p.rotation == 0.0f) {
             context.addQuad(makeVertex({centre.x - half, centre.y + half}, c, 0.0f, 1.0f),
                             makeVertex({centre.x + half, centre.y + half}, c, 1.0f, 1.0f),

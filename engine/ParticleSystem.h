@@ -11,8 +11,9 @@
 // particles stay where they were born when the emitter moves; in Local space they move with it.
 // The particle buffer can be read and written (getParticles, setParticles), in birth order.
 
-#include "engine/Color.h"
-#include "engine/Ramp.h"
+#include "engine/Colour.h"
+#include "engine/Curve.h"
+#include "engine/Gradient.h"
 #include "engine/Renderer.h"
 
 #include <glm/vec2.hpp>
@@ -31,7 +32,7 @@ struct Particle {
     float startLifetime = 1.0f;
     float remainingLifetime = 1.0f;
     float startSize = 0.1f;
-    Color startColor = Color::white();
+    Colour startColor = Colour::white();
     std::uint32_t randomSeed = 0;
 };
 
@@ -47,14 +48,14 @@ struct MinMax {
 
 // One colour, or a random mix between two per particle.
 struct MinMaxColor {
-    Color min = Color::white();
-    Color max = Color::white();
+    Colour min = Colour::white();
+    Colour max = Colour::white();
     bool twoColors = false;
     MinMaxColor() = default;
-    MinMaxColor(Color single) : min(single), max(single) {}  // NOLINT: a colour reads as itself
-    MinMaxColor(Color low, Color high) : min(low), max(high), twoColors(true) {}
+    MinMaxColor(Colour single) : min(single), max(single) {}  // NOLINT: a colour reads as itself
+    MinMaxColor(Colour low, Colour high) : min(low), max(high), twoColors(true) {}
     // The single colour (the first of two).
-    [[nodiscard]] Color color() const { return min; }
+    [[nodiscard]] Colour color() const { return min; }
 };
 
 class ParticleSystem : public Renderer {
@@ -100,9 +101,9 @@ public:
     float arc = 360.0f;
     glm::vec3 boxSize{1.0f};
 
-    /* OVER LIFETIME (t = 0 at birth, 1 at death); empty ramps leave the start values */
-    ColorRamp colorOverLifetime;
-    FloatRamp sizeOverLifetime;
+    /* OVER LIFETIME (t = 0 at birth, 1 at death); without keys they leave the start values */
+    Gradient colorOverLifetime;
+    Curve sizeOverLifetime;
 
     /* CONTROL */
     void play(bool withChildren = true);

@@ -6,7 +6,7 @@
 // then the order they were enabled in) and lets each add its triangles to the frame's batches.
 
 #include "engine/Camera.h"
-#include "engine/Color.h"
+#include "engine/Colour.h"
 #include "engine/Component.h"
 #include "engine/Material.h"
 
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void setSharedMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
     // The material's main colour, white without one.
-    [[nodiscard]] Color materialColor() const { return material_ ? material_->color() : Color::white(); }
+    [[nodiscard]] Colour materialColor() const { return material_ ? material_->color() : Colour::white(); }
 
     // Where it draws, in world units; nullopt when it draws nothing now.
     [[nodiscard]] virtual std::optional<WorldRect> worldBounds() const = 0;

@@ -111,7 +111,7 @@ void SpriteRenderer::draw(DrawContext& context) {
     }
 
     const glm::mat4 m = transform().localToWorldMatrix();
-    const SDL_Color color = (color_ * materialColor()).toSdl();
+    const SDL_Color color = toSdl(color_ * materialColor());
     const float fx = flipX_ ? -1.0f : 1.0f;
     const float fy = flipY_ ? -1.0f : 1.0f;
     context.use(texture.texture, blendMode());

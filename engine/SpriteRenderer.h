@@ -16,8 +16,8 @@ public:
 
     [[nodiscard]] const Sprite& sprite() const { return sprite_; }
     void setSprite(Sprite sprite) { sprite_ = std::move(sprite); }
-    [[nodiscard]] Color color() const { return color_; }
-    void setColor(Color color) { color_ = color; }
+    [[nodiscard]] Colour color() const { return color_; }
+    void setColor(Colour color) { color_ = color; }
     [[nodiscard]] bool flipX() const { return flipX_; }
     void setFlipX(bool flip) { flipX_ = flip; }
     [[nodiscard]] bool flipY() const { return flipY_; }
@@ -35,7 +35,7 @@ private:
     [[nodiscard]] glm::vec2 drawnSize() const;
 
     Sprite sprite_;
-    Color color_ = Color::white();
+    Colour color_ = Colour::white();
     bool flipX_ = false;
     bool flipY_ = false;
     DrawMode drawMode_ = DrawMode::Simple;

@@ -66,7 +66,7 @@ void drawStrip(DrawContext& context, const std::vector<StripPoint>& points, bool
         }
         const glm::vec2 offset = normal * (points[i].width * 0.5f * stretch);
         edges.push_back(
-            {points[i].position + offset, points[i].position - offset, points[i].color.toSdl(), points[i].u});
+            {points[i].position + offset, points[i].position - offset, toSdl(points[i].color), points[i].u});
     }
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const Edge& a = edges[i];

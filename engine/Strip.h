@@ -5,7 +5,7 @@
 // into pieces at whole numbers, since SDL takes texture coordinates only within 0..1: that is how a
 // texture repeats along a line and how a scrolled offset moves it.
 
-#include "engine/Color.h"
+#include "engine/Colour.h"
 #include "engine/DrawContext.h"
 
 #include <glm/vec2.hpp>
@@ -17,7 +17,7 @@ namespace engine {
 struct StripPoint {
     glm::vec2 position;  // world units
     float width = 0.1f;  // world units
-    Color color;
+    Colour color;
     float u = 0.0f;  // texture coordinate along the strip
 };
 

@@ -46,9 +46,9 @@ float TrailRenderer::widthAt(float t) const {
     return (startWidth_ + (endWidth_ - startWidth_) * t) * widthMultiplier_;
 }
 
-Color TrailRenderer::colorAt(float t) const {
-    const Color base = Color::lerp(startColor_, endColor_, t);
-    return colorGradient_.empty() ? base : base * colorGradient_.evaluate(t);
+Colour TrailRenderer::colorAt(float t) const {
+    const Colour base = Colour::lerp(startColor_, endColor_, t);
+    return base * colorGradient_.evaluate(t);  // white without keys
 }
 
 std::optional<WorldRect> TrailRenderer::worldBounds() const {
@@ -61,7 +61,7 @@ std::optional<WorldRect> TrailRenderer::worldBounds() const {
     }
     float widest = std::max(std::abs(startWidth_), std::abs(endWidth_)) * std::abs(widthMultiplier_);
     for (const auto& key : widthCurve_.keys()) {
-        widest = std::max(widest, std::abs(key.second * widthMultiplier_));
+        widest = std::max(widest, std::abs(key.value * widthMultiplier_));
     }
     return WorldRect{bounds.minX - widest, bounds.minY - widest, bounds.maxX + widest, bounds.maxY + widest};
 }
@@ -73,7 +73,7 @@ void TrailRenderer::draw(DrawContext& context) {
     const double now = Time::time();
     static std::vector<StripPoint> strip;  // main thread only; reused between calls
     strip.clear();
-    const Color tint = materialColor();
+    const Colour tint = materialColor();
     const auto add = [&](glm::vec3 position, double born) {
         const float t = std::clamp(static_cast<float>((now - born) / static_cast<double>(time_)), 0.0f, 1.0f);
         strip.push_back({glm::vec2(position), widthAt(t), colorAt(t) * tint, t});

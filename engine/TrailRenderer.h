@@ -3,9 +3,10 @@
 // moves the object at least minVertexDistance from the last kept point keeps a new point; points older
 // than time seconds (game time) go. The head always sits on the object. Width and colour run over the
 // age: t = 0 at the head, 1 at time seconds old; the width is the curve times the multiplier (or
-// startWidth to endWidth), the colour startColor to endColor times the gradient when set.
+// startWidth to endWidth), the colour startColor to endColor times the gradient.
 
-#include "engine/Ramp.h"
+#include "engine/Curve.h"
+#include "engine/Gradient.h"
 #include "engine/Renderer.h"
 
 #include <glm/vec3.hpp>
@@ -32,14 +33,14 @@ public:
     void setEndWidth(float width) { endWidth_ = width; }
     [[nodiscard]] float widthMultiplier() const { return widthMultiplier_; }
     void setWidthMultiplier(float multiplier) { widthMultiplier_ = multiplier; }
-    [[nodiscard]] const FloatRamp& widthCurve() const { return widthCurve_; }
-    void setWidthCurve(FloatRamp curve) { widthCurve_ = std::move(curve); }
-    [[nodiscard]] Color startColor() const { return startColor_; }
-    void setStartColor(Color color) { startColor_ = color; }
-    [[nodiscard]] Color endColor() const { return endColor_; }
-    void setEndColor(Color color) { endColor_ = color; }
-    [[nodiscard]] const ColorRamp& colorGradient() const { return colorGradient_; }
-    void setColorGradient(ColorRamp gradient) { colorGradient_ = std::move(gradient); }
+    [[nodiscard]] const Curve& widthCurve() const { return widthCurve_; }
+    void setWidthCurve(Curve curve) { widthCurve_ = std::move(curve); }
+    [[nodiscard]] Colour startColor() const { return startColor_; }
+    void setStartColor(Colour color) { startColor_ = color; }
+    [[nodiscard]] Colour endColor() const { return endColor_; }
+    void setEndColor(Colour color) { endColor_ = color; }
+    [[nodiscard]] const Gradient& colorGradient() const { return colorGradient_; }
+    void setColorGradient(Gradient gradient) { colorGradient_ = std::move(gradient); }
 
     // Kept points, oldest first (the head is not among them).
     [[nodiscard]] int positionCount() const { return static_cast<int>(points_.size()); }
@@ -58,7 +59,7 @@ private:
     };
     void dropOld(double now);
     [[nodiscard]] float widthAt(float t) const;
-    [[nodiscard]] Color colorAt(float t) const;
+    [[nodiscard]] Colour colorAt(float t) const;
 
     std::deque<Point> points_;
     float time_ = 0.5f;
@@ -67,10 +68,10 @@ private:
     float startWidth_ = 0.2f;
     float endWidth_ = 0.0f;
     float widthMultiplier_ = 1.0f;
-    FloatRamp widthCurve_;
-    Color startColor_ = Color::white();
-    Color endColor_ = Color::white().withAlpha(0.0f);
-    ColorRamp colorGradient_;
+    Curve widthCurve_;
+    Colour startColor_ = Colour::white();
+    Colour endColor_ = Colour::white().withAlpha(0.0f);
+    Gradient colorGradient_;
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ protected:
         auto& cameraObject = engine::GameObject::create("Camera");
         camera_ = &cameraObject.addComponent<engine::Camera>();
         camera_->setOrthographicSize(5.0f);
-        camera_->setBackgroundColor(engine::Color::black());
+        camera_->setBackgroundColor(engine::Colour::black());
     }
     ~DrawFixture() override { engine::Art::clearCache(); }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::Color;
+using engine::Colour;
 using engine::GameObject;
 using engine::Label;
 using engine::Sprite;
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(LabelTest, TextIsDrawnCentredOnItsObjectInItsColour) {
     auto& text = label("HELLO", {0.0f, 2.0f, 0.0f});
-    text.setColor(Color{0.0f, 1.0f, 0.0f, 1.0f});
+    text.setColor(Colour{0.0f, 1.0f, 0.0f, 1.0f});
     frame();
     // Centred on (0, 2): pixel (100, 60); about 3 units wide at 20 px type.
     EXPECT_GT(lit(70, 50, 130, 70, 1), 100);
@@ -118,7 +118,7 @@ TEST_F(LabelTest, SpriteTagsDrawTheirIconsInLine) {
     }
     auto& text = label("5 <sprite=0>");
     text.setSprites(icons);
-    text.setColor(Color::white());
+    text.setColor(Colour::white());
     frame();
     EXPECT_GT(lit(90, 85, 130, 115, 0), 50);
     text.setText("<sprite=3> 2");
@@ -142,7 +142,7 @@ TEST_F(LabelTest, UnchangedLabelsAreNotRasterisedAgain) {
     driver_.step(10);
     EXPECT_EQ(texts().misses(), first);
     labels[3]->setText("Score 1000");
-    labels[4]->setColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
+    labels[4]->setColor(Colour{1.0f, 0.0f, 0.0f, 1.0f});
     frame();
     EXPECT_EQ(texts().misses(), first + 1) << "a colour change is a tint, not a new rasterisation";
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using engine::Color;
+using engine::Colour;
 using engine::GameObject;
 using engine::LineRenderer;
 using engine::Material;
@@ -34,8 +34,8 @@ TEST_F(StripTest, LineHasItsWidthAndRunsFromStartToEndColour) {
     line.setPositions({{-4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}});
     line.setStartWidth(1.0f);
     line.setEndWidth(1.0f);
-    line.setStartColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
-    line.setEndColor(Color{0.0f, 0.0f, 1.0f, 1.0f});
+    line.setStartColor(Colour{1.0f, 0.0f, 0.0f, 1.0f});
+    line.setEndColor(Colour{0.0f, 0.0f, 1.0f, 1.0f});
     frame();
     // x -4..4 is pixels 20..180; the width spans pixels 90..110.
     EXPECT_THAT(at(22, 100), Rgba(250, 0, 5, 255));
@@ -89,8 +89,8 @@ TEST_F(StripTest, TrailFollowsItsObjectAndFadesOverItsTime) {
     trail.setTime(0.5f);
     trail.setStartWidth(0.5f);
     trail.setEndWidth(0.5f);
-    trail.setStartColor(Color::white());
-    trail.setEndColor(Color::white());
+    trail.setStartColor(Colour::white());
+    trail.setEndColor(Colour::white());
     trail.setMinVertexDistance(0.1f);
     // Up the screen at 6 units a second for a second: from y -4 to 2.
     object.transform().setPosition({0.0f, -4.0f, 0.0f});
@@ -119,8 +119,8 @@ TEST_F(StripTest, TrailWidthCurveNarrowsTowardsTheTail) {
     auto& object = GameObject::create("Ship");
     auto& trail = object.addComponent<TrailRenderer>();
     trail.setTime(1.0f);
-    trail.setEndColor(Color::white());
-    trail.setWidthCurve(engine::FloatRamp{{0.0f, 1.0f}, {1.0f, 0.0f}});
+    trail.setEndColor(Colour::white());
+    trail.setWidthCurve(engine::Curve::linear(0.0f, 1.0f, 1.0f, 0.0f));
     object.transform().setPosition({-4.0f, 0.0f, 0.0f});
     for (int i = 0; i < 60; ++i) {
         frame();
@@ -134,8 +134,8 @@ TEST_F(StripTest, TrailWidthCurveNarrowsTowardsTheTail) {
 
 TEST_F(StripTest, MeshVerticesTakeNamedMaterialColours) {
     auto material = std::make_shared<Material>("Gradient");
-    material->setColor("_LightColor", Color{1.0f, 1.0f, 0.0f, 1.0f});
-    material->setColor("_DarkColor", Color{0.0f, 0.0f, 1.0f, 1.0f});
+    material->setColor("_LightColor", Colour{1.0f, 1.0f, 0.0f, 1.0f});
+    material->setColor("_DarkColor", Colour{0.0f, 0.0f, 1.0f, 1.0f});
     auto& mesh = GameObject::create("Background").addComponent<MeshRenderer>();
     engine::Mesh quad = engine::Mesh::quad({10.0f, 10.0f});
     quad.colorProperties = {"_DarkColor", "_DarkColor", "_LightColor", "_LightColor"};
@@ -144,7 +144,7 @@ TEST_F(StripTest, MeshVerticesTakeNamedMaterialColours) {
     frame();
     EXPECT_THAT(at(100, 1), Rgba(255, 255, 0, 255));
     EXPECT_THAT(at(100, 199), Rgba(0, 0, 255, 255));
-    material->setColor("_LightColor", Color{1.0f, 0.0f, 0.0f, 1.0f});
+    material->setColor("_LightColor", Colour{1.0f, 0.0f, 0.0f, 1.0f});
     frame();
     EXPECT_THAT(at(100, 1), Rgba(255, 0, 0, 255));
 }

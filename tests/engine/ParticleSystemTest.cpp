@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::Color;
+using engine::Colour;
 using engine::GameObject;
 using engine::Particle;
 using engine::ParticleSystem;
@@ -145,7 +145,7 @@ TEST_F(ParticleSystemTest, ParticleBufferRoundTripsAndWritesShowUp) {
     std::vector<Particle> particles = buffer(system);
     for (Particle& p : particles) {
         p.startSize = 0.7f;
-        p.startColor = Color{0.0f, 1.0f, 0.0f, 1.0f};
+        p.startColor = Colour{0.0f, 1.0f, 0.0f, 1.0f};
     }
     particles[0].position = {3.0f, 3.0f, 0.0f};
     particles[0].velocity = glm::vec3(0.0f);
@@ -183,9 +183,8 @@ TEST_F(ParticleSystemTest, ColourOverLifetimeAndAdditiveDots) {
     system.startLifetime = 1.0f;
     system.startSize = 2.0f;
     system.bursts = {{0.0f, {2.0f}}};
-    system.startColor = Color{1.0f, 0.0f, 0.0f, 1.0f};
-    system.colorOverLifetime =
-        engine::ColorRamp{{0.0f, Color::white()}, {1.0f, Color::white().withAlpha(0.0f)}};
+    system.startColor = Colour{1.0f, 0.0f, 0.0f, 1.0f};
+    system.colorOverLifetime = engine::Gradient({}, {{0.0f, 1.0f}, {1.0f, 0.0f}});  // fades out
     system.setBlendMode(engine::BlendMode::Additive);
     system.simulate(0.0f);
     system.emit(2);

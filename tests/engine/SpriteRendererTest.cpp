@@ -11,7 +11,7 @@
 namespace {
 
 using engine::BlendMode;
-using engine::Color;
+using engine::Colour;
 using engine::GameObject;
 using engine::Sprite;
 using engine::SpriteRenderer;
@@ -55,7 +55,7 @@ TEST_F(SpriteRendererTest, CameraMovesAndZoomsThePicture) {
 
 TEST_F(SpriteRendererTest, TintAndPivotAndRotation) {
     auto& renderer = square("#ffffff", {0.0f, 0.0f, 0.0f});
-    renderer.setColor(Color{0.0f, 1.0f, 0.0f, 1.0f});
+    renderer.setColor(Colour{0.0f, 1.0f, 0.0f, 1.0f});
     Sprite sprite = renderer.sprite();
     sprite.pivot = {0.0f, 0.0f};  // the object's origin at the bottom left corner
     renderer.setSprite(sprite);
@@ -94,7 +94,7 @@ TEST_F(SpriteRendererTest, AdditiveBlendingAddsAndAlphaBlendingMixes) {
     frame();
     EXPECT_THAT(at(100, 100), Rgba(255, 255, 0, 255));
     green.setBlendMode(BlendMode::Alpha);
-    green.setColor(Color{1.0f, 1.0f, 1.0f, 0.5f});
+    green.setColor(Colour{1.0f, 1.0f, 1.0f, 0.5f});
     frame();
     EXPECT_THAT(at(100, 100), Rgba(128, 128, 0, 255));
     (void)red;
@@ -106,7 +106,7 @@ TEST_F(SpriteRendererTest, SharedMaterialColourTintsEveryUser) {
     auto& right = square("#ffffff", {2.0f, 0.0f, 0.0f}, "Right");
     left.setSharedMaterial(material);
     right.setSharedMaterial(material);
-    material->setColor(Color{0.0f, 0.0f, 1.0f, 1.0f});
+    material->setColor(Colour{0.0f, 0.0f, 1.0f, 1.0f});
     frame();
     EXPECT_THAT(at(60, 100), Rgba(0, 0, 255, 255));
     EXPECT_THAT(at(140, 100), Rgba(0, 0, 255, 255));
@@ -196,7 +196,7 @@ TEST_F(SpriteRendererTest, BrokenArtIsALoadErrorNamingTheFile) {
             (void)Sprite::load(path);
             ADD_FAILURE() << c.name << " loaded";
         } catch (const engine::LoadError& e) {
-            EXPECT_EQ(e.file(), path.lexically_normal()) << c.name;
+            EXPECT_EQ(e.file(), path.lexically_normal().string()) << c.name;
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
     }
