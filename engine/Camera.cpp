@@ -1,5 +1,7 @@
 #include "engine/Camera.h"
 
+#include "engine/TypeRegistry.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -102,6 +104,16 @@ std::vector<Camera*> Camera::allCameras() {
         return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->sequence_ < y->sequence_;
     });
     return cameras;
+}
+
+void Camera::registerType(TypeRegistry& types) {
+    types.enumeration<ClearFlags>("CameraClearFlags",
+                                  {{"SolidColor", ClearFlags::SolidColor}, {"Nothing", ClearFlags::Nothing}});
+    types.component<Camera>("Camera")
+        .property("orthographicSize", &Camera::orthographicSize, &Camera::setOrthographicSize)
+        .property("backgroundColor", &Camera::backgroundColor, &Camera::setBackgroundColor)
+        .property("clearFlags", &Camera::clearFlags, &Camera::setClearFlags)
+        .property("depth", &Camera::depth, &Camera::setDepth);
 }
 
 }  // namespace engine

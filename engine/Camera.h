@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 // An axis-aligned rectangle in world units.
 struct WorldRect {
     float minX = 0.0f;
@@ -42,6 +44,9 @@ struct WorldRect {
 
 class Camera : public Component {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     enum class ClearFlags { SolidColor, Nothing };
 
     /* VIEW */

@@ -1,6 +1,15 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/Camera.h"
+#include "engine/CanvasScaler.h"
 #include "engine/ContentLibrary.h"
+#include "engine/Label.h"
+#include "engine/LineRenderer.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TrailRenderer.h"
 #include "engine/TypeRegistry.h"
 
 namespace engine {
@@ -9,6 +18,16 @@ void registerEngineTypes(TypeRegistry& types) {
     types.structure<SceneSettings>("SceneSettings")
         .field("background", &SceneSettings::background)
         .field("gravity", &SceneSettings::gravity);
+    // Drawing. SpriteRenderer first: it names the blend modes the other renderers use.
+    Camera::registerType(types);
+    Material::registerType(types);
+    SpriteRenderer::registerType(types);
+    MeshRenderer::registerType(types);
+    LineRenderer::registerType(types);
+    TrailRenderer::registerType(types);
+    ParticleSystem::registerType(types);
+    Label::registerType(types);
+    CanvasScaler::registerType(types);
 }
 
 }  // namespace engine

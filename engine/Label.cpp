@@ -1,5 +1,7 @@
 #include "engine/Label.h"
 
+#include "engine/TypeRegistry.h"
+
 #include "engine/DrawContext.h"
 #include "engine/Log.h"
 #include "engine/TextCache.h"
@@ -411,6 +413,61 @@ void Label::draw(DrawContext& context) {
                  iconColor);
         }
     }
+}
+
+std::string Label::fontPath() const {
+    return font_ ? font_->path().string() : std::string();
+}
+
+void Label::setFontPath(std::string path) {
+    if (!path.empty()) {
+        setFont(Font::load(path));
+    }
+}
+
+std::vector<std::string> Label::spritePaths() const {
+    std::vector<std::string> paths;
+    for (const Sprite& sprite : sprites_) {
+        paths.push_back(sprite.art ? sprite.art->path().string() : std::string());
+    }
+    return paths;
+}
+
+void Label::setSpritePaths(std::vector<std::string> paths) {
+    std::vector<Sprite> sprites;
+    for (const std::string& path : paths) {
+        sprites.push_back(path.empty() ? Sprite{} : Sprite::load(path));
+    }
+    setSprites(std::move(sprites));
+}
+
+void Label::registerType(TypeRegistry& types) {
+    types.enumeration<HorizontalAlignment>("TextAlignment", {{"Left", HorizontalAlignment::Left},
+                                                             {"Center", HorizontalAlignment::Center},
+                                                             {"Right", HorizontalAlignment::Right}});
+    types.enumeration<VerticalAlignment>("TextVerticalAlignment", {{"Top", VerticalAlignment::Top},
+                                                                   {"Middle", VerticalAlignment::Middle},
+                                                                   {"Bottom", VerticalAlignment::Bottom}});
+    types.enumeration<Overflow>("TextOverflow", {{"Overflow", Overflow::Overflow}, {"Clip", Overflow::Clip}});
+    types.component<Label>("Label")
+        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
+        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
+        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
+                                                            &Renderer::setMaterial)
+        .property("text", &Label::text, &Label::setText)
+        .property("font", &Label::fontPath, &Label::setFontPath)
+        .property("fontSize", &Label::fontSize, &Label::setFontSize)
+        .property("autoSize", &Label::autoSize, &Label::setAutoSize)
+        .property("fontSizeMin", &Label::fontSizeMin, &Label::setFontSizeMin)
+        .property("color", &Label::color, &Label::setColor)
+        .property("alignment", &Label::horizontalAlignment, &Label::setHorizontalAlignment)
+        .property("verticalAlignment", &Label::verticalAlignment, &Label::setVerticalAlignment)
+        .property("boxSize", &Label::boxSize, &Label::setBoxSize)
+        .property("pivot", &Label::pivot, &Label::setPivot)
+        .property("wrap", &Label::wrap, &Label::setWrap)
+        .property("overflow", &Label::overflow, &Label::setOverflow)
+        .property("sprites", &Label::spritePaths, &Label::setSpritePaths);
 }
 
 }  // namespace engine

@@ -22,8 +22,13 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 class Label : public Renderer {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     enum class HorizontalAlignment { Left, Center, Right };
     enum class VerticalAlignment { Top, Middle, Bottom };
     enum class Overflow { Overflow, Clip };
@@ -31,10 +36,13 @@ public:
     // Takes the default font; throws LoadError (naming the file) when it is missing.
     Label();
 
-    [[nodiscard]] const std::string& text() const { return text_; }
+    [[nodiscard]] std::string text() const { return text_; }
     void setText(std::string text);
     [[nodiscard]] const std::shared_ptr<const Font>& font() const { return font_; }
     void setFont(std::shared_ptr<const Font> font);  // nullptr keeps the current font
+    // The font by path (content; throws LoadError).
+    [[nodiscard]] std::string fontPath() const;
+    void setFontPath(std::string path);
     [[nodiscard]] float fontSize() const { return fontSize_; }
     void setFontSize(float size);
     [[nodiscard]] bool autoSize() const { return autoSize_; }
@@ -58,6 +66,9 @@ public:
     // The icons sprite tags name, by index.
     [[nodiscard]] const std::vector<Sprite>& sprites() const { return sprites_; }
     void setSprites(std::vector<Sprite> sprites);
+    // The sprites' art by path (content; throws LoadError).
+    [[nodiscard]] std::vector<std::string> spritePaths() const;
+    void setSpritePaths(std::vector<std::string> paths);
 
     // The size the last drawn layout used (world units) and its extent; 0 before the first draw.
     [[nodiscard]] float drawnFontSize() const { return layout_.fontSizeWorld; }

@@ -1,5 +1,7 @@
 #include "engine/LineRenderer.h"
 
+#include "engine/TypeRegistry.h"
+
 #include "engine/DrawContext.h"
 #include "engine/Strip.h"
 #include "engine/Transform.h"
@@ -91,6 +93,27 @@ void LineRenderer::draw(DrawContext& context) {
     }
     context.use(texture.texture, blendMode());
     drawStrip(context, points, static_cast<bool>(texture));
+}
+
+void LineRenderer::registerType(TypeRegistry& types) {
+    types.enumeration<TextureMode>("LineTextureMode",
+                                   {{"Stretch", TextureMode::Stretch}, {"Tile", TextureMode::Tile}});
+    types.component<LineRenderer>("LineRenderer")
+        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
+        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
+        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
+                                                            &Renderer::setMaterial)
+        .property("positions", &LineRenderer::positionList, &LineRenderer::setPositions)
+        .property("useWorldSpace", &LineRenderer::useWorldSpace, &LineRenderer::setUseWorldSpace)
+        .property("startWidth", &LineRenderer::startWidth, &LineRenderer::setStartWidth)
+        .property("endWidth", &LineRenderer::endWidth, &LineRenderer::setEndWidth)
+        .property("widthMultiplier", &LineRenderer::widthMultiplier, &LineRenderer::setWidthMultiplier)
+        .property("widthCurve", &LineRenderer::widthCurve, &LineRenderer::setWidthCurve)
+        .property("startColor", &LineRenderer::startColor, &LineRenderer::setStartColor)
+        .property("endColor", &LineRenderer::endColor, &LineRenderer::setEndColor)
+        .property("colorGradient", &LineRenderer::colorGradient, &LineRenderer::setColorGradient)
+        .property("textureMode", &LineRenderer::textureMode, &LineRenderer::setTextureMode);
 }
 
 }  // namespace engine

@@ -16,8 +16,13 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 class LineRenderer : public Renderer {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     enum class TextureMode { Stretch, Tile };
 
     /* POINTS */
@@ -28,6 +33,7 @@ public:
     void setPosition(int index, glm::vec3 position);       // throws std::out_of_range
     [[nodiscard]] const std::vector<glm::vec3>& positions() const { return positions_; }
     void setPositions(std::vector<glm::vec3> positions) { positions_ = std::move(positions); }
+    [[nodiscard]] std::vector<glm::vec3> positionList() const { return positions_; }
     [[nodiscard]] bool useWorldSpace() const { return useWorldSpace_; }
     void setUseWorldSpace(bool world) { useWorldSpace_ = world; }
 
@@ -38,13 +44,13 @@ public:
     void setEndWidth(float width) { endWidth_ = width; }
     [[nodiscard]] float widthMultiplier() const { return widthMultiplier_; }
     void setWidthMultiplier(float multiplier) { widthMultiplier_ = multiplier; }
-    [[nodiscard]] const Curve& widthCurve() const { return widthCurve_; }
+    [[nodiscard]] Curve widthCurve() const { return widthCurve_; }
     void setWidthCurve(Curve curve) { widthCurve_ = std::move(curve); }
     [[nodiscard]] Colour startColor() const { return startColor_; }
     void setStartColor(Colour color) { startColor_ = color; }
     [[nodiscard]] Colour endColor() const { return endColor_; }
     void setEndColor(Colour color) { endColor_ = color; }
-    [[nodiscard]] const Gradient& colorGradient() const { return colorGradient_; }
+    [[nodiscard]] Gradient colorGradient() const { return colorGradient_; }
     void setColorGradient(Gradient gradient) { colorGradient_ = std::move(gradient); }
     [[nodiscard]] TextureMode textureMode() const { return textureMode_; }
     void setTextureMode(TextureMode mode) { textureMode_ = mode; }

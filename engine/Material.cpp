@@ -1,5 +1,8 @@
 #include "engine/Material.h"
 
+#include "engine/Art.h"
+#include "engine/TypeRegistry.h"
+
 namespace engine {
 
 Colour Material::getColor(std::string_view name) const {
@@ -57,6 +60,34 @@ void Material::setTextureOffset(std::string_view name, glm::vec2 offset) {
         found = textures_.emplace(std::string(name), TextureSlot{}).first;
     }
     found->second.offset = offset;
+}
+
+std::string Material::mainTexturePath() const {
+    const auto art = mainTexture();
+    return art ? art->path().string() : std::string();
+}
+
+void Material::setMainTexturePath(std::string path) {
+    setMainTexture(path.empty() ? nullptr : Art::load(path));
+}
+
+std::map<std::string, Colour> Material::namedColors() const {
+    return {colors_.begin(), colors_.end()};
+}
+
+void Material::setNamedColors(std::map<std::string, Colour> colors) {
+    for (auto& [name, colour] : colors) {
+        setColor(name, colour);
+    }
+}
+
+void Material::registerType(TypeRegistry& types) {
+    types.record<Material>("Material")
+        .property("color", &Material::color, static_cast<void (Material::*)(Colour)>(&Material::setColor))
+        .property("colors", &Material::namedColors, &Material::setNamedColors)
+        .property("texture", &Material::mainTexturePath, &Material::setMainTexturePath)
+        .property("textureScale", &Material::mainTextureScale, &Material::setMainTextureScale)
+        .property("textureOffset", &Material::mainTextureOffset, &Material::setMainTextureOffset);
 }
 
 }  // namespace engine

@@ -17,8 +17,13 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 class Material {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     static constexpr std::string_view MAIN_TEXTURE = "_MainTex";
     static constexpr std::string_view MAIN_COLOR = "_Color";
 
@@ -43,6 +48,13 @@ public:
     void setMainTextureOffset(glm::vec2 offset) { setTextureOffset(MAIN_TEXTURE, offset); }
     [[nodiscard]] glm::vec2 mainTextureScale() const { return textureScale(MAIN_TEXTURE); }
     void setMainTextureScale(glm::vec2 scale) { setTextureScale(MAIN_TEXTURE, scale); }
+
+    // The main texture's art by path (content): loads it (throws LoadError); "" for none.
+    [[nodiscard]] std::string mainTexturePath() const;
+    void setMainTexturePath(std::string path);
+    // Every named colour (content).
+    [[nodiscard]] std::map<std::string, Colour> namedColors() const;
+    void setNamedColors(std::map<std::string, Colour> colors);
 
     [[nodiscard]] std::shared_ptr<const Art> texture(std::string_view name) const;
     void setTexture(std::string_view name, std::shared_ptr<const Art> art);

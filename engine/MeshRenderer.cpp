@@ -1,5 +1,7 @@
 #include "engine/MeshRenderer.h"
 
+#include "engine/TypeRegistry.h"
+
 #include "engine/DrawContext.h"
 #include "engine/Transform.h"
 
@@ -184,6 +186,26 @@ void MeshRenderer::draw(DrawContext& context) {
     }
     context.addTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                          static_cast<int>(indices.size()));
+}
+
+void MeshRenderer::setQuadSize(glm::vec2 size) {
+    std::vector<std::string> properties = std::move(mesh_.colorProperties);
+    quadSize_ = size;
+    mesh_ = Mesh::quad(size);
+    mesh_.colorProperties = std::move(properties);
+}
+
+void MeshRenderer::registerType(TypeRegistry& types) {
+    types.component<MeshRenderer>("MeshRenderer")
+        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
+        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
+        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
+                                                            &Renderer::setMaterial)
+        .property("quadSize", &MeshRenderer::quadSize, &MeshRenderer::setQuadSize)
+        .property("cornerColors", &MeshRenderer::cornerColorProperties,
+                  &MeshRenderer::setCornerColorProperties)
+        .property("color", &MeshRenderer::color, &MeshRenderer::setColor);
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 struct Mesh {
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec2> uv;   // one per vertex or none (all 0); v = 0 at the top of the texture
@@ -34,9 +36,20 @@ struct Mesh {
 
 class MeshRenderer : public Renderer {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     [[nodiscard]] const Mesh& mesh() const { return mesh_; }
     [[nodiscard]] Mesh& mesh() { return mesh_; }
     void setMesh(Mesh mesh) { mesh_ = std::move(mesh); }
+    // A centred quad of this size (content); (0, 0) before one is set.
+    [[nodiscard]] glm::vec2 quadSize() const { return quadSize_; }
+    void setQuadSize(glm::vec2 size);
+    // The material colour each corner of the quad takes, bottom left, bottom right, top right, top left.
+    [[nodiscard]] std::vector<std::string> cornerColorProperties() const { return mesh_.colorProperties; }
+    void setCornerColorProperties(std::vector<std::string> names) {
+        mesh_.colorProperties = std::move(names);
+    }
     [[nodiscard]] Colour color() const { return color_; }
     void setColor(Colour color) { color_ = color; }
 
@@ -45,6 +58,7 @@ public:
 
 private:
     Mesh mesh_;
+    glm::vec2 quadSize_{0.0f};
     Colour color_ = Colour::white();
 };
 

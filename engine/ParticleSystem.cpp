@@ -1,5 +1,7 @@
 #include "engine/ParticleSystem.h"
 
+#include "engine/TypeRegistry.h"
+
 #include "engine/DrawContext.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -373,6 +375,52 @@ void ParticleSystem::draw(DrawContext& context) {
             makeVertex(corner(-1.0f, 1.0f), c, 0.0f, 1.0f), makeVertex(corner(1.0f, 1.0f), c, 1.0f, 1.0f),
             makeVertex(corner(1.0f, -1.0f), c, 1.0f, 0.0f), makeVertex(corner(-1.0f, -1.0f), c, 0.0f, 0.0f));
     }
+}
+
+void ParticleSystem::registerType(TypeRegistry& types) {
+    types.enumeration<Shape>(
+        "ParticleShape",
+        {{"Point", Shape::Point}, {"Circle", Shape::Circle}, {"Edge", Shape::Edge}, {"Box", Shape::Box}});
+    types.enumeration<SimulationSpace>(
+        "ParticleSimulationSpace", {{"Local", SimulationSpace::Local}, {"World", SimulationSpace::World}});
+    types.structure<MinMax>("MinMax").field("min", &MinMax::min).field("max", &MinMax::max);
+    types.structure<MinMaxColor>("MinMaxColor")
+        .field("min", &MinMaxColor::min)
+        .field("max", &MinMaxColor::max)
+        .field("twoColors", &MinMaxColor::twoColors);
+    types.structure<Burst>("ParticleBurst")
+        .field("time", &Burst::time)
+        .field("count", &Burst::count)
+        .field("cycles", &Burst::cycles)
+        .field("interval", &Burst::interval);
+    types.component<ParticleSystem>("ParticleSystem")
+        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
+        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
+        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
+                                                            &Renderer::setMaterial)
+        .field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("startRotation", &ParticleSystem::startRotation)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .field("simulationSpace", &ParticleSystem::simulationSpace)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("useAutoRandomSeed", &ParticleSystem::useAutoRandomSeed)
+        .field("emissionEnabled", &ParticleSystem::emissionEnabled)
+        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("bursts", &ParticleSystem::bursts)
+        .field("shape", &ParticleSystem::shape)
+        .field("radius", &ParticleSystem::radius)
+        .field("radiusThickness", &ParticleSystem::radiusThickness)
+        .field("arc", &ParticleSystem::arc)
+        .field("boxSize", &ParticleSystem::boxSize)
+        .field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+        .field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
 }
 
 }  // namespace engine

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 struct Particle {
     glm::vec3 position{0.0f};  // world or local units, by the system's simulation space
     glm::vec3 velocity{0.0f};
@@ -60,6 +62,9 @@ struct MinMaxColor {
 
 class ParticleSystem : public Renderer {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     enum class SimulationSpace { Local, World };
     enum class Shape { Point, Circle, Edge, Box };
     enum class StopBehavior { StopEmitting, StopEmittingAndClear };

@@ -20,6 +20,7 @@
 namespace engine {
 
 class DrawContext;
+class TypeRegistry;
 
 enum class BlendMode { Alpha, Additive };
 
@@ -37,7 +38,7 @@ class Renderer : public Component {
 public:
     ~Renderer() override;
 
-    [[nodiscard]] const std::string& sortingLayer() const { return sortingLayer_; }
+    [[nodiscard]] std::string sortingLayer() const { return sortingLayer_; }
     void setSortingLayer(std::string name);
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
@@ -46,6 +47,11 @@ public:
     // Shared: a change to the material reaches every renderer holding it.
     [[nodiscard]] const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void setSharedMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+    // The same, as content names it: a Material record is one object shared by every renderer naming it.
+    [[nodiscard]] std::shared_ptr<const Material> material() const { return material_; }
+    void setMaterial(std::shared_ptr<const Material> material) {
+        material_ = std::const_pointer_cast<Material>(std::move(material));
+    }
     // The material's main colour, white without one.
     [[nodiscard]] Colour materialColor() const { return material_ ? material_->color() : Colour::white(); }
 

@@ -1,5 +1,7 @@
 #include "engine/SpriteRenderer.h"
 
+#include "engine/TypeRegistry.h"
+
 #include "engine/DrawContext.h"
 #include "engine/Transform.h"
 
@@ -121,6 +123,36 @@ void SpriteRenderer::draw(DrawContext& context) {
                         makeVertex(context.toScreen(m, {p.x1 * fx, p.y1 * fy}), color, p.u1, p.v1),
                         makeVertex(context.toScreen(m, {p.x0 * fx, p.y1 * fy}), color, p.u0, p.v1));
     }
+}
+
+std::string SpriteRenderer::spritePath() const {
+    return sprite_.art ? sprite_.art->path().string() : std::string();
+}
+
+void SpriteRenderer::setSpritePath(std::string path) {
+    sprite_.art = path.empty() ? nullptr : Art::load(path);
+}
+
+void SpriteRenderer::registerType(TypeRegistry& types) {
+    types.enumeration<BlendMode>("BlendMode",
+                                 {{"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}});
+    types.enumeration<DrawMode>(
+        "SpriteDrawMode",
+        {{"Simple", DrawMode::Simple}, {"Sliced", DrawMode::Sliced}, {"Tiled", DrawMode::Tiled}});
+    types.component<SpriteRenderer>("SpriteRenderer")
+        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
+        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
+        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
+                                                            &Renderer::setMaterial)
+        .property("sprite", &SpriteRenderer::spritePath, &SpriteRenderer::setSpritePath)
+        .property("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit, &SpriteRenderer::setPixelsPerUnit)
+        .property("pivot", &SpriteRenderer::pivot, &SpriteRenderer::setPivot)
+        .property("color", &SpriteRenderer::color, &SpriteRenderer::setColor)
+        .property("flipX", &SpriteRenderer::flipX, &SpriteRenderer::setFlipX)
+        .property("flipY", &SpriteRenderer::flipY, &SpriteRenderer::setFlipY)
+        .property("drawMode", &SpriteRenderer::drawMode, &SpriteRenderer::setDrawMode)
+        .property("size", &SpriteRenderer::size, &SpriteRenderer::setSize);
 }
 
 }  // namespace engine

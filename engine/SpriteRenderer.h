@@ -10,12 +10,24 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 class SpriteRenderer : public Renderer {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     enum class DrawMode { Simple, Sliced, Tiled };
 
     [[nodiscard]] const Sprite& sprite() const { return sprite_; }
     void setSprite(Sprite sprite) { sprite_ = std::move(sprite); }
+    // The sprite's art by path (content): loads it (throws LoadError) keeping pivot and pixels per unit.
+    [[nodiscard]] std::string spritePath() const;
+    void setSpritePath(std::string path);
+    [[nodiscard]] float pixelsPerUnit() const { return sprite_.pixelsPerUnit; }
+    void setPixelsPerUnit(float pixelsPerUnit) { sprite_.pixelsPerUnit = pixelsPerUnit; }
+    [[nodiscard]] glm::vec2 pivot() const { return sprite_.pivot; }
+    void setPivot(glm::vec2 pivot) { sprite_.pivot = pivot; }
     [[nodiscard]] Colour color() const { return color_; }
     void setColor(Colour color) { color_ = color; }
     [[nodiscard]] bool flipX() const { return flipX_; }

@@ -1,5 +1,7 @@
 #include "engine/TrailRenderer.h"
 
+#include "engine/TypeRegistry.h"
+
 #include "engine/DrawContext.h"
 #include "engine/Strip.h"
 #include "engine/Time.h"
@@ -95,6 +97,26 @@ void TrailRenderer::draw(DrawContext& context) {
     }
     context.use(texture.texture, blendMode());
     drawStrip(context, strip, static_cast<bool>(texture));
+}
+
+void TrailRenderer::registerType(TypeRegistry& types) {
+    types.component<TrailRenderer>("TrailRenderer")
+        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
+        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
+        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
+                                                            &Renderer::setMaterial)
+        .property("time", &TrailRenderer::time, &TrailRenderer::setTime)
+        .property("minVertexDistance", &TrailRenderer::minVertexDistance,
+                  &TrailRenderer::setMinVertexDistance)
+        .property("emitting", &TrailRenderer::emitting, &TrailRenderer::setEmitting)
+        .property("startWidth", &TrailRenderer::startWidth, &TrailRenderer::setStartWidth)
+        .property("endWidth", &TrailRenderer::endWidth, &TrailRenderer::setEndWidth)
+        .property("widthMultiplier", &TrailRenderer::widthMultiplier, &TrailRenderer::setWidthMultiplier)
+        .property("widthCurve", &TrailRenderer::widthCurve, &TrailRenderer::setWidthCurve)
+        .property("startColor", &TrailRenderer::startColor, &TrailRenderer::setStartColor)
+        .property("endColor", &TrailRenderer::endColor, &TrailRenderer::setEndColor)
+        .property("colorGradient", &TrailRenderer::colorGradient, &TrailRenderer::setColorGradient);
 }
 
 }  // namespace engine

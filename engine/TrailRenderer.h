@@ -15,8 +15,13 @@
 
 namespace engine {
 
+class TypeRegistry;
+
 class TrailRenderer : public Renderer {
 public:
+    // The content fields (one registration block, in the .cpp).
+    static void registerType(TypeRegistry& types);
+
     [[nodiscard]] float time() const { return time_; }
     void setTime(float seconds) { time_ = seconds; }
     [[nodiscard]] float minVertexDistance() const { return minVertexDistance_; }
@@ -33,13 +38,13 @@ public:
     void setEndWidth(float width) { endWidth_ = width; }
     [[nodiscard]] float widthMultiplier() const { return widthMultiplier_; }
     void setWidthMultiplier(float multiplier) { widthMultiplier_ = multiplier; }
-    [[nodiscard]] const Curve& widthCurve() const { return widthCurve_; }
+    [[nodiscard]] Curve widthCurve() const { return widthCurve_; }
     void setWidthCurve(Curve curve) { widthCurve_ = std::move(curve); }
     [[nodiscard]] Colour startColor() const { return startColor_; }
     void setStartColor(Colour color) { startColor_ = color; }
     [[nodiscard]] Colour endColor() const { return endColor_; }
     void setEndColor(Colour color) { endColor_ = color; }
-    [[nodiscard]] const Gradient& colorGradient() const { return colorGradient_; }
+    [[nodiscard]] Gradient colorGradient() const { return colorGradient_; }
     void setColorGradient(Gradient gradient) { colorGradient_ = std::move(gradient); }
 
     // Kept points, oldest first (the head is not among them).
