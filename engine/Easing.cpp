@@ -133,31 +133,42 @@ float ease(Ease kind, float t) {
     return t;
 }
 
+namespace {
+constexpr std::array<std::pair<std::string_view, Ease>, 31> kNames = {{
+    {"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+    {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+    {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+    {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+    {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+    {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+    {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+    {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+    {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+    {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+    {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+    {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+    {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
+    {"InOutBounce", Ease::InOutBounce},
+}};
+}  // namespace
+
 std::optional<Ease> easeNamed(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Ease>, 31> kNames = {{
-        {"Linear", Ease::Linear},           {"InSine", Ease::InSine},
-        {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
-        {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
-        {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
-        {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
-        {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
-        {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
-        {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
-        {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
-        {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
-        {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
-        {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
-        {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
-        {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
-        {"InOutBounce", Ease::InOutBounce},
-    }};
     for (const auto& [text, kind] : kNames) {
         if (text == name) {
             return kind;
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::pair<std::string, Ease>> easeNames() {
+    std::vector<std::pair<std::string, Ease>> out;
+    for (const auto& [text, kind] : kNames) {
+        out.emplace_back(std::string(text), kind);
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -4,7 +4,10 @@
 // and the Debian easing library offers no more than these.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -45,5 +48,7 @@ enum class Ease {
 [[nodiscard]] float ease(Ease kind, float t);
 // "OutQuad" and so on; nullopt for an unknown name.
 [[nodiscard]] std::optional<Ease> easeNamed(std::string_view name);
+// Every kind with its name, in declaration order.
+[[nodiscard]] std::vector<std::pair<std::string, Ease>> easeNames();
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include "engine/Camera.h"
 #include "engine/CanvasScaler.h"
+#include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
+#include "engine/Easing.h"
 #include "engine/Label.h"
 #include "engine/LineRenderer.h"
 #include "engine/Material.h"
@@ -15,9 +17,13 @@
 namespace engine {
 
 void registerEngineTypes(TypeRegistry& types) {
+    types.enumeration<Ease>("Ease", easeNames());
     types.structure<SceneSettings>("SceneSettings")
         .field("background", &SceneSettings::background)
         .field("gravity", &SceneSettings::gravity);
+    Palette::registerType(types);
+    CurveAsset::registerType(types);
+    GradientAsset::registerType(types);
     // Drawing. SpriteRenderer first: it names the blend modes the other renderers use.
     Camera::registerType(types);
     Material::registerType(types);

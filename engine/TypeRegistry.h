@@ -444,23 +444,23 @@ struct FieldTraits<std::vector<X>> {
         }
     }
 };
-template <class X>
-struct FieldTraits<std::map<std::string, X>> {
+template <class X, class Compare>
+struct FieldTraits<std::map<std::string, X, Compare>> {
     static constexpr FieldKind kind = FieldKind::MapOf;
     static constexpr bool bindsToInstance = requires(X & x) { FieldTraits<X>::bind(x, nullptr); };
     static std::string typeName(const TypeRegistry& registry) { return FieldTraits<X>::typeName(registry); }
-    static std::map<std::string, X> read(const Value& v, ContentReader& r) {
+    static std::map<std::string, X, Compare> read(const Value& v, ContentReader& r) {
         if (!v.isMap()) {
             r.expected("an object", v);
         }
-        std::map<std::string, X> out;
+        std::map<std::string, X, Compare> out;
         for (const auto& [key, element] : v.asMap()) {
             const auto step = r.at(key);
             out.emplace(key, FieldTraits<X>::read(element, r));
         }
         return out;
     }
-    static Value write(const std::map<std::string, X>& v) {
+    static Value write(const std::map<std::string, X, Compare>& v) {
         engine::Map out;
         for (const auto& [key, x] : v) {
             out.set(key, FieldTraits<X>::write(x));
@@ -483,8 +483,8 @@ template <class X>
 struct ElementKind<std::vector<X>> {
     static constexpr FieldKind kind = FieldTraits<X>::kind;
 };
-template <class X>
-struct ElementKind<std::map<std::string, X>> {
+template <class X, class Compare>
+struct ElementKind<std::map<std::string, X, Compare>> {
     static constexpr FieldKind kind = FieldTraits<X>::kind;
 };
 
