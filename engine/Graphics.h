@@ -38,6 +38,8 @@ public:
     [[nodiscard]] TextureCache& textures() { return textures_; }
     [[nodiscard]] TextCache& texts() { return *texts_; }
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
+    // The soft dot particles are drawn with when their material has no texture.
+    [[nodiscard]] SDL_Texture* particleTexture() const { return particleTexture_; }
 
 private:
     SDL_Renderer* renderer_;
