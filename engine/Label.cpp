@@ -449,12 +449,8 @@ void Label::registerType(TypeRegistry& types) {
                                                                    {"Middle", VerticalAlignment::Middle},
                                                                    {"Bottom", VerticalAlignment::Bottom}});
     types.enumeration<Overflow>("TextOverflow", {{"Overflow", Overflow::Overflow}, {"Clip", Overflow::Clip}});
-    types.component<Label>("Label")
-        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
-        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
-        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
-        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
-                                                            &Renderer::setMaterial)
+    auto type = types.component<Label>("Label");
+    addRendererFields(type)
         .property("text", &Label::text, &Label::setText)
         .property("font", &Label::fontPath, &Label::setFontPath)
         .property("fontSize", &Label::fontSize, &Label::setFontSize)

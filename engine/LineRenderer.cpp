@@ -3,7 +3,6 @@
 #include "engine/TypeRegistry.h"
 
 #include "engine/DrawContext.h"
-#include "engine/Strip.h"
 #include "engine/Transform.h"
 
 #include <glm/geometric.hpp>
@@ -24,18 +23,6 @@ void LineRenderer::setPosition(int index, glm::vec3 position) {
     positions_.at(static_cast<std::size_t>(index)) = position;
 }
 
-float LineRenderer::widthAt(float t) const {
-    if (!widthCurve_.empty()) {
-        return widthCurve_.evaluate(t) * widthMultiplier_;
-    }
-    return (startWidth_ + (endWidth_ - startWidth_) * t) * widthMultiplier_;
-}
-
-Colour LineRenderer::colorAt(float t) const {
-    const Colour base = Colour::lerp(startColor_, endColor_, t);
-    return base * colorGradient_.evaluate(t);  // white without keys
-}
-
 glm::vec3 LineRenderer::worldPoint(std::size_t index) const {
     return useWorldSpace_ ? positions_[index] : transform().transformPoint(positions_[index]);
 }
@@ -48,14 +35,8 @@ std::optional<WorldRect> LineRenderer::worldBounds() const {
     for (std::size_t i = 1; i < positions_.size(); ++i) {
         bounds.include(glm::vec2(worldPoint(i)));
     }
-    float widest = std::max(std::abs(startWidth_), std::abs(endWidth_)) * std::abs(widthMultiplier_);
-    if (!widthCurve_.empty()) {
-        for (const auto& key : widthCurve_.keys()) {
-            widest = std::max(widest, std::abs(key.value * widthMultiplier_));
-        }
-    }
-    // Joints may stretch a corner to twice the half width.
-    return WorldRect{bounds.minX - widest, bounds.minY - widest, bounds.maxX + widest, bounds.maxY + widest};
+    const float margin = widest();
+    return WorldRect{bounds.minX - margin, bounds.minY - margin, bounds.maxX + margin, bounds.maxY + margin};
 }
 
 void LineRenderer::draw(DrawContext& context) {
@@ -91,28 +72,16 @@ void LineRenderer::draw(DrawContext& context) {
         points.push_back(
             {glm::vec2(worldPoint(i)), widthAt(t), colorAt(t) * tint, along * scale.x + offset.x});
     }
-    context.use(texture.texture, blendMode());
-    drawStrip(context, points, static_cast<bool>(texture));
+    drawPoints(context, points);
 }
 
 void LineRenderer::registerType(TypeRegistry& types) {
     types.enumeration<TextureMode>("LineTextureMode",
                                    {{"Stretch", TextureMode::Stretch}, {"Tile", TextureMode::Tile}});
-    types.component<LineRenderer>("LineRenderer")
-        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
-        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
-        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
-        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
-                                                            &Renderer::setMaterial)
+    auto type = types.component<LineRenderer>("LineRenderer");
+    addLookFields(addRendererFields(type))
         .property("positions", &LineRenderer::positionList, &LineRenderer::setPositions)
         .property("useWorldSpace", &LineRenderer::useWorldSpace, &LineRenderer::setUseWorldSpace)
-        .property("startWidth", &LineRenderer::startWidth, &LineRenderer::setStartWidth)
-        .property("endWidth", &LineRenderer::endWidth, &LineRenderer::setEndWidth)
-        .property("widthMultiplier", &LineRenderer::widthMultiplier, &LineRenderer::setWidthMultiplier)
-        .property("widthCurve", &LineRenderer::widthCurve, &LineRenderer::setWidthCurve)
-        .property("startColor", &LineRenderer::startColor, &LineRenderer::setStartColor)
-        .property("endColor", &LineRenderer::endColor, &LineRenderer::setEndColor)
-        .property("colorGradient", &LineRenderer::colorGradient, &LineRenderer::setColorGradient)
         .property("textureMode", &LineRenderer::textureMode, &LineRenderer::setTextureMode);
 }
 

@@ -196,12 +196,8 @@ void MeshRenderer::setQuadSize(glm::vec2 size) {
 }
 
 void MeshRenderer::registerType(TypeRegistry& types) {
-    types.component<MeshRenderer>("MeshRenderer")
-        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
-        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
-        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
-        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
-                                                            &Renderer::setMaterial)
+    auto type = types.component<MeshRenderer>("MeshRenderer");
+    addRendererFields(type)
         .property("quadSize", &MeshRenderer::quadSize, &MeshRenderer::setQuadSize)
         .property("cornerColors", &MeshRenderer::cornerColorProperties,
                   &MeshRenderer::setCornerColorProperties)

@@ -393,12 +393,8 @@ void ParticleSystem::registerType(TypeRegistry& types) {
         .field("count", &Burst::count)
         .field("cycles", &Burst::cycles)
         .field("interval", &Burst::interval);
-    types.component<ParticleSystem>("ParticleSystem")
-        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
-        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
-        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
-        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
-                                                            &Renderer::setMaterial)
+    auto type = types.component<ParticleSystem>("ParticleSystem");
+    addRendererFields(type)
         .field("duration", &ParticleSystem::duration)
         .field("looping", &ParticleSystem::looping)
         .field("playOnAwake", &ParticleSystem::playOnAwake)

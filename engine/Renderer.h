@@ -55,6 +55,18 @@ public:
     // The material's main colour, white without one.
     [[nodiscard]] Colour materialColor() const { return material_ ? material_->color() : Colour::white(); }
 
+    // The fields every renderer has, for the registration blocks of the renderers.
+    template <class Builder>
+    static Builder& addRendererFields(Builder& builder) {
+        return builder
+            .template property<std::string>("sortingLayer", &Renderer::sortingLayer,
+                                            &Renderer::setSortingLayer)
+            .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+            .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
+            .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
+                                                                &Renderer::setMaterial);
+    }
+
     // Where it draws, in world units; nullopt when it draws nothing now.
     [[nodiscard]] virtual std::optional<WorldRect> worldBounds() const = 0;
     // Adds this frame's triangles for the camera the context draws for.

@@ -139,12 +139,8 @@ void SpriteRenderer::registerType(TypeRegistry& types) {
     types.enumeration<DrawMode>(
         "SpriteDrawMode",
         {{"Simple", DrawMode::Simple}, {"Sliced", DrawMode::Sliced}, {"Tiled", DrawMode::Tiled}});
-    types.component<SpriteRenderer>("SpriteRenderer")
-        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
-        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
-        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
-        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
-                                                            &Renderer::setMaterial)
+    auto type = types.component<SpriteRenderer>("SpriteRenderer");
+    addRendererFields(type)
         .property("sprite", &SpriteRenderer::spritePath, &SpriteRenderer::setSpritePath)
         .property("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit, &SpriteRenderer::setPixelsPerUnit)
         .property("pivot", &SpriteRenderer::pivot, &SpriteRenderer::setPivot)

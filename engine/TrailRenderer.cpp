@@ -3,7 +3,6 @@
 #include "engine/TypeRegistry.h"
 
 #include "engine/DrawContext.h"
-#include "engine/Strip.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -41,18 +40,6 @@ void TrailRenderer::lateUpdate() {
     }
 }
 
-float TrailRenderer::widthAt(float t) const {
-    if (!widthCurve_.empty()) {
-        return widthCurve_.evaluate(t) * widthMultiplier_;
-    }
-    return (startWidth_ + (endWidth_ - startWidth_) * t) * widthMultiplier_;
-}
-
-Colour TrailRenderer::colorAt(float t) const {
-    const Colour base = Colour::lerp(startColor_, endColor_, t);
-    return base * colorGradient_.evaluate(t);  // white without keys
-}
-
 std::optional<WorldRect> TrailRenderer::worldBounds() const {
     if (points_.empty()) {
         return std::nullopt;
@@ -61,11 +48,8 @@ std::optional<WorldRect> TrailRenderer::worldBounds() const {
     for (const Point& point : points_) {
         bounds.include(glm::vec2(point.position));
     }
-    float widest = std::max(std::abs(startWidth_), std::abs(endWidth_)) * std::abs(widthMultiplier_);
-    for (const auto& key : widthCurve_.keys()) {
-        widest = std::max(widest, std::abs(key.value * widthMultiplier_));
-    }
-    return WorldRect{bounds.minX - widest, bounds.minY - widest, bounds.maxX + widest, bounds.maxY + widest};
+    const float margin = widest();
+    return WorldRect{bounds.minX - margin, bounds.minY - margin, bounds.maxX + margin, bounds.maxY + margin};
 }
 
 void TrailRenderer::draw(DrawContext& context) {
@@ -100,23 +84,12 @@ void TrailRenderer::draw(DrawContext& context) {
 }
 
 void TrailRenderer::registerType(TypeRegistry& types) {
-    types.component<TrailRenderer>("TrailRenderer")
-        .template property<std::string>("sortingLayer", &Renderer::sortingLayer, &Renderer::setSortingLayer)
-        .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
-        .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
-        .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
-                                                            &Renderer::setMaterial)
+    auto type = types.component<TrailRenderer>("TrailRenderer");
+    addLookFields(addRendererFields(type))
         .property("time", &TrailRenderer::time, &TrailRenderer::setTime)
         .property("minVertexDistance", &TrailRenderer::minVertexDistance,
                   &TrailRenderer::setMinVertexDistance)
-        .property("emitting", &TrailRenderer::emitting, &TrailRenderer::setEmitting)
-        .property("startWidth", &TrailRenderer::startWidth, &TrailRenderer::setStartWidth)
-        .property("endWidth", &TrailRenderer::endWidth, &TrailRenderer::setEndWidth)
-        .property("widthMultiplier", &TrailRenderer::widthMultiplier, &TrailRenderer::setWidthMultiplier)
-        .property("widthCurve", &TrailRenderer::widthCurve, &TrailRenderer::setWidthCurve)
-        .property("startColor", &TrailRenderer::startColor, &TrailRenderer::setStartColor)
-        .property("endColor", &TrailRenderer::endColor, &TrailRenderer::setEndColor)
-        .property("colorGradient", &TrailRenderer::colorGradient, &TrailRenderer::setColorGradient);
+        .property("emitting", &TrailRenderer::emitting, &TrailRenderer::setEmitting);
 }
 
 }  // namespace engine

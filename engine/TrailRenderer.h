@@ -1,13 +1,10 @@
 #pragma once
 // TrailRenderer: a strip behind its moving object. While emitting, each step after the updates that
 // moves the object at least minVertexDistance from the last kept point keeps a new point; points older
-// than time seconds (game time) go. The head always sits on the object. Width and colour run over the
-// age: t = 0 at the head, 1 at time seconds old; the width is the curve times the multiplier (or
-// startWidth to endWidth), the colour startColor to endColor times the gradient.
+// than time seconds (game time) go. The head always sits on the object. StripRenderer's width and colour
+// run over the age: t = 0 at the head, 1 at time seconds old.
 
-#include "engine/Curve.h"
-#include "engine/Gradient.h"
-#include "engine/Renderer.h"
+#include "engine/StripRenderer.h"
 
 #include <glm/vec3.hpp>
 
@@ -17,10 +14,12 @@ namespace engine {
 
 class TypeRegistry;
 
-class TrailRenderer : public Renderer {
+class TrailRenderer : public StripRenderer {
 public:
     // The content fields (one registration block, in the .cpp).
     static void registerType(TypeRegistry& types);
+
+    TrailRenderer() : StripRenderer(0.2f, 0.0f, Colour::white().withAlpha(0.0f)) {}
 
     [[nodiscard]] float time() const { return time_; }
     void setTime(float seconds) { time_ = seconds; }
@@ -31,21 +30,6 @@ public:
     void setEmitting(bool emitting) { emitting_ = emitting; }
     // Drops every point (an object that jumps, or comes back from a pool, starts a new trail).
     void clear();
-
-    [[nodiscard]] float startWidth() const { return startWidth_; }
-    void setStartWidth(float width) { startWidth_ = width; }
-    [[nodiscard]] float endWidth() const { return endWidth_; }
-    void setEndWidth(float width) { endWidth_ = width; }
-    [[nodiscard]] float widthMultiplier() const { return widthMultiplier_; }
-    void setWidthMultiplier(float multiplier) { widthMultiplier_ = multiplier; }
-    [[nodiscard]] Curve widthCurve() const { return widthCurve_; }
-    void setWidthCurve(Curve curve) { widthCurve_ = std::move(curve); }
-    [[nodiscard]] Colour startColor() const { return startColor_; }
-    void setStartColor(Colour color) { startColor_ = color; }
-    [[nodiscard]] Colour endColor() const { return endColor_; }
-    void setEndColor(Colour color) { endColor_ = color; }
-    [[nodiscard]] Gradient colorGradient() const { return colorGradient_; }
-    void setColorGradient(Gradient gradient) { colorGradient_ = std::move(gradient); }
 
     // Kept points, oldest first (the head is not among them).
     [[nodiscard]] int positionCount() const { return static_cast<int>(points_.size()); }
@@ -63,20 +47,11 @@ private:
         double born;
     };
     void dropOld(double now);
-    [[nodiscard]] float widthAt(float t) const;
-    [[nodiscard]] Colour colorAt(float t) const;
 
     std::deque<Point> points_;
     float time_ = 0.5f;
     float minVertexDistance_ = 0.05f;
     bool emitting_ = true;
-    float startWidth_ = 0.2f;
-    float endWidth_ = 0.0f;
-    float widthMultiplier_ = 1.0f;
-    Curve widthCurve_;
-    Colour startColor_ = Colour::white();
-    Colour endColor_ = Colour::white().withAlpha(0.0f);
-    Gradient colorGradient_;
 };
 
 }  // namespace engine

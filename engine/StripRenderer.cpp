@@ -1,4 +1,4 @@
-#include "engine/Strip.h"
+#include "engine/StripRenderer.h"
 
 #include <glm/geometric.hpp>
 
@@ -101,6 +101,37 @@ void drawStrip(DrawContext& context, const std::vector<StripPoint>& points, bool
                      std::clamp(low.u + span * t1 - cell, 0.0f, 1.0f));
         }
     }
+}
+
+float StripRenderer::widthAt(float t) const {
+    if (!widthCurve_.empty()) {
+        return widthCurve_.evaluate(t) * widthMultiplier_;
+    }
+    return (startWidth_ + (endWidth_ - startWidth_) * t) * widthMultiplier_;
+}
+
+Colour StripRenderer::colorAt(float t) const {
+    return Colour::lerp(startColor_, endColor_, t) * colorGradient_.evaluate(t);  // white without keys
+}
+
+float StripRenderer::widest() const {
+    float widest = std::max(std::abs(startWidth_), std::abs(endWidth_)) * std::abs(widthMultiplier_);
+    for (const auto& key : widthCurve_.keys()) {
+        widest = std::max(widest, std::abs(key.value * widthMultiplier_));
+    }
+    return widest;
+}
+
+void StripRenderer::drawPoints(DrawContext& context, const std::vector<StripPoint>& points) {
+    const std::shared_ptr<Material>& material = sharedMaterial();
+    const std::shared_ptr<const Art> art = material ? material->mainTexture() : nullptr;
+    TextureRef texture;
+    if (art) {
+        texture =
+            context.texture(art, std::max(widthAt(0.0f), widthAt(1.0f)) / static_cast<float>(art->height()));
+    }
+    context.use(texture.texture, blendMode());
+    drawStrip(context, points, static_cast<bool>(texture));
 }
 
 }  // namespace engine
