@@ -55,13 +55,6 @@ void LineRenderer::draw(DrawContext& context) {
     }
     const float total = distance.back();
     const std::shared_ptr<Material>& material = sharedMaterial();
-    const std::shared_ptr<const Art> art = material ? material->mainTexture() : nullptr;
-    TextureRef texture;
-    if (art) {
-        // Rasterised so that the texture's height covers the line's width on screen.
-        texture =
-            context.texture(art, std::max(widthAt(0.0f), widthAt(1.0f)) / static_cast<float>(art->height()));
-    }
     const glm::vec2 scale = material ? material->mainTextureScale() : glm::vec2(1.0f);
     const glm::vec2 offset = material ? material->mainTextureOffset() : glm::vec2(0.0f);
     const Colour tint = materialColor();

@@ -51,7 +51,14 @@ void SpriteRenderer::draw(DrawContext& context) {
         return;
     }
     const float ppu = sprite_.pixelsPerUnit > 0.0f ? sprite_.pixelsPerUnit : 100.0f;
-    const TextureRef texture = context.texture(sprite_.art, 1.0f / ppu);
+    // Rasterised at the size the object shows it; a stretched sprite takes its smaller side's scale, so
+    // that a long wall does not ask for a huge picture.
+    const glm::vec3 scale = transform().lossyScale();
+    const float shown = std::min(std::abs(scale.x), std::abs(scale.y));
+    if (!(shown > 1e-4f)) {
+        return;
+    }
+    const TextureRef texture = context.texture(sprite_.art, shown / ppu);
     if (!texture) {
         return;
     }

@@ -37,6 +37,9 @@ public:
     // A texture from pixels the caller made (kept until clear or the cache ends).
     TextureRef adopt(SDL_Surface* surface);
 
+    // Caps the texture size below what the renderer allows (0: the renderer's own limit only).
+    void setMaxTextureSize(int pixels);
+
     // Marks the start of a frame; sizes unused for a while are dropped here.
     void beginFrame();
     void clear();

@@ -72,15 +72,7 @@ void TrailRenderer::draw(DrawContext& context) {
     for (auto it = points_.rbegin(); it != points_.rend(); ++it) {
         add(it->position, it->born);
     }
-    const std::shared_ptr<Material>& material = sharedMaterial();
-    const std::shared_ptr<const Art> art = material ? material->mainTexture() : nullptr;
-    TextureRef texture;
-    if (art) {
-        texture =
-            context.texture(art, std::max(widthAt(0.0f), widthAt(1.0f)) / static_cast<float>(art->height()));
-    }
-    context.use(texture.texture, blendMode());
-    drawStrip(context, strip, static_cast<bool>(texture));
+    drawPoints(context, strip);
 }
 
 void TrailRenderer::registerType(TypeRegistry& types) {

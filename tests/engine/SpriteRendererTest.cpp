@@ -1,5 +1,7 @@
 #include "DrawFixture.h"
 
+#include "support/LogCapture.h"
+
 #include "engine/LoadError.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
@@ -201,6 +203,18 @@ TEST_F(SpriteRendererTest, BrokenArtIsALoadErrorNamingTheFile) {
         }
     }
     EXPECT_THROW((void)Sprite::load(folder_ / "missing.svg"), engine::LoadError);
+}
+
+TEST_F(SpriteRendererTest, ArtLargerThanTheRendererTakesIsDrawnSmallerWithOneLogLine) {
+    testing_support::LogCapture log;
+    target_->graphics().textures().setMaxTextureSize(8);
+    auto& renderer = square("#ff0000", {0.0f, 0.0f, 0.0f});
+    renderer.transform().setLocalScale({4.0f, 4.0f, 1.0f});  // 80 pixels on screen
+    frame();
+    frame();
+    EXPECT_THAT(at(100, 100), Rgba(255, 0, 0, 255));
+    EXPECT_THAT(at(75, 75), Rgba(255, 0, 0, 255));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "larger than the renderer's textures"), 1);
 }
 
 TEST_F(SpriteRendererTest, PngArtDraws) {
