@@ -5,6 +5,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,82 @@ const AnimatorController::State* AnimatorController::state(std::string_view name
         }
     }
     return nullptr;
+}
+
+std::vector<std::string> AnimationClip::spritePaths() const {
+    std::vector<std::string> paths;
+    for (const Sprite& sprite : sprites) {
+        paths.push_back(sprite.art ? sprite.art->path().string() : std::string());
+    }
+    return paths;
+}
+
+void AnimationClip::setSpritePaths(std::vector<std::string> paths) {
+    sprites.clear();
+    for (const std::string& path : paths) {
+        sprites.push_back(path.empty() ? Sprite{} : Sprite::load(path));
+    }
+}
+
+void AnimatorController::registerType(TypeRegistry& types) {
+    using P = AnimationClip::Property;
+    types.enumeration<P>("AnimatedProperty", {{"PositionX", P::PositionX},
+                                              {"PositionY", P::PositionY},
+                                              {"PositionZ", P::PositionZ},
+                                              {"RotationX", P::RotationX},
+                                              {"RotationY", P::RotationY},
+                                              {"RotationZ", P::RotationZ},
+                                              {"ScaleX", P::ScaleX},
+                                              {"ScaleY", P::ScaleY},
+                                              {"ScaleZ", P::ScaleZ},
+                                              {"ColorR", P::ColorR},
+                                              {"ColorG", P::ColorG},
+                                              {"ColorB", P::ColorB},
+                                              {"ColorA", P::ColorA},
+                                              {"Sprite", P::Sprite}});
+    types.structure<AnimationClip::Track>("AnimationTrack")
+        .field("path", &AnimationClip::Track::path)
+        .field("property", &AnimationClip::Track::property)
+        .field("curve", &AnimationClip::Track::curve);
+    types.record<AnimationClip>("AnimationClip")
+        .field("length", &AnimationClip::length)
+        .field("loop", &AnimationClip::loop)
+        .field("tracks", &AnimationClip::tracks)
+        .property("sprites", &AnimationClip::spritePaths, &AnimationClip::setSpritePaths);
+    types.enumeration<ParameterType>(
+        "AnimatorParameterType",
+        {{"Float", ParameterType::Float}, {"Int", ParameterType::Int}, {"Bool", ParameterType::Bool}});
+    types.structure<Parameter>("AnimatorParameter")
+        .field("name", &Parameter::name)
+        .field("type", &Parameter::type)
+        .field("default", &Parameter::defaultValue);
+    using Mode = Condition::Mode;
+    types.enumeration<Mode>("AnimatorConditionMode", {{"If", Mode::If},
+                                                      {"IfNot", Mode::IfNot},
+                                                      {"Greater", Mode::Greater},
+                                                      {"Less", Mode::Less},
+                                                      {"Equals", Mode::Equals},
+                                                      {"NotEqual", Mode::NotEqual}});
+    types.structure<Condition>("AnimatorCondition")
+        .field("parameter", &Condition::parameter)
+        .field("mode", &Condition::mode)
+        .field("threshold", &Condition::threshold);
+    types.structure<Transition>("AnimatorTransition")
+        .field("from", &Transition::from)
+        .field("to", &Transition::to)
+        .field("conditions", &Transition::conditions)
+        .field("exitTime", &Transition::exitTime);
+    types.structure<State>("AnimatorState")
+        .field("name", &State::name)
+        .field("machine", &State::machine)
+        .field("clip", &State::clip)
+        .field("speed", &State::speed);
+    types.record<AnimatorController>("AnimatorController")
+        .field("parameters", &AnimatorController::parameters)
+        .field("states", &AnimatorController::states)
+        .field("transitions", &AnimatorController::transitions);
+    types.component<Animator>("Animator")
+        .property("controller", &Animator::controller, &Animator::setController);
 }
 
 int Animator::stringToHash(std::string_view name) {
@@ -140,7 +217,7 @@ void Animator::play(std::string_view name, float normalizedTime) {
 }
 
 bool Animator::holds(const AnimatorController::Transition& transition) const {
-    if (transition.exitTime && info_.normalizedTime < *transition.exitTime) {
+    if (transition.exitTime >= 0.0f && info_.normalizedTime < transition.exitTime) {
         return false;
     }
     for (const auto& condition : transition.conditions) {

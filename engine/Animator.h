@@ -28,6 +28,7 @@
 namespace engine {
 
 class Animator;
+class TypeRegistry;
 
 struct AnimationClip {
     enum class Property {
@@ -57,6 +58,10 @@ struct AnimationClip {
     bool loop = false;
     std::vector<Track> tracks;
     std::vector<Sprite> sprites;  // for Sprite tracks
+
+    // The sprites' art by path (content; throws LoadError).
+    [[nodiscard]] std::vector<std::string> spritePaths() const;
+    void setSpritePaths(std::vector<std::string> paths);
 };
 
 struct AnimatorStateInfo {
@@ -101,7 +106,7 @@ public:
         std::string from;  // "" for any state (never to the state it is in)
         std::string to;
         std::vector<Condition> conditions;
-        std::optional<float> exitTime;  // normalized time the state must have reached
+        float exitTime = -1.0f;  // normalized time the state must have reached; below 0: none
     };
     struct State {
         std::string name;
@@ -117,6 +122,10 @@ public:
     std::map<std::string, std::vector<std::shared_ptr<StateMachineBehaviour>>> machineBehaviours;
 
     [[nodiscard]] const State* state(std::string_view name) const;
+
+    // Content: AnimationClip and AnimatorController records and the Animator's controller field.
+    // Behaviours are code, attached after loading.
+    static void registerType(TypeRegistry& types);
 };
 
 class Animator : public Component {
@@ -124,7 +133,7 @@ public:
     // The id of a parameter name, the same for the same text everywhere.
     [[nodiscard]] static int stringToHash(std::string_view name);
 
-    [[nodiscard]] const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+    [[nodiscard]] std::shared_ptr<const AnimatorController> controller() const { return controller_; }
     // Resets the parameters to their start values and enters the default state.
     void setController(std::shared_ptr<const AnimatorController> controller);
     // A controller is set (parameters can be written).

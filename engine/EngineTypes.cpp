@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/CanvasScaler.h"
 #include "engine/ContentAssets.h"
@@ -34,6 +35,7 @@ void registerEngineTypes(TypeRegistry& types) {
     ParticleSystem::registerType(types);
     Label::registerType(types);
     CanvasScaler::registerType(types);
+    AnimatorController::registerType(types);
 }
 
 }  // namespace engine

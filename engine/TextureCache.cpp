@@ -26,7 +26,9 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
 void TextureCache::setMaxTextureSize(int pixels) {
     SDL_RendererInfo info{};
     const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
-    const auto cap = [pixels](int limit) { return pixels > 0 && (limit <= 0 || pixels < limit) ? pixels : limit; };
+    const auto cap = [pixels](int limit) {
+        return pixels > 0 && (limit <= 0 || pixels < limit) ? pixels : limit;
+    };
     maxWidth_ = cap(known ? info.max_texture_width : 0);
     maxHeight_ = cap(known ? info.max_texture_height : 0);
     clear();

@@ -1,3 +1,4 @@
+#include "engine/content/ContentTestTypes.h"
 #include "support/LogCapture.h"
 
 #include "engine/Animator.h"
@@ -5,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Template.h"
 #include "engine/Transform.h"
 
 #include <gtest/gtest.h>
@@ -75,10 +77,9 @@ protected:
                                {"Dash", "", stretch, 1.0f, {recorder_}},
                                {"SpinLeft", "FullSpin", spin, 1.0f, {recorder_}}};
         controller_->machineBehaviours["FullSpin"] = {recorder_, slowDown_};
-        controller_->transitions = {
-            {"Idle", "Dash", {{"NormDashingAmount", Mode::Greater, 0.1f}}, std::nullopt},
-            {"Dash", "Idle", {{"NormDashingAmount", Mode::Less, 0.1f}}, std::nullopt},
-            {"SpinLeft", "Idle", {}, 1.0f}};
+        controller_->transitions = {{"Idle", "Dash", {{"NormDashingAmount", Mode::Greater, 0.1f}}, -1.0f},
+                                    {"Dash", "Idle", {{"NormDashingAmount", Mode::Less, 0.1f}}, -1.0f},
+                                    {"SpinLeft", "Idle", {}, 1.0f}};
         animator_->setController(controller_);
     }
 
@@ -149,3 +150,40 @@ TEST_F(AnimatorTest, PlayByNameMachinesAndExitTime) {
 }
 
 }  // namespace
+
+namespace contenttest {
+namespace {
+
+// A ship template whose animator comes from content: controller and clip records by name.
+TEST(AnimatorContent, ControllerAndClipLoadFromContent) {
+    ContentFixture content;
+    content.resource("anim/stretch", R"({"record": "AnimationClip", "length": 0.5,
+      "tracks": [{"path": "Hull", "property": "ScaleY", "curve": [[0, 1, 1, 1], [0.5, 1.5, 1, 1]]}]})");
+    content.resource("anim/ship", R"({"record": "AnimatorController",
+      "parameters": [{"name": "NormDashingAmount", "type": "Float"}, {"name": "IsPortrait", "type": "Bool", "default": 1}],
+      "states": [{"name": "Idle"}, {"name": "Dash", "clip": "anim/stretch"}],
+      "transitions": [{"from": "Idle", "to": "Dash",
+                       "conditions": [{"parameter": "NormDashingAmount", "mode": "Greater", "threshold": 0.1}]}]})");
+    content.resource("ship",
+                     R"({"name": "Ship", "components": [{"type": "Animator", "controller": "anim/ship"}],
+      "children": [{"name": "Hull"}]})");
+    engine::Engine engine;
+    engine::HeadlessDriver driver(engine);
+    GameObject& ship =
+        content.library->loadTemplate("ship")->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    auto* animator = ship.getComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->getBool("IsPortrait"));
+    animator->setFloat("NormDashingAmount", 1.0f);
+    driver.step(60);
+    EXPECT_TRUE(animator->currentState().isName("Dash"));
+    EXPECT_NEAR(ship.transform().find("Hull")->localScale().y, 1.5f, 1e-4f);
+
+    content.resource(
+        "anim/broken",
+        R"({"record": "AnimatorController", "states": [{"name": "Idle", "clip": "anim/none"}]})");
+    EXPECT_THROW((void)content.library->loadRecord<AnimatorController>("anim/broken"), engine::LoadError);
+}
+
+}  // namespace
+}  // namespace contenttest
