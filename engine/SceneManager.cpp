@@ -66,6 +66,10 @@ void SceneManager::loadScene(const std::string& name, LoadSceneMode mode) {
         build(library_.loadScene(name), mode);
         return;
     }
+    if (contentScenes_.contains(name)) {
+        // Its builder is still registered with the engine, but its archive is gone: build nothing stale.
+        throw std::invalid_argument("Scene " + name + " is in no loaded archive any more");
+    }
     if (mode == LoadSceneMode::Additive) {
         throw std::invalid_argument("no content scene " + name + " to load additively");
     }
@@ -80,6 +84,7 @@ void SceneManager::build(const std::shared_ptr<const SceneData>& data, LoadScene
     // Through the engine, so that a load asked for inside a frame waits for its end and the destruction
     // of what does not survive works as for scenes built in code. The builder stays registered: the
     // engine can load the scene again by name.
+    contentScenes_.insert(data->name);
     engine_.registerScene(data->name, [data] {
         buildRoots(*data);
         if (SceneManager* manager = SceneManager::current()) {

@@ -17,6 +17,7 @@
 #include "engine/WeakHandle.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,7 @@ private:
     std::vector<Loaded> loaded_;               // the additive scenes
     std::shared_ptr<const SceneData> single_;  // the last content scene loaded as the single scene
     std::vector<std::shared_ptr<Load>> pending_;
+    std::set<std::string, std::less<>> contentScenes_;  // registered with the engine by a single load
     WeakObject poller_;
     static SceneManager* current_;
 };

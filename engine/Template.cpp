@@ -257,16 +257,27 @@ GameObject& Template::instantiate(Transform* parent) const {
     GameObject& root = GameObject::create(root_.name);
     root.setActive(false);
     if (parent != nullptr) {
-        root.transform().setParent(parent, false);
-    }
-    std::vector<PendingFields> pending;
-    pending.reserve(8);
-    buildObject(root_, root, root, pending);
-    for (const PendingFields& fields : pending) {
-        const InstanceContext instance(*fields.templateRoot);
-        for (const FieldSetter& set : fields.spec->setters) {
-            set(fields.component, &instance);
+        try {
+            root.transform().setParent(parent, false);
+        } catch (...) {
+            GameObject::destroy(root);
+            throw;
         }
+    }
+    try {
+        std::vector<PendingFields> pending;
+        pending.reserve(8);
+        buildObject(root_, root, root, pending);
+        for (const PendingFields& fields : pending) {
+            const InstanceContext instance(*fields.templateRoot);
+            for (const FieldSetter& set : fields.spec->setters) {
+                set(fields.component, &instance);
+            }
+        }
+    } catch (...) {
+        // A setter that refused its value: no half-built copy is left behind.
+        GameObject::destroy(root);
+        throw;
     }
     root.setActive(root_.active);
     return root;

@@ -336,34 +336,33 @@ Gradient readGradient(const Value& value, ContentReader& reader) {
     return Gradient(std::move(colours), std::move(alphas), mode);
 }
 
-std::shared_ptr<const Template> readTemplate(const Value& value, ContentReader& reader) {
+namespace {
+// The resource a reference names, checked to exist; nullopt for null, and without a library (the
+// reference is then checked for its form only).
+std::optional<std::string> referencedName(const Value& value, ContentReader& reader, std::string_view what) {
     if (value.isNull()) {
-        return nullptr;
+        return std::nullopt;
     }
-    const std::string name = readText(value, reader);
+    std::string name = readText(value, reader);
     ContentLibrary* library = reader.library();
     if (library == nullptr) {
-        return nullptr;
+        return std::nullopt;
     }
     if (!library->hasResource(name)) {
-        reader.fail("no template named '" + name + "'");
+        reader.fail("no " + std::string(what) + " named '" + name + "'");
     }
-    return library->loadTemplate(name);
+    return name;
+}
+}  // namespace
+
+std::shared_ptr<const Template> readTemplate(const Value& value, ContentReader& reader) {
+    const std::optional<std::string> name = referencedName(value, reader, "template");
+    return name ? reader.library()->loadTemplate(*name) : nullptr;
 }
 
 std::shared_ptr<const void> readRecord(const Value& value, ContentReader& reader, const TypeInfo& type) {
-    if (value.isNull()) {
-        return nullptr;
-    }
-    const std::string name = readText(value, reader);
-    ContentLibrary* library = reader.library();
-    if (library == nullptr) {
-        return nullptr;
-    }
-    if (!library->hasResource(name)) {
-        reader.fail("no " + type.name() + " record named '" + name + "'");
-    }
-    return library->loadRecord(name, type);
+    const std::optional<std::string> name = referencedName(value, reader, type.name() + " record");
+    return name ? reader.library()->loadRecord(*name, type) : nullptr;
 }
 
 std::string readObjectPath(const Value& value, ContentReader& reader, std::type_index component,

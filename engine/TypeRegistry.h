@@ -160,9 +160,10 @@ public:
     // A field held in a data member.
     template <class F>
     TypeBuilder& field(std::string name, F T::*member);
-    // A field behind a getter and a setter (for members with invariants or side effects).
-    template <class F>
-    TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F));
+    // A field behind a getter and a setter (for members with invariants or side effects). The getter
+    // may return by value or by reference, the setter take by value or by reference.
+    template <class G, class S>
+    TypeBuilder& property(std::string name, G (T::*getter)() const, void (T::*setter)(S));
     // Components: a method content and code can call by name later (Invoke).
     TypeBuilder& method(std::string name, void (T::*function)());
     // Components: the type's ExecutionOrder.
@@ -554,9 +555,10 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F T::*member) {
 }
 
 template <class T>
-template <class F>
-TypeBuilder<T>& TypeBuilder<T>::property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
-    using Plain = std::remove_cvref_t<F>;
+template <class G, class S>
+TypeBuilder<T>& TypeBuilder<T>::property(std::string name, G (T::*getter)() const, void (T::*setter)(S)) {
+    using Plain = std::remove_cvref_t<G>;
+    static_assert(std::is_same_v<Plain, std::remove_cvref_t<S>>, "the getter and the setter take one type");
     FieldInfo& f = add<Plain>(std::move(name));
     f.defaultValue = [getter] { return FieldTraits<Plain>::write((prototypeOf<T>().*getter)()); };
     f.read = [setter](const Value& value, ContentReader& reader) -> FieldSetter {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,25 @@ public:
     }
 };
 
+// A field behind a setter that guards its value.
+class Gauge final : public engine::Component {
+public:
+    float level() const { return level_; }
+    void setLevel(float level) {
+        if (level < 0) {
+            throw std::invalid_argument("a gauge level is not negative");
+        }
+        level_ = level;
+    }
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption) { caption_ = std::move(caption); }
+
+private:
+    float level_ = 0.5f;
+    std::string caption_ = "fuel";
+};
+
 inline void registerTestTypes(engine::TypeRegistry& types) {
     types.enumeration<SpinMode>(
         "SpinMode", {{"Loop", SpinMode::Loop}, {"Once", SpinMode::Once}, {"PingPong", SpinMode::PingPong}});
@@ -98,6 +118,9 @@ inline void registerTestTypes(engine::TypeRegistry& types) {
         .field("zones", &ShipRecord::zones);
     types.component<Tip>("Tip").field("length", &Tip::length);
     Spinner::registerType(types);
+    types.component<Gauge>("Gauge")
+        .property("level", &Gauge::level, &Gauge::setLevel)
+        .property("caption", &Gauge::caption, &Gauge::setCaption);
 }
 
 // A registry with the test types and a library over a fresh folder laid out as the prefabs archive.

@@ -57,6 +57,11 @@ TEST_F(SceneManagerTest, SingleLoadReplacesWhatDoesNotSurviveAndKeepsCodeScenesW
     EXPECT_EQ(scenes.settings("Gameplay"), nullptr);
     EXPECT_THROW(scenes.loadScene("Nowhere"), std::invalid_argument);
     EXPECT_THROW(scenes.loadScene("Menu", LoadSceneMode::Additive), std::invalid_argument);
+
+    // A content scene whose file went away (its archive unloaded) is not built again from memory.
+    std::filesystem::remove(folder / "scenes/Gameplay.json");
+    EXPECT_THROW(scenes.loadScene("Gameplay"), std::invalid_argument);
+    EXPECT_NE(GameObject::find("MenuRoot"), nullptr);
 }
 
 TEST_F(SceneManagerTest, AdditiveScenesLoadBesideAndUnloadAlone) {

@@ -5,6 +5,7 @@
 #include "engine/Template.h"
 #include "engine/Transform.h"
 #include "engine/content/ContentTestTypes.h"
+#include "support/StepUntil.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/epsilon.hpp>
@@ -248,6 +249,51 @@ TEST_F(TemplateTest, WeakHandlesReportGoneOnceDestroyed) {
     EXPECT_TRUE(target.object.gone());
     GameObject& next = GameObject::create("next");  // may take the freed slot
     EXPECT_NE(object.get(), &next);
+}
+
+}  // namespace
+}  // namespace contenttest
+
+namespace contenttest {
+namespace {
+
+TEST_F(TemplateTest, PropertiesGoThroughTheirSetterAndARefusedValueLeavesNothing) {
+    resource("gauge", R"({"components": [{"type": "Gauge", "level": 0.75, "caption": "shield"}]})");
+    resource("broken_gauge",
+             R"({"children": [{"name": "Dial", "components": [{"type": "Gauge", "level": -1}]}]})");
+    const Gauge* gauge = library->loadTemplate("gauge")->instantiate().getComponent<Gauge>();
+    EXPECT_EQ(gauge->level(), 0.75f);
+    EXPECT_EQ(gauge->caption(), "shield");
+    EXPECT_EQ(types.find("Gauge")->field("caption")->defaultValue(), engine::Value("fuel"));
+    EXPECT_EQ(types.find("Gauge")->field("level")->defaultValue(), engine::Value(0.5));
+    const std::size_t before = engine.objectCount();
+    EXPECT_THROW(library->loadTemplate("broken_gauge")->instantiate(), std::invalid_argument);
+    driver.step();
+    EXPECT_EQ(engine.objectCount(), before);
+}
+
+TEST_F(TemplateTest, ResourcesLoadInTheBackgroundByName) {
+    const auto turret = library->loadTemplateAsync("turret");
+    const auto falcon = library->loadRecordAsync<ShipRecord>("falcon");
+    const auto missing = library->loadTemplateAsync("nowhere");
+    ASSERT_TRUE(testing_support::stepUntil(driver, [&] {
+        const bool a = turret->isDone();
+        const bool b = falcon->isDone();
+        const bool c = missing->isDone();
+        return a && b && c;
+    }));
+    ASSERT_NE(turret->asTemplate(), nullptr) << turret->error();
+    EXPECT_EQ(turret->asTemplate(), library->loadTemplate("turret"));  // one shared object
+    EXPECT_EQ(turret->asTemplate()->instantiate().getComponent<Spinner>()->ship.get(),
+              static_cast<const ShipRecord*>(falcon->asRecord().get()));
+    EXPECT_EQ(missing->asTemplate(), nullptr);
+    EXPECT_EQ(missing->error(), "nowhere.json: no such content file");
+
+    // A second request for something loaded is done at its first poll, without reading the file.
+    std::filesystem::remove_all(folder);
+    const auto again = library->loadTemplateAsync("turret");
+    EXPECT_TRUE(again->isDone());
+    EXPECT_EQ(again->asTemplate(), turret->asTemplate());
 }
 
 }  // namespace
