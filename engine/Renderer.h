@@ -59,12 +59,13 @@ public:
     template <class Builder>
     static Builder& addRendererFields(Builder& builder) {
         return builder
-            .template property<std::string>("sortingLayer", &Renderer::sortingLayer,
-                                            &Renderer::setSortingLayer)
-            .template property<int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
-            .template property<BlendMode>("blendMode", &Renderer::blendMode, &Renderer::setBlendMode)
-            .template property<std::shared_ptr<const Material>>("material", &Renderer::material,
-                                                                &Renderer::setMaterial);
+            .template property<std::string, std::string>("sortingLayer", &Renderer::sortingLayer,
+                                                         &Renderer::setSortingLayer)
+            .template property<int, int>("sortingOrder", &Renderer::sortingOrder, &Renderer::setSortingOrder)
+            .template property<BlendMode, BlendMode>("blendMode", &Renderer::blendMode,
+                                                     &Renderer::setBlendMode)
+            .template property<std::shared_ptr<const Material>, std::shared_ptr<const Material>>(
+                "material", &Renderer::material, &Renderer::setMaterial);
     }
 
     // Where it draws, in world units; nullopt when it draws nothing now.

@@ -57,16 +57,20 @@ public:
     template <class Builder>
     static Builder& addLookFields(Builder& builder) {
         return builder
-            .template property<float>("startWidth", &StripRenderer::startWidth, &StripRenderer::setStartWidth)
-            .template property<float>("endWidth", &StripRenderer::endWidth, &StripRenderer::setEndWidth)
-            .template property<float>("widthMultiplier", &StripRenderer::widthMultiplier,
-                                      &StripRenderer::setWidthMultiplier)
-            .template property<Curve>("widthCurve", &StripRenderer::widthCurve, &StripRenderer::setWidthCurve)
-            .template property<Colour>("startColor", &StripRenderer::startColor,
-                                       &StripRenderer::setStartColor)
-            .template property<Colour>("endColor", &StripRenderer::endColor, &StripRenderer::setEndColor)
-            .template property<Gradient>("colorGradient", &StripRenderer::colorGradient,
-                                         &StripRenderer::setColorGradient);
+            .template property<float, float>("startWidth", &StripRenderer::startWidth,
+                                             &StripRenderer::setStartWidth)
+            .template property<float, float>("endWidth", &StripRenderer::endWidth,
+                                             &StripRenderer::setEndWidth)
+            .template property<float, float>("widthMultiplier", &StripRenderer::widthMultiplier,
+                                             &StripRenderer::setWidthMultiplier)
+            .template property<Curve, Curve>("widthCurve", &StripRenderer::widthCurve,
+                                             &StripRenderer::setWidthCurve)
+            .template property<Colour, Colour>("startColor", &StripRenderer::startColor,
+                                               &StripRenderer::setStartColor)
+            .template property<Colour, Colour>("endColor", &StripRenderer::endColor,
+                                               &StripRenderer::setEndColor)
+            .template property<Gradient, Gradient>("colorGradient", &StripRenderer::colorGradient,
+                                                   &StripRenderer::setColorGradient);
     }
 
 protected:
