@@ -102,8 +102,10 @@ void AnimatorController::registerType(TypeRegistry& types) {
         .field("parameters", &AnimatorController::parameters)
         .field("states", &AnimatorController::states)
         .field("transitions", &AnimatorController::transitions);
+    // After the other updates, so that parameters set in a frame show in that frame's pose.
     types.component<Animator>("Animator")
-        .property("controller", &Animator::controller, &Animator::setController);
+        .property("controller", &Animator::controller, &Animator::setController)
+        .executionOrder(1000);
 }
 
 int Animator::stringToHash(std::string_view name) {

@@ -8,6 +8,8 @@
 // blending). Behaviours attached to a state, or to a group of states (a sub-machine named by the
 // states' machine), hear enter, update and exit.
 //
+// Registered for content, it runs after the updates of order 0 (ExecutionOrder 1000).
+//
 // Clip tracks name an object by its path below the animator's object ("" for the object itself) and a
 // property: local position, rotation (Euler degrees) or scale per axis, the sprite renderer's colour per
 // channel, or its sprite (the track's value, rounded down, picks from the clip's sprites).
