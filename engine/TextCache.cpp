@@ -7,12 +7,6 @@
 
 namespace engine {
 
-namespace {
-
-constexpr std::int64_t kKeepFrames = 300;
-
-}  // namespace
-
 TextCache::~TextCache() {
     for (auto& [key, entry] : entries_) {
         SDL_DestroyTexture(entry.ref.texture);
@@ -20,18 +14,7 @@ TextCache::~TextCache() {
 }
 
 void TextCache::beginFrame() {
-    ++frame_;
-    if (frame_ % 60 != 0) {
-        return;
-    }
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.ref.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropUnusedTextures(entries_, ++frame_);
 }
 
 TextureRef TextCache::get(const Font& font, int pixelSize, std::string_view text) {

@@ -9,8 +9,6 @@ namespace engine {
 
 namespace {
 
-// Frames a size may go undrawn before it is dropped (about five seconds at 60 frames a second).
-constexpr std::int64_t kKeepFrames = 300;
 constexpr float kStepsPerOctave = 4.0f;
 
 }  // namespace
@@ -50,18 +48,7 @@ void TextureCache::clear() {
 }
 
 void TextureCache::beginFrame() {
-    ++frame_;
-    if (frame_ % 60 != 0) {
-        return;
-    }
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.ref.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropUnusedTextures(entries_, ++frame_);
 }
 
 TextureRef TextureCache::get(const std::shared_ptr<const Art>& art, float screenPixelsPerArtPixel) {

@@ -24,6 +24,26 @@ struct TextureRef {
     explicit operator bool() const { return texture != nullptr; }
 };
 
+// Frames a texture may go undrawn before its cache drops it (about five seconds at 60 frames a second).
+constexpr std::int64_t kTextureKeepFrames = 300;
+
+// Once a second (at 60 frames a second), destroys the textures of a cache's entries (each with a TextureRef
+// ref and the frame it was lastUsed) that have not been drawn for kTextureKeepFrames.
+template <class Entries>
+void dropUnusedTextures(Entries& entries, std::int64_t frame) {
+    if (frame % 60 != 0) {
+        return;
+    }
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (frame - it->second.lastUsed > kTextureKeepFrames) {
+            SDL_DestroyTexture(it->second.ref.texture);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer);
