@@ -217,6 +217,20 @@ TEST_F(SpriteRendererTest, ArtLargerThanTheRendererTakesIsDrawnSmallerWithOneLog
     EXPECT_EQ(log.count(engine::LogLevel::Warning, "larger than the renderer's textures"), 1);
 }
 
+TEST_F(SpriteRendererTest, TexturesAreMadeOncePerSizeAndDroppedWhenNoLongerDrawn) {
+    auto& renderer = square("#ff0000", {0.0f, 0.0f, 0.0f});
+    auto& textures = target_->graphics().textures();
+    driver_.step(10);
+    EXPECT_EQ(textures.misses(), 1u);
+    camera_->setOrthographicSize(2.5f);  // twice the pixels: a new size
+    driver_.step(10);
+    EXPECT_EQ(textures.misses(), 2u);
+    EXPECT_EQ(textures.size(), 2u);
+    renderer.setEnabled(false);
+    driver_.runFor(6.0);
+    EXPECT_EQ(textures.size(), 0u);
+}
+
 TEST_F(SpriteRendererTest, PngArtDraws) {
     // A 2 x 2 PNG: red, green / blue, white; at 2 px a unit each pixel is half a unit.
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
