@@ -1,8 +1,10 @@
 #include "engine/DesktopDriver.h"
 
 #include "engine/Engine.h"
+#include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 
 #include <SDL.h>
@@ -20,7 +22,6 @@ constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INI
 // While minimized, frames are paced to this rate: vsync does not block for a hidden window everywhere, and
 // a game nobody sees must not spin a core.
 constexpr int kMinimizedFrameRate = 10;
-constexpr SDL_Color kClearColour{12, 14, 24, 255};
 
 // SDL falls back to these when there is no display; they are fine when asked for by name (tests,
 // screenshots) and mean "no display" otherwise.
@@ -70,6 +71,7 @@ void DesktopDriver::close() {
     }
     engine_.setEventHook({});
     engine_.setDrawHook({});
+    graphics_.reset();
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
@@ -145,6 +147,7 @@ bool DesktopDriver::open(std::string* error) {
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     engine_.input().setViewSize({static_cast<float>(width), static_cast<float>(height)});
+    graphics_ = std::make_unique<Graphics>(renderer_);
     engine_.setEventHook([this] { pollEvents(); });
     engine_.setDrawHook([this] { draw(); });
     return true;
@@ -253,8 +256,12 @@ void DesktopDriver::quit() {
 }
 
 void DesktopDriver::draw() {
-    SDL_SetRenderDrawColor(renderer_, kClearColour.r, kClearColour.g, kClearColour.b, kClearColour.a);
-    SDL_RenderClear(renderer_);
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) {
+        Screen::setSize(width, height);
+    }
+    graphics_->drawFrame();
     SDL_RenderPresent(renderer_);
 }
 
