@@ -97,6 +97,7 @@ void Engine::markForDestruction(GameObject& object) {
         return;
     }
     object.destroyMarked_ = true;
+    ++markedAlive_;
     marked_.push_back(object.id());
 }
 
@@ -311,6 +312,9 @@ void Engine::tearDown(std::vector<GameObject*>& roots) {
         ObjectSlot& slot = slots_[(*it)->id().index];
         ++slot.generation;
         std::unique_ptr<GameObject> freed = std::move(slot.object);
+        if (freed->destroyMarked_) {
+            --markedAlive_;
+        }
         freeSlots_.push_back((*it)->id().index);
         freed.reset();
     }

@@ -136,6 +136,8 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> objects_;
     std::vector<ObjectId> marked_;
+    // Live objects marked by destroy: while there are none, no object needs its parents searched.
+    std::size_t markedAlive_ = 0;
     std::vector<StartEntry> startQueue_;
     RoutineScheduler routines_;
 

@@ -18,6 +18,7 @@ GameObject::GameObject(Engine& engine, ObjectId id, std::string name)
     transform->enableDelivered_ = true;
     transform->started_ = true;
     transform_ = transform.get();
+    transform->transform_ = transform_;
     components_.push_back(std::move(transform));
 }
 
@@ -85,7 +86,7 @@ void GameObject::refreshActive() {
     }
 }
 
-bool GameObject::destroyRequested() const {
+bool GameObject::markedOrUnderMarked() const {
     for (const Transform* t = transform_; t != nullptr; t = t->parent()) {
         if (t->gameObject().destroyMarked_) {
             return true;

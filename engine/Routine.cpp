@@ -26,7 +26,7 @@ Routine::~Routine() {
 void Routine::WaitAwaiter::await_suspend(Handle suspended) noexcept {
     RoutineState* state = suspended.promise().state;
     state->current = suspended;
-    state->wait = std::move(wait);
+    state->wait.take(std::move(wait));
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {

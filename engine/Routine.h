@@ -58,6 +58,25 @@ struct RoutineWait {
     std::int64_t frame = 0;  // earliest frame (Time::frameCount) to resume in
     double until = 0;        // Seconds: game time (Time::time); RealSeconds: Time::realtimeSinceStartup
     std::function<bool()> condition;
+
+    // Back to a plain frame wait; touches the condition only when one is held (the common wait has none).
+    void reset() {
+        kind = Kind::Frame;
+        frame = 0;
+        until = 0;
+        if (condition) {
+            condition = nullptr;
+        }
+    }
+    // Takes over next's wait the same way.
+    void take(RoutineWait&& next) {
+        kind = next.kind;
+        frame = next.frame;
+        until = next.until;
+        if (condition || next.condition) {
+            condition = std::move(next.condition);
+        }
+    }
 };
 
 // The scheduler's record of one started chain, shared by every routine awaited inside it.

@@ -47,7 +47,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     slot.stopRequested = false;
     ++live_;
     const RoutineHandle handle{index, slot.generation};
-    order_.push_back(handle);
+    order_.push_back(Started{&slot, index, slot.generation});
     resume(index);
     return handle;
 }
@@ -113,6 +113,7 @@ void RoutineScheduler::release(std::uint32_t index) {
     slot.stopRequested = false;
     ++slot.generation;
     --live_;
+    releasedSinceCompaction_ = true;
     if (root) {
         root.destroy();
     }
@@ -129,7 +130,7 @@ void RoutineScheduler::resume(std::uint32_t index) {
     Slot& slot = slots_[index];
     slot.running = true;
     std::coroutine_handle<> next = slot.state.current;
-    slot.state.wait = RoutineWait{};
+    slot.state.wait.reset();
     {
         const Engine::CallbackScope scope;
         next.resume();
@@ -151,9 +152,8 @@ void RoutineScheduler::resume(std::uint32_t index) {
     }
 }
 
-bool RoutineScheduler::ready(Slot& slot, bool endOfFrame) {
+bool RoutineScheduler::ready(Slot& slot, bool endOfFrame, std::int64_t frame) {
     const RoutineWait& wait = slot.state.wait;
-    const std::int64_t frame = Time::frameCount();
     if (frame < wait.frame || (wait.kind == RoutineWait::Kind::EndOfFrame) != endOfFrame) {
         return false;
     }
@@ -176,12 +176,13 @@ bool RoutineScheduler::ready(Slot& slot, bool endOfFrame) {
 }
 
 void RoutineScheduler::resumeWhere(bool endOfFrame) {
+    const std::int64_t frame = Time::frameCount();
     // Routines started during the step ran their first part already; they wait for a later step.
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const RoutineHandle handle = order_[i];
-        Slot* slot = find(handle);
-        if (slot == nullptr || slot->running || slot->stopRequested) {
+        const Started entry = order_[i];
+        Slot* slot = entry.slot;
+        if (!slot->live || slot->generation != entry.generation || slot->running || slot->stopRequested) {
             continue;
         }
         // A wait condition may stop its own routine; marked as running, the slot outlives the call.
@@ -189,7 +190,7 @@ void RoutineScheduler::resumeWhere(bool endOfFrame) {
         slot->running = true;
         try {
             const Engine::CallbackScope scope;
-            go = ready(*slot, endOfFrame);
+            go = ready(*slot, endOfFrame, frame);
         } catch (const std::exception& e) {
             reportFailure(*slot, e.what());
             slot->stopRequested = true;
@@ -199,12 +200,18 @@ void RoutineScheduler::resumeWhere(bool endOfFrame) {
         }
         slot->running = false;
         if (slot->stopRequested) {
-            release(handle.index);
+            release(entry.index);
         } else if (go) {
-            resume(handle.index);
+            resume(entry.index);
         }
     }
-    std::erase_if(order_, [this](RoutineHandle handle) { return find(handle) == nullptr; });
+    // Only a release makes entries stale, so a step in which no routine ended leaves the order as it is.
+    if (releasedSinceCompaction_) {
+        releasedSinceCompaction_ = false;
+        std::erase_if(order_, [](const Started& entry) {
+            return !entry.slot->live || entry.slot->generation != entry.generation;
+        });
+    }
 }
 
 void RoutineScheduler::resumeReady() {

@@ -57,13 +57,20 @@ private:
     const Slot* find(RoutineHandle handle) const;
     void resume(std::uint32_t index);
     void release(std::uint32_t index);
-    bool ready(Slot& slot, bool endOfFrame);
+    bool ready(Slot& slot, bool endOfFrame, std::int64_t frame);
     void reportFailure(const Slot& slot, const char* what) const;
     void resumeWhere(bool endOfFrame);
 
     std::deque<Slot> slots_;  // a deque: growing it never moves a slot that a promise points to
     std::vector<std::uint32_t> free_;
-    std::vector<RoutineHandle> order_;  // start order; stale entries are dropped after each step
+    // A started routine in start order; stale once its slot is released (the generation moves on).
+    struct Started {
+        Slot* slot;
+        std::uint32_t index;
+        std::uint32_t generation;
+    };
+    std::vector<Started> order_;  // stale entries are dropped after a step in which a routine ended
+    bool releasedSinceCompaction_ = false;
     std::size_t live_ = 0;
     std::int64_t endOfFrameBegun_ = 0;  // the last frame whose end-of-frame step has begun
 };
