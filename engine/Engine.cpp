@@ -81,6 +81,7 @@ GameObject& Engine::createObject(std::string name) {
     slot.object.reset(new GameObject(*this, ObjectId{index, slot.generation}, std::move(name)));
     GameObject* object = slot.object.get();
     objects_.push_back(object);
+    walkStale_ = true;
     return *object;
 }
 
@@ -200,26 +201,39 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::refreshWalk() {
+    walk_.clear();
+    for (GameObject* object : objects_) {
+        for (std::size_t j = 1; j < object->components_.size(); ++j) {
+            walk_.push_back(WalkEntry{object, object->components_[j].get()});
+        }
+    }
+    walkStale_ = false;
+}
+
 void Engine::runUpdates(bool late) {
-    // Objects made during the walk are appended and wait for the next frame: their components have not
-    // started yet. Nothing is freed before the destruction step, so the pointers stay valid.
-    const std::size_t count = objects_.size();
+    // One flat list of every component in walk order, built again only after objects or components came
+    // or went: the walk reads it front to back instead of chasing each object's list. Objects and
+    // components made during the walk are not in it and wait for the next frame (their components have
+    // not started yet anyway). Nothing is freed before the destruction step, so the pointers stay valid.
+    if (walkStale_) {
+        refreshWalk();
+    }
+    const std::size_t count = walk_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        GameObject* object = objects_[i];
-        const std::size_t components = object->components_.size();
-        for (std::size_t j = 1; j < components; ++j) {
-            if (!object->activeInHierarchy_ || object->destroyRequested()) {
-                break;
-            }
-            Component* component = object->components_[j].get();
-            if (!component->enableDelivered_ || !component->started_) {
-                continue;
-            }
-            if (late) {
-                component->guarded("lateUpdate", [component] { component->lateUpdate(); });
-            } else {
-                component->guarded("update", [component] { component->update(); });
-            }
+        const WalkEntry entry = walk_[i];
+        Component* component = entry.component;
+        // Between callbacks a component holds onEnable only while its object is active (going inactive
+        // delivers onDisable to all of them at once), so the object itself is looked at only when some
+        // object waits for its destruction.
+        if (!component->enableDelivered_ || !component->started_ ||
+            (markedAlive_ != 0 && entry.object->destroyRequested())) {
+            continue;
+        }
+        if (late) {
+            component->guarded("lateUpdate", [component] { component->lateUpdate(); });
+        } else {
+            component->guarded("update", [component] { component->update(); });
         }
     }
 }
@@ -307,6 +321,7 @@ void Engine::tearDown(std::vector<GameObject*>& roots) {
         root->transform().detachFromParent();
     }
     std::erase_if(objects_, [](const GameObject* object) { return object->tearingDown_; });
+    walkStale_ = true;
     // Children first, so that no object outlives its parent even for a moment.
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         ObjectSlot& slot = slots_[(*it)->id().index];

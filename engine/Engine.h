@@ -121,6 +121,7 @@ private:
 
     void deliverPostedMessages();
     void runStarts();
+    void refreshWalk();
     void runUpdates(bool late);
     void runHook(const std::function<void()>& hook, const char* name);
     template <class F>
@@ -135,6 +136,14 @@ private:
     std::vector<ObjectSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> objects_;
+    // Every component but the Transforms, in the order of the update walk; stale once objects or
+    // components came or went.
+    struct WalkEntry {
+        GameObject* object;
+        Component* component;
+    };
+    std::vector<WalkEntry> walk_;
+    bool walkStale_ = true;
     std::vector<ObjectId> marked_;
     // Live objects marked by destroy: while there are none, no object needs its parents searched.
     std::size_t markedAlive_ = 0;

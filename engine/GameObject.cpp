@@ -38,6 +38,7 @@ void GameObject::checkAlterable(const char* what) const {
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     components_.push_back(std::move(component));
+    engine_->walkStale_ = true;
     if (activeInHierarchy_) {
         added.deliverAwake();
         if (activeInHierarchy_ && !tearingDown_) {

@@ -25,6 +25,8 @@
 // in one routine step. Routines keep resuming at time scale 0; only WaitSeconds stands still.
 // A Routine value owns its coroutine frame: dropping one that was never started frees the frame.
 
+#include "engine/Time.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -59,16 +61,13 @@ struct RoutineWait {
     double until = 0;        // Seconds: game time (Time::time); RealSeconds: Time::realtimeSinceStartup
     std::function<bool()> condition;
 
-    // Back to a plain frame wait; touches the condition only when one is held (the common wait has none).
-    void reset() {
-        kind = Kind::Frame;
-        frame = 0;
-        until = 0;
+    // Frees the condition; touches it only when one is held (the common wait has none).
+    void dropCondition() {
         if (condition) {
             condition = nullptr;
         }
     }
-    // Takes over next's wait the same way.
+    // Takes over next's wait, touching the conditions only when one is held.
     void take(RoutineWait&& next) {
         kind = next.kind;
         frame = next.frame;
@@ -109,6 +108,7 @@ private:
     Handle release() { return std::exchange(handle_, {}); }
 
     struct WaitAwaiter;
+    struct TimedAwaiter;
     struct NestedAwaiter;
     struct FinalAwaiter;
 
@@ -126,11 +126,11 @@ public:
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
 
-        WaitAwaiter await_transform(WaitFrame wait);
-        WaitAwaiter await_transform(WaitSeconds wait);
-        WaitAwaiter await_transform(WaitRealSeconds wait);
+        TimedAwaiter await_transform(WaitFrame wait);
+        TimedAwaiter await_transform(WaitSeconds wait);
+        TimedAwaiter await_transform(WaitRealSeconds wait);
         WaitAwaiter await_transform(WaitUntil wait);
-        WaitAwaiter await_transform(WaitEndOfFrame wait);
+        TimedAwaiter await_transform(WaitEndOfFrame wait);
         NestedAwaiter await_transform(Routine&& routine);
         NestedAwaiter await_transform(Routine& routine);
         // Anything else would suspend without telling the scheduler when to resume.
@@ -145,6 +145,26 @@ struct Routine::WaitAwaiter {
     void await_suspend(Handle suspended) noexcept;
     void await_resume() const noexcept {}
 };
+// The waits without a condition, the ones awaited every frame: nothing to allocate, copy or free.
+struct Routine::TimedAwaiter {
+    RoutineWait::Kind kind;
+    std::int64_t frame;
+    double until;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Handle suspended) noexcept {
+        RoutineState* state = suspended.promise().state;
+        state->current = suspended;
+        state->wait.kind = kind;
+        state->wait.frame = frame;
+        state->wait.until = until;
+        state->wait.dropCondition();
+    }
+    void await_resume() const noexcept {}
+};
+
+inline Routine::TimedAwaiter Routine::promise_type::await_transform(WaitFrame) {
+    return {RoutineWait::Kind::Frame, Time::frameCount() + 1, 0};
+}
 struct Routine::NestedAwaiter {
     Routine owned;  // set when a temporary routine was awaited; frees the child with this frame
     Handle child;
