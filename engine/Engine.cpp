@@ -17,6 +17,9 @@ namespace {
 // off after this many rounds; the rest waits for the next frame.
 constexpr int kMaxDestroyRounds = 64;
 
+// How far ahead of the update walk components are fetched.
+constexpr std::size_t kPrefetchAhead = 8;
+
 void collectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
     for (Transform* child : object.transform().children()) {
@@ -221,6 +224,11 @@ void Engine::runUpdates(bool late) {
     }
     const std::size_t count = walk_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Components lie all over the heap: ask for the ones a few steps ahead now, so that the walk does
+        // not wait for memory at every one of them.
+        if (i + kPrefetchAhead < count) {
+            __builtin_prefetch(walk_[i + kPrefetchAhead].component);
+        }
         const WalkEntry entry = walk_[i];
         Component* component = entry.component;
         // Between callbacks a component holds onEnable only while its object is active (going inactive

@@ -59,30 +59,31 @@ struct RoutineWait {
     Kind kind = Kind::Frame;
     std::int64_t frame = 0;  // earliest frame (Time::frameCount) to resume in
     double until = 0;        // Seconds: game time (Time::time); RealSeconds: Time::realtimeSinceStartup
-    std::function<bool()> condition;
+    std::function<bool()> condition;  // held only while kind is Until
 
-    // Frees the condition; touches it only when one is held (the common wait has none).
+    // Frees the condition. Only an Until wait can hold one, so the common waits never touch it (it lies
+    // apart from what the scheduler reads of every routine).
     void dropCondition() {
-        if (condition) {
+        if (kind == Kind::Until) {
             condition = nullptr;
         }
     }
-    // Takes over next's wait, touching the conditions only when one is held.
+    // Takes over next's wait.
     void take(RoutineWait&& next) {
+        if (kind == Kind::Until || next.condition) {
+            condition = std::move(next.condition);
+        }
         kind = next.kind;
         frame = next.frame;
         until = next.until;
-        if (condition || next.condition) {
-            condition = std::move(next.condition);
-        }
     }
 };
 
 // The scheduler's record of one started chain, shared by every routine awaited inside it.
 struct RoutineState {
-    RoutineScheduler* scheduler = nullptr;
     std::coroutine_handle<> current;  // the innermost suspended routine: the one to resume
     RoutineWait wait;
+    RoutineScheduler* scheduler = nullptr;
 };
 
 class [[nodiscard]] Routine {
@@ -154,10 +155,10 @@ struct Routine::TimedAwaiter {
     void await_suspend(Handle suspended) noexcept {
         RoutineState* state = suspended.promise().state;
         state->current = suspended;
+        state->wait.dropCondition();
         state->wait.kind = kind;
         state->wait.frame = frame;
         state->wait.until = until;
-        state->wait.dropCondition();
     }
     void await_resume() const noexcept {}
 };

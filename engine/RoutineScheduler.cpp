@@ -15,8 +15,8 @@ namespace {
 // fixed steps ends after exactly that many frames despite the rounding of the summed frame times.
 constexpr double kTimeTolerance = 1e-9;
 // How far ahead of the walk slots and coroutine frames are fetched.
-constexpr std::size_t kPrefetchSlot = 8;
-constexpr std::size_t kPrefetchFrame = 4;
+constexpr std::size_t kPrefetchSlot = 16;
+constexpr std::size_t kPrefetchFrame = 8;
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
@@ -41,7 +41,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     }
     Slot& slot = slots_[index];
     slot.root = routine.release();
-    slot.state = RoutineState{this, slot.root, {}};
+    slot.state = RoutineState{slot.root, {}, this};
     slot.root.promise().state = &slot.state;
     slot.owner = &owner;
     ++owner.routineCount_;

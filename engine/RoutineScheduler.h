@@ -44,17 +44,18 @@ public:
     [[nodiscard]] std::int64_t endOfFrameTarget() const;
 
 private:
-    // What the routine step reads of every slot (the flags, the generation, the wait's kind and frame, the
-    // frame to resume) comes first, close together.
-    struct Slot {
+    // What the routine step reads and writes of every slot (the flags, the generation, the root, the
+    // frame to resume, the wait's kind, frame and time) comes first and fills one cache line; the rest
+    // (a wait's condition, the owner) follows. Four slots fill a block of the deque either way.
+    struct alignas(64) Slot {
         bool live = false;
         bool running = false;
         bool stopRequested = false;
         bool countedEndOfFrame = false;  // counted in endOfFrameWaits_
         std::uint32_t generation = 0;
         std::uint32_t index = 0;  // its place in slots_
-        RoutineState state;
         Routine::Handle root;
+        RoutineState state;
         Component* owner = nullptr;
     };
 
