@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -210,6 +211,14 @@ void Engine::refreshWalk() {
         for (std::size_t j = 1; j < object->components_.size(); ++j) {
             walk_.push_back(WalkEntry{object, object->components_[j].get()});
         }
+    }
+    // The types with an ExecutionOrder: negative orders before the rest, positive ones after, each in
+    // order and, within one order, in the order they were met. A component's order is fixed when it is
+    // added, so the sequence holds until the list goes stale.
+    if (orderedComponents_ > 0) {
+        std::stable_sort(walk_.begin(), walk_.end(), [](const WalkEntry& a, const WalkEntry& b) {
+            return a.component->executionOrder_ < b.component->executionOrder_;
+        });
     }
     walkStale_ = false;
 }

@@ -4,20 +4,14 @@
 
 #include "services/storage/Storage2.h"
 #include "services/storage/StorageFixture.h"
+#include "support/ReportingChild.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 using engine::Value;
 using services::Storage2;
@@ -27,71 +21,23 @@ namespace {
 
 const std::string kPass = "crash-test-phrase19";
 
-// A started commit_child with the read end of its report pipe.
+// A started commit_child with its reports read as commit numbers.
 class Child {
 public:
-    explicit Child(const std::filesystem::path& folder) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        const std::string reportFd = std::to_string(fds[1]);
-        const std::string program = QUORVEL_COMMIT_CHILD;
-        const std::string folderText = folder.string();
-        char* const args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
-                              const_cast<char*>(kPass.c_str()), const_cast<char*>(reportFd.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        reports = fds[0];
-        if (spawned != 0) {
-            ::close(reports);
-            throw std::runtime_error("cannot start " + program);
-        }
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        ::close(reports);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
+    explicit Child(const std::filesystem::path& folder)
+        : process(QUORVEL_COMMIT_CHILD, {folder.string(), kPass}) {}
     // The next reported commit, or nullopt at the end of the reports (the child is gone).
     std::optional<std::int32_t> nextReport() {
-        std::string line;
-        char c = 0;
-        while (true) {
-            const ssize_t got = ::read(reports, &c, 1);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return std::nullopt;
-            }
-            if (c == '\n') {
-                return std::stoi(line);
-            }
-            line.push_back(c);
+        const std::optional<std::string> line = process.nextLine();
+        if (!line) {
+            return std::nullopt;
         }
+        return std::stoi(*line);
     }
-    // Kills the child; true when SIGKILL ended it (and not a fault of its own first).
-    bool kill() {
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
+    bool kill() { return process.kill(); }
 
 private:
-    pid_t pid = -1;
-    int reports = -1;
+    testing_support::ReportingChild process;
 };
 
 class StorageCrashTest : public StorageFixture {};

@@ -1,0 +1,241 @@
+#pragma once
+// GCore: the game core, one per process (GCore::get), on top of the services facade. It keeps the player's
+// progress in the cloud storage "qo" with a transaction log (ProgressStorage): the keys below, the lives as
+// log item 0 and the orb total also as log item 1, so that what two devices earned apart adds up when their
+// saves meet. It builds the content managers (ships, artefacts, challenges), merges a conflicting save key by
+// key (resolveTransactionsLogConflict), and applies the lives rules with the one-hour refill.
+//
+// Every setter that changes saved progress commits at once (unless told not to); nothing is written at
+// pause or exit. Main thread only. Time is the engine's WallClock throughout.
+//
+// The run bracketing and end-of-run offer, achievements, pages, leaderboards and Facebook, the resource
+// loader and analytics complete this class; their fields and hooks are marked where they sit.
+
+#include "core/ArtifactsManager.h"
+#include "core/ChallengeManager.h"
+#include "core/ProgressClock.h"
+#include "core/Ship.h"
+#include "core/ShipsDataContainer.h"
+#include "core/ShipsManager.h"
+#include "services/BaseCore.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services {
+class CloudLogStorage2;
+}
+
+namespace core {
+
+class GCore : public services::BaseCore {
+public:
+    // The page the player is on, set by the screens.
+    enum class Pages : std::int32_t {
+        Main = 0,
+        Hangar = 1,
+        Settings = 3,
+        GameOver = 4,
+        Achievements = 5,
+        Leaderboard = 6,
+        Gameplay = 7,
+        Pause = 8,
+        Artifacts = 9,
+        Arcade = 10,
+        Challenges = 11
+    };
+
+    // ProgressKeys.
+    static constexpr const char* STORAGE_NAME = "qo";
+    static constexpr const char* KEY_ORBS = "or";
+    static constexpr const char* KEY_ZONE = "z";
+    static constexpr const char* KEY_ARCADE_SCORE = "arc";
+    static constexpr const char* KEY_RUNS_ENDED = "dth";
+    static constexpr const char* KEY_SECONDS_PLAYED = "pti";
+    static constexpr const char* KEY_SEGMENTS_PASSED = "sky";
+    static constexpr const char* KEY_SHARE_ZONE_PREFIX = "sz_";
+    static constexpr const char* KEY_CURRENT_SHIP = "cs";
+    static constexpr const char* KEY_SOUND = "snd";
+    static constexpr const char* KEY_LIVES_TIME = "ltm";
+    static constexpr const char* KEY_NOTIFICATION = "notf";
+    static constexpr const char* KEY_TUTORIAL = "t";
+    static constexpr const char* KEY_INTRO = "in";
+    static constexpr const char* KEY_ARTIFACTS_SEEN = "ris";
+    static constexpr const char* KEY_ARCADE_SEEN = "ais";
+    static constexpr const char* KEY_2X = "2x";
+    static constexpr const char* KEY_ADS = "ads";
+    static constexpr const char* KEY_SPECIAL_COUNT = "scc";
+    static constexpr const char* KEY_UNLOCKED_CHALLENGES = "ucs";
+    static constexpr const char* KEY_FRIEND_REQUESTS = "rst";
+    // The build setting holding the progress storage's pass phrase.
+    static constexpr const char* PASS_SETTING = "storage.progressPass";
+
+    // Transaction-log items.
+    static constexpr std::int32_t LIVES_ITEM = 0;
+    static constexpr std::int32_t ORBS_ITEM = 1;
+
+    // Lives.
+    static constexpr std::int32_t FULL_LIVES = 5;
+    static constexpr std::int32_t LIVES_REFILL_SECONDS = 3600;
+    static constexpr std::int32_t LIVES_REFILL_EARLY_SECONDS = 2;
+    static constexpr std::int32_t LIVES_NOTIFICATION_SECONDS = 3630;
+    static constexpr std::int32_t AD_LIVES = 10;
+    static constexpr const char* NOTIFICATION_TITLE = "Quorvel";
+
+    // Below this orb total the arcade counts as seen (it is not unlocked yet).
+    static constexpr std::int32_t ARCADE_SEEN_ORBS = 3000;
+    // The artefact section opens when the special-section count is above this.
+    static constexpr std::int64_t ARTIFACTS_SPECIAL_COUNT = 2;
+
+    using ShipCB = std::function<void(const Ship& ship)>;
+    using Duration = ProgressClock::Duration;
+
+    // The game core, made on the first call for the player this program is.
+    static GCore& get();
+    // Ends the game core (tests; a process keeps its core to the end).
+    static void destroyInstance();
+
+    explicit GCore(const engine::RuntimeInfo& runtime);
+    ~GCore() override;
+
+    // --- Storage and start-up ----------------------------------------------------------------------------
+    [[nodiscard]] services::CloudLogStorage2& getTransactionsLog() const;
+    using BaseCore::initCore;
+    // The start-up chain, then the rewarded-ads answer (and a preload), the package version request, the
+    // game's initCB, the notification permission request.
+    void initCore(DoneCB initCB) override;
+    [[nodiscard]] const std::optional<std::string>& getBuildVersion() const { return buildVersion; }
+    [[nodiscard]] bool areRewardAdsAvailable() const { return rewardAdsAvailable; }
+
+    // --- Progress accessors ------------------------------------------------------------------------------
+    std::int32_t getOrbs();
+    // Adds to the orb total (saturating), submits the total to the main leaderboard; commits when asked.
+    void addOrbs(std::int32_t orbs, bool commit);
+    std::int32_t getCurrentZone();
+    // Only raises: banks the run's orbs not yet added, then "z" = zone, commit.
+    void setCurrentZone(std::int32_t zone, std::int32_t orbsCollected);
+    // "cs" checked against the catalogue; the default ship when none is available.
+    std::string getCurrentShip();
+    void setCurrentShip(const std::string& ship);
+    bool hasCompletedTutorial();
+    void setHasCompletedTutorial();
+    bool hasWatchedIntro();
+    void setHasWatchedIntro();
+    [[nodiscard]] bool mustClearIntroAssetBundle() const { return clearIntroAssetBundle; }
+    std::int32_t getArcadeScore();
+    bool setArcadeScore(std::int32_t newScore, bool commit);
+    bool arcadeSeen();
+    bool getSoundState();
+    // "scc" through the int accessor.
+    std::int32_t getSpecialCount();
+    engine::Map getUnlockedChallenges();
+    bool isChallengeUnlocked(const std::string& id);
+    void challengeUnlocked(const std::string& id, bool commit);
+    void onChallengeUnlocked(const std::optional<std::string>& newChallengeId);
+    bool hasNewChallenge();
+    [[nodiscard]] bool startWith2xMultiplier() const { return true; }
+    [[nodiscard]] bool hasAds() const { return false; }
+
+    // --- Lives ---------------------------------------------------------------------------------------------
+    std::int32_t getLives(bool& refilled);
+    std::int32_t getLives();
+    void setLives(std::int32_t value, bool commit);
+    // Refill start + 1 hour - now; negative once due; zero while no refill start is set.
+    Duration getLivesRemainingTime();
+    void setLivesRefilledLabel(std::string localizedLabel) { livesRefilledLabel = std::move(localizedLabel); }
+    [[nodiscard]] const std::string& getLivesRefilledLabel() const { return livesRefilledLabel; }
+    [[nodiscard]] std::int32_t getAdLives() const { return AD_LIVES; }
+    [[nodiscard]] bool canWatchAdForLives() const { return rewardAdsAvailable; }
+    void watchAdForLives(BoolCB cb);
+    void cancelAdForLives() { shipRewardAdCB = nullptr; }
+    void onFoundLife();
+
+    // --- Managers and the ship catalogue ---------------------------------------------------------------
+    ArtifactsManager& getArtifactsManager() { return *artifactsManager; }
+    ChallengeManager& getChallengeManager() { return *challengeManager; }
+    ShipsDataContainer& getShipsDataContainer() { return *shipsDataContainer; }
+    // The catalogue; std::logic_error before the metadata hand-over.
+    ShipsManager& getShipsManager();
+    Ship* getShipById(const std::string& id) { return getShipsManager().getShipById(id); }
+    std::vector<Ship*> getNextShips() { return getShipsManager().getNextShips(); }
+    Ship* getUnseenShip() { return getShipsManager().getUnseenShip(); }
+    Ship* getFirstUnlockableShip() { return getShipsManager().getFirstUnlockableShip(); }
+    // The first call builds the catalogue; later calls change nothing.
+    void setShipsAndArtifactsMetaData(const engine::Map& shipsData, const std::string& defaultShipId,
+                                      const engine::Map& artifactsData);
+    void setUpdateDataCB(DoneCB cb) { updateDataCB = std::move(cb); }
+    void setSoundCallback(BoolCB cb) { soundsCB = std::move(cb); }
+    // Request kinds friends have completed: each names a ship that becomes available (one commit).
+    // Kinds that arrive before the catalogue exists are held until the hand-over.
+    void onFBRequestTypesCompleted(const std::vector<std::string>& types);
+    void setFBShipUnlockedCB(ShipCB cb) { fbShipUnlockedCB = std::move(cb); }
+    [[nodiscard]] Pages getCurrentPage() const { return currentPage; }
+
+    // --- Merge ---------------------------------------------------------------------------------------------
+    // Merges another version of the progress (its log items already merged by the storage) into ctl, key by
+    // key; a key of the wrong type is skipped with a log line and the rest merged. Does not commit.
+    void resolveTransactionsLogConflict(services::CloudLogStorage2& ctl, engine::Map newData);
+
+protected:
+    // The storage's data-changed event: the sound callback, then the data-updated callback when no run is on.
+    void onProgressDataChanged(bool userChanged);
+    void scheduleLivesNotification(std::int32_t scheduleInSeconds);
+    // The core's reward-ad starter for ships and lives: completion(false) at once without rewarded ads.
+    void showShipRewardAd(Ship::Completion completion);
+    // The friend-request starter of Facebook ships.
+    void askFriendsForShip(const std::string& kind,
+                           std::function<void(const std::optional<std::string>&)> endCB);
+    // The main leaderboard hears every new orb total.
+    void submitOrbTotal(std::int32_t total);
+
+    // Fields of the run bracketing, offers, pages and Facebook (completed with those rules).
+    bool rewardAdsAvailable = false;
+    BoolCB soundsCB;
+    Pages currentPage = Pages::Main;
+    std::string currentPageInfo;
+    DoneCB updateDataCB;
+    BoolCB rewardAdFinishCB;
+    bool shipsAlreadySet = false;
+    std::optional<std::string> buildVersion;
+    std::int32_t startZone = 0;
+    std::int32_t orbsSavedOnPause = 0;
+    bool hasGameStarted = false;
+    std::string defaultShip;
+    BoolCB shipRewardAdCB;
+    ShipCB fbShipUnlockedCB;
+    bool clearIntroAssetBundle = false;
+    bool isInArcadeMode = false;
+    bool inChallengeMode = false;
+    std::string startChallengeId;
+    std::string livesRefilledLabel = "Lives refilled!";
+
+private:
+    bool hasLivesStartTime();
+    ProgressClock::TimePoint getLivesStartTime();
+    void setLivesStartTime(bool clear);
+    // The refill hour starts again now (stored with its notification) and the storage commits.
+    void restartLivesHour();
+    // The pending ad is shown when one is loaded; otherwise one is loaded and shown on arrival.
+    void showOrLoadRewardAd();
+    void onRewardAdLoaded(bool loaded);
+    void onRewardAdShown(bool visible, bool completed);
+    void unlockShipsByFriends(const std::vector<std::string>& types);
+    void mergeUnlockedChallenges(const engine::Value& value);
+    void mergeFriendRequests(const engine::Map& other);
+    void mergeBiggerLong(services::CloudLogStorage2& ctl, const std::string& key, const engine::Value& value);
+    // Log item and "or" name one total: after a merge both hold the larger.
+    void reconcileOrbTotal(services::CloudLogStorage2& ctl);
+
+    services::CloudLogStorage2* progress = nullptr;
+    std::unique_ptr<ShipsDataContainer> shipsDataContainer;
+    std::unique_ptr<ShipsManager> shipsManager;
+    std::unique_ptr<ArtifactsManager> artifactsManager;
+    std::unique_ptr<ChallengeManager> challengeManager;
+    std::vector<std::string> heldFriendUnlocks;
+};
+
+}  // namespace core
