@@ -12,6 +12,9 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
 
 namespace engine {
 
@@ -29,6 +32,20 @@ void setError(std::string* error, std::string text) {
 }
 
 std::atomic<std::size_t> entryLimit{Archive::DEFAULT_MAX_ENTRY_BYTES};
+
+// libzip turns the time of every entry into a time_t with mktime, and glibc's mktime re-reads the time
+// zone each call while TZ is unset: a third of the time spent opening a small archive. Naming the system's
+// own zone file in TZ gives the same zone and lets glibc keep what it has read. Done once, before the
+// first archive opens; a TZ the user set is left as it is.
+void keepTimeZone() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("TZ") == nullptr) {
+            ::setenv("TZ", ":/etc/localtime", 0);
+            ::tzset();
+        }
+    });
+}
 
 }  // namespace
 
@@ -73,6 +90,7 @@ bool Archive::open(std::string* error) {
         setError(error, fmt::format("archive {} is empty", name_));
         return false;
     }
+    keepTimeZone();
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &zipError);

@@ -43,8 +43,18 @@ public:
 
     // The owner is known from the constructor on when the component is made by addComponent.
     // Throws std::logic_error for a component made outside addComponent.
-    [[nodiscard]] GameObject& gameObject() const;
-    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] GameObject& gameObject() const {
+        if (owner_ == nullptr) {
+            throwDetached();
+        }
+        return *owner_;
+    }
+    [[nodiscard]] Transform& transform() const {
+        if (transform_ == nullptr) {
+            throwDetached();
+        }
+        return *transform_;
+    }
 
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -101,6 +111,7 @@ private:
         }
     }
     void reportFailure(const char* callback, const char* what) const noexcept;
+    [[noreturn]] static void throwDetached();
 
     // Engine-side steps; each keeps the pairing of onEnable and onDisable whatever the callbacks do.
     void deliverAwake();
@@ -108,6 +119,7 @@ private:
     void deliverDisable();
 
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's, kept here: components reach it every frame
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;  // onEnable ran and its onDisable has not yet

@@ -132,6 +132,7 @@ private:
 
     void deliverPostedMessages();
     void runStarts();
+    void refreshWalk();
     void runUpdates(bool late);
     void runHook(const std::function<void()>& hook, const char* name);
     template <class F>
@@ -151,7 +152,17 @@ private:
     std::vector<ObjectSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> objects_;
+    // Every component but the Transforms, in the order of the update walk; stale once objects or
+    // components came or went.
+    struct WalkEntry {
+        GameObject* object;
+        Component* component;
+    };
+    std::vector<WalkEntry> walk_;
+    bool walkStale_ = true;
     std::vector<ObjectId> marked_;
+    // Live objects marked by destroy: while there are none, no object needs its parents searched.
+    std::size_t markedAlive_ = 0;
     std::vector<StartEntry> startQueue_;
     std::size_t orderedComponents_ = 0;  // live components whose type has a non-zero ExecutionOrder
     RoutineScheduler routines_;

@@ -4,9 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -168,71 +171,232 @@ private:
     std::size_t size_;
 };
 
-void appendString(std::string& out, const std::string& text) {
+// The length of the well-formed UTF-8 sequence starting at text[i], or 0 when none starts there (no
+// overlong forms, no surrogates, nothing past U+10FFFF: what the library accepts too).
+std::size_t utf8SequenceAt(std::string_view text, std::size_t i) {
+    const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byteAt(i);
+    std::size_t length = 0;
+    // The allowed range of the second byte; later ones are always 0x80..0xBF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byteAt(i + k);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// Characters a JSON string cannot hold as they are: the quote, the backslash and the control characters.
+// Bytes from 0x80 up start UTF-8 sequences and are checked.
+constexpr std::array<std::uint8_t, 256> kCharClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 0x20; ++c) {
+        table[static_cast<std::size_t>(c)] = 1;
+    }
+    table['"'] = 1;
+    table['\\'] = 1;
+    for (int c = 0x80; c < 0x100; ++c) {
+        table[static_cast<std::size_t>(c)] = 2;
+    }
+    return table;
+}();
+
+// The library's own rejection of a string that is not UTF-8, so that the message stays the same.
+[[noreturn]] void rejectString(const std::string& text) {
     try {
-        out += Library(text).dump(-1, ' ', false, Library::error_handler_t::strict);
+        static_cast<void>(Library(text).dump(-1, ' ', false, Library::error_handler_t::strict));
     } catch (const nlohmann::json::exception& error) {
         throw JsonError(withoutLibraryPrefix(error.what()));
     }
+    throw JsonError("invalid UTF-8 in a string");
 }
 
-void appendValue(std::string& out, const Value& value) {
-    switch (value.kind()) {
-        case Value::Kind::Null:
-            out += "null";
-            return;
-        case Value::Kind::Bool:
-            out += value.asBool() ? "true" : "false";
-            return;
-        case Value::Kind::Int32:
-            out += fmt::format("{}", value.asInt32());
-            return;
-        case Value::Kind::Int64:
-            out += fmt::format("{}", value.asInt64());
-            return;
-        case Value::Kind::Double: {
-            const double d = value.asDouble();
-            if (!std::isfinite(d)) {
-                throw JsonError(fmt::format("cannot write the double {} as JSON", d));
-            }
-            // The library writes the shortest text that reads back to the same double, with ".0" added
-            // to integral values.
-            out += Library(d).dump();
-            return;
-        }
-        case Value::Kind::String:
-            appendString(out, value.asString());
-            return;
-        case Value::Kind::Array: {
-            out += '[';
-            bool first = true;
-            for (const Value& item : value.asList()) {
-                if (!first) {
-                    out += ',';
+// Compact JSON into one growing buffer: each piece first makes room for its longest form, then writes
+// through a plain pointer, so that no character pays for a capacity check of its own.
+class Writer {
+public:
+    std::string take() {
+        out_.resize(used_);
+        return std::move(out_);
+    }
+
+    void value(const Value& value) {
+        switch (value.kind()) {
+            case Value::Kind::Null:
+                raw("null");
+                return;
+            case Value::Kind::Bool:
+                raw(value.asBool() ? std::string_view("true") : std::string_view("false"));
+                return;
+            case Value::Kind::Int32:
+                integer(value.asInt32());
+                return;
+            case Value::Kind::Int64:
+                integer(value.asInt64());
+                return;
+            case Value::Kind::Double: {
+                const double d = value.asDouble();
+                if (!std::isfinite(d)) {
+                    throw JsonError(fmt::format("cannot write the double {} as JSON", d));
                 }
-                first = false;
-                appendValue(out, item);
+                // The library's own formatter: the shortest text that reads back to the same double, with
+                // ".0" added to integral values.
+                char* at = room(kNumberRoom);
+                used_ = static_cast<std::size_t>(nlohmann::detail::to_chars(at, at + kNumberRoom, d) -
+                                                 out_.data());
+                return;
             }
-            out += ']';
-            return;
-        }
-        case Value::Kind::Object: {
-            out += '{';
-            bool first = true;
-            for (const auto& [key, item] : value.asMap()) {
-                if (!first) {
-                    out += ',';
+            case Value::Kind::String:
+                string(value.asString());
+                return;
+            case Value::Kind::Array: {
+                character('[');
+                bool first = true;
+                for (const Value& item : value.asList()) {
+                    if (!first) {
+                        character(',');
+                    }
+                    first = false;
+                    this->value(item);
                 }
-                first = false;
-                appendString(out, key);
-                out += ':';
-                appendValue(out, item);
+                character(']');
+                return;
             }
-            out += '}';
-            return;
+            case Value::Kind::Object:
+                map(value.asMap());
+                return;
         }
     }
-}
+
+    void map(const Map& map) {
+        character('{');
+        bool first = true;
+        for (const auto& [key, item] : map) {
+            if (!first) {
+                character(',');
+            }
+            first = false;
+            string(key);
+            character(':');
+            value(item);
+        }
+        character('}');
+    }
+
+private:
+    static constexpr std::size_t kNumberRoom = 64;
+
+    char* room(std::size_t size) {
+        if (out_.size() - used_ < size) {
+            out_.resize(std::max(out_.size() * 2, used_ + size + 256));
+        }
+        return out_.data() + used_;
+    }
+    void character(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    void raw(std::string_view text) {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
+    template <typename Integer>
+    void integer(Integer value) {
+        char* at = room(kNumberRoom);
+        used_ = static_cast<std::size_t>(std::to_chars(at, at + kNumberRoom, value).ptr - out_.data());
+    }
+
+    // Writes the text exactly as the library does with ensure_ascii off: the short escapes where JSON has
+    // them, \u00xx for the other control characters, everything else (0x7F and UTF-8 included) as it is.
+    void string(const std::string& text) {
+        const std::size_t size = text.size();
+        // Room for the text as it is and its quotes; an escape makes room for itself and the rest.
+        char* at = room(size + 2);
+        char* end = out_.data() + out_.size();
+        *at++ = '"';
+        std::size_t i = 0;
+        while (i < size) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            const std::uint8_t kind = kCharClass[byte];
+            if (kind == 0) {
+                *at++ = static_cast<char>(byte);
+                ++i;
+                continue;
+            }
+            if (kind == 2) {
+                const std::size_t length = utf8SequenceAt(text, i);
+                if (length == 0) {
+                    rejectString(text);
+                }
+                std::memcpy(at, text.data() + i, length);
+                at += length;
+                i += length;
+                continue;
+            }
+            if (static_cast<std::size_t>(end - at) < size - i + 6 + 1) {
+                used_ = static_cast<std::size_t>(at - out_.data());
+                at = room(size - i + 6 + 1);
+                end = out_.data() + out_.size();
+            }
+            *at++ = '\\';
+            switch (byte) {
+                case '\b':
+                    *at++ = 'b';
+                    break;
+                case '\t':
+                    *at++ = 't';
+                    break;
+                case '\n':
+                    *at++ = 'n';
+                    break;
+                case '\f':
+                    *at++ = 'f';
+                    break;
+                case '\r':
+                    *at++ = 'r';
+                    break;
+                case '"':
+                case '\\':
+                    *at++ = static_cast<char>(byte);
+                    break;
+                default: {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    *at++ = 'u';
+                    *at++ = '0';
+                    *at++ = '0';
+                    *at++ = kHex[byte >> 4];
+                    *at++ = kHex[byte & 0x0F];
+                    break;
+                }
+            }
+            ++i;
+        }
+        *at++ = '"';
+        used_ = static_cast<std::size_t>(at - out_.data());
+    }
+
+    std::string out_;
+    std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -249,9 +413,15 @@ Value parse(std::string_view text) {
 }
 
 std::string write(const Value& value) {
-    std::string out;
-    appendValue(out, value);
-    return out;
+    Writer writer;
+    writer.value(value);
+    return writer.take();
+}
+
+std::string write(const Map& map) {
+    Writer writer;
+    writer.map(map);
+    return writer.take();
 }
 
 }  // namespace engine::json

@@ -41,6 +41,8 @@ inline constexpr int kMaxDepth = 512;
 // they read back as doubles. Throws JsonError for a string that is not valid UTF-8 and for a NaN or
 // infinite double (JSON has no form for them).
 std::string write(const Value& value);
+// The same for a map, without making a Value of it first.
+std::string write(const Map& map);
 
 }  // namespace json
 }  // namespace engine

@@ -178,12 +178,19 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
         postMain([done] { (*done)(std::nullopt, false); });
         return;
     }
-    // The worker serialises this copy, so the game may go on changing the document meanwhile.
-    engine::Value copy(deepCopyDict(*data));
+    // The text is written here, so the game may go on changing the document meanwhile: writing it takes
+    // less time than copying the document for the worker would, and the worker frees one string, not a
+    // document of small allocations (which contended with the main thread's allocations).
+    std::optional<std::string> text;
+    try {
+        text = engine::json::write(*data);
+    } catch (const std::exception& e) {
+        engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
+    }
     const std::uint64_t ticket = StorageFiles::nextTicket();
     const std::optional<std::string> password = documentPassword(uInfo, false);
     const bool cloudOnly = uInfo && isCloudSyncAvailable && hasCloudOnlyUserData;
-    const std::optional<std::string> lastSerialized = serializedData;
+    const std::optional<std::string> lastSerialized = cloudOnly ? serializedData : std::nullopt;
     const std::string n = getName(uInfo, prefsName, false);
     const std::string filePath = getStoragePath(uInfo, n);
 
@@ -192,14 +199,8 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
         (*done)(std::nullopt, false);
     };
     runWorker(
-        [this, uInfo, index, copy = std::move(copy), ticket, password, encrypt = doEncrypt, cloudOnly,
-         lastSerialized, n, filePath, done, fail] {
-            std::optional<std::string> text;
-            try {
-                text = engine::json::write(copy);
-            } catch (const std::exception& e) {
-                engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
-            }
+        [this, uInfo, index, text = std::move(text), ticket, password, encrypt = doEncrypt, cloudOnly,
+         lastSerialized, n, filePath, done, fail]() mutable {
             onPreEncryptDataWorkerThread(uInfo, text, encrypt, pass, index);
             if (!text) {
                 postMain(fail);

@@ -1,7 +1,8 @@
 #pragma once
 // Storage2: a named, persistent key-value document. The game reads and changes the map in memory and saves
-// it with an explicit commit. Reading, decoding, encoding, encryption and file writing run on worker
-// threads; every result is applied on the main thread, where every operation of this class is called.
+// it with an explicit commit. A save writes the JSON text on the main thread (cheaper than a copy of the
+// document); reading, decoding, encryption and file writing run on worker threads; every result is applied
+// on the main thread, where every operation of this class is called.
 //
 // The commit protocol allows one save per storage in flight, folds every commit asked meanwhile into one
 // follow-up save, and ignores the completion of a save that a newer one has overtaken. A failed write is
@@ -61,7 +62,7 @@ public:
                                               std::int32_t commitIndex);
     // Main thread: a load result has become the document.
     virtual void onNewDataLoaded(const UserRef& uInfo) { static_cast<void>(uInfo); }
-    // Main thread: a save starts; runs before the document is copied.
+    // Main thread: a save starts; runs before the document is written as text.
     virtual void onDataPreCommit() {}
     // The stored name and the password for a user.
     [[nodiscard]] virtual std::string getName(const UserRef& uInfo, const std::string& n, bool force) const;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -208,6 +209,53 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{
                         Value(Map{{"b", Value(std::int32_t{1})}, {"a", Value(List{Value(2.5), Value()})}}),
                         R"({"b":1,"a":[2.5,null]})"}));
+
+// The stored documents were written by the JSON library itself; every string must still come out byte for
+// byte as it wrote it (and be refused with its message), or unchanged documents would be written again.
+TEST(Json, StringsAreWrittenExactlyAsTheLibraryWritesThem) {
+    std::vector<std::string> texts = {
+        "",
+        "plain",
+        "/slash/",
+        "\x7f del",
+        "\"quoted\" \\ back",
+        "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",  // 2, 3 and 4 bytes; the last code point
+        "\xc0\xaf",                                                 // overlong
+        "\xe0\x80\xaf",                                             // overlong
+        "\xed\xa0\x80",                                             // a surrogate
+        "\xf4\x90\x80\x80",                                         // past U+10FFFF
+        "ends in \xe2\x82",                                         // cut short
+        "\x80 lone continuation",
+        "\xff",
+        std::string(1000, 'a') + std::string(500, '\n'),  // escapes far beyond the room made for the text
+    };
+    for (int c = 0; c < 0x20; ++c) {
+        texts.push_back(std::string("<") + static_cast<char>(c) + ">");
+    }
+    for (const std::string& text : texts) {
+        std::string expected;
+        try {
+            expected = nlohmann::ordered_json(text).dump(-1, ' ', false,
+                                                         nlohmann::ordered_json::error_handler_t::strict);
+        } catch (const nlohmann::json::exception& e) {
+            expected = std::string("error: ") + e.what();
+        }
+        std::string written;
+        try {
+            written = json::write(Value(text));
+        } catch (const JsonError& e) {
+            written = std::string("error: ") + e.what();
+        }
+        if (expected.starts_with("error: ")) {
+            // The library's message without its "[json.exception...] " prefix.
+            ASSERT_TRUE(written.starts_with("error: ")) << text;
+            EXPECT_TRUE(expected.ends_with(written.substr(7))) << expected << " / " << written;
+        } else {
+            EXPECT_EQ(written, expected) << text;
+            EXPECT_EQ(json::write(Value(Map{{text, Value(1)}})), "{" + expected + ":1}");
+        }
+    }
+}
 
 TEST(Json, IntegerWidthsAndDoublesReadBackAsWritten) {
     // Both integer widths read back as 64-bit integers; doubles keep every bit, integral ones included.
