@@ -1,8 +1,10 @@
 // The desktop program: one window, the engine's frame loop, until the window is closed.
 #include "app/ArchiveFolders.h"
 #include "app/CreateServices.h"
+#include "engine/AppFolders.h"
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
+#include "engine/Terms.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +15,9 @@
 int main() {
     try {
         app::ArchiveFolders::use();
+        // The term tables the build put beside the built-in resources; the language is the system's.
+        engine::Terms::global().loadFolder(engine::AppFolders::resources() / "text");
+        engine::Terms::global().useSystemLanguage();
         engine::Engine engine;
         engine::DesktopDriver driver(engine, engine::WindowSettings{});
         std::string error;

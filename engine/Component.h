@@ -104,6 +104,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     std::uint32_t routineCount_ = 0;  // live routines started here: deactivation skips the search at 0
+    int executionOrder_ = 0;          // its type's ExecutionOrder, taken when it was added
 
     // Set by GameObject::addComponent around the construction, read by the constructor above.
     static thread_local GameObject* constructingOwner_;

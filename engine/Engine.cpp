@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -202,7 +203,37 @@ void Engine::runStarts() {
 void Engine::runUpdates(bool late) {
     // Objects made during the walk are appended and wait for the next frame: their components have not
     // started yet. Nothing is freed before the destruction step, so the pointers stay valid.
+    const auto run = [late](GameObject* object, Component* component) {
+        if (!object->activeInHierarchy_ || object->destroyRequested() || !component->enableDelivered_ ||
+            !component->started_) {
+            return;
+        }
+        if (late) {
+            component->guarded("lateUpdate", [component] { component->lateUpdate(); });
+        } else {
+            component->guarded("update", [component] { component->update(); });
+        }
+    };
+    // The types with an ExecutionOrder: negative orders before the rest, positive ones after, each in
+    // order and, within one order, in the order they were met.
+    std::vector<std::pair<GameObject*, Component*>> ordered;
     const std::size_t count = objects_.size();
+    if (orderedComponents_ > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = 1; j < objects_[i]->components_.size(); ++j) {
+                if (objects_[i]->components_[j]->executionOrder_ != 0) {
+                    ordered.emplace_back(objects_[i], objects_[i]->components_[j].get());
+                }
+            }
+        }
+        std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+            return a.second->executionOrder_ < b.second->executionOrder_;
+        });
+    }
+    std::size_t next = 0;
+    for (; next < ordered.size() && ordered[next].second->executionOrder_ < 0; ++next) {
+        run(ordered[next].first, ordered[next].second);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         GameObject* object = objects_[i];
         const std::size_t components = object->components_.size();
@@ -211,15 +242,13 @@ void Engine::runUpdates(bool late) {
                 break;
             }
             Component* component = object->components_[j].get();
-            if (!component->enableDelivered_ || !component->started_) {
-                continue;
-            }
-            if (late) {
-                component->guarded("lateUpdate", [component] { component->lateUpdate(); });
-            } else {
-                component->guarded("update", [component] { component->update(); });
+            if (component->executionOrder_ == 0) {
+                run(object, component);
             }
         }
+    }
+    for (; next < ordered.size(); ++next) {
+        run(ordered[next].first, ordered[next].second);
     }
 }
 

@@ -9,6 +9,7 @@
 //   3. start for the components that became active and enabled since, then update
 //   4. routines
 //   5. lateUpdate
+// (in steps 3 and 5, the component types given an ExecutionOrder run in its stated sequence)
 //   6. draw (the draw hook)
 //   7. end-of-frame routines
 //   8. deferred destruction, then a scene load asked for during the frame
@@ -137,6 +138,7 @@ private:
     std::vector<GameObject*> objects_;
     std::vector<ObjectId> marked_;
     std::vector<StartEntry> startQueue_;
+    std::size_t orderedComponents_ = 0;  // live components whose type has a non-zero ExecutionOrder
     RoutineScheduler routines_;
 
     std::mutex postedMutex_;

@@ -1,6 +1,10 @@
 #include "engine/GameObject.h"
 
+#include "engine/ExecutionOrder.h"
+
 #include <fmt/format.h>
+
+#include <typeindex>
 
 #include <stdexcept>
 
@@ -24,6 +28,9 @@ GameObject::GameObject(Engine& engine, ObjectId id, std::string name)
 GameObject::~GameObject() {
     // Newest first, the Transform last: a component may still reach the ones added before it.
     while (!components_.empty()) {
+        if (components_.back()->executionOrder_ != 0) {
+            --engine_->orderedComponents_;
+        }
         components_.pop_back();
     }
 }
@@ -36,6 +43,10 @@ void GameObject::checkAlterable(const char* what) const {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component& added = *component;
+    added.executionOrder_ = ExecutionOrder::of(std::type_index(typeid(added)));
+    if (added.executionOrder_ != 0) {
+        ++engine_->orderedComponents_;
+    }
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         added.deliverAwake();

@@ -4,7 +4,9 @@
 //
 // The content folder holds archives.json (the builds, their deploy types, on-demand tags and direct
 // dependencies, the web base address and the quality tag) and one folder per build, named by the build's
-// full name ("mainbundle.v4k", "prefabs"), whose files become the archive's entries by relative path.
+// full name ("mainbundle.v4k", "prefabs"), whose files become the archive's entries by relative path; a
+// build's "include" lists shared folders whose files it takes too (its own files win), so that variants
+// of one archive share their scenes.
 // Every archive is a zip file named by the build's file name with its content hash. The output folder
 // gets three layouts of the same archives:
 //   AssetBundles/<target>/   the development layout platform Other reads: the archives and the manifest
@@ -13,13 +15,20 @@
 //   Resources/               the built-in resources ab_manifest (manifest archive) and ab_manifest_meta
 // and an empty Data/ folder, the project data folder the development layout sits beside.
 //
+// Before anything is written, every content file (scene, template, record) of every build is read
+// through the engine's type registry, as the game would read it, and the term tables beside the content
+// folder (../text/<language>.json) are read and checked against English: broken content fails the
+// build with the file and the place inside it. The term tables go to Resources/text/.
+//
 // The output depends on the inputs alone: entries are sorted, times are fixed, and the compression level
 // is fixed, so the same content gives the same bytes and hashes.
 
 #include "engine/Archive.h"
 #include "engine/ArchiveManifest.h"
+#include "engine/ContentLibrary.h"
 #include "engine/Files.h"
 #include "engine/Json.h"
+#include "engine/Terms.h"
 #include "engine/Value.h"
 
 #include <zip.h>
@@ -30,6 +39,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +57,7 @@ struct Build {
     std::optional<std::string> tag;
     bool patch = false;
     std::vector<std::string> dependencies;
+    std::vector<std::string> includes;
     std::string fileName;
     std::string bytes;
 };
@@ -126,6 +137,63 @@ std::string packZip(const std::map<std::string, std::string>& entries, const fs:
     return bytes;
 }
 
+// Every build's entries, read as the game reads them: one library over all the archives' folders (the
+// shared ones too), since a scene in one archive uses the templates of another.
+void checkContent(const std::vector<Build>& builds,
+                  const std::map<std::string, std::map<std::string, std::string>>& entries,
+                  const fs::path& content) {
+    engine::ContentLibrary library(engine::TypeRegistry::global());
+    std::set<std::string> mounted;
+    for (const Build& build : builds) {
+        for (const std::string& folder : build.includes) {
+            if (mounted.insert(folder).second) {
+                library.mountFolder(content / folder);
+            }
+        }
+        library.mountFolder(content / build.fullName);
+    }
+    std::set<std::string> checked;
+    for (const auto& [build, files] : entries) {
+        for (const auto& [path, bytes] : files) {
+            (void)bytes;
+            if (checked.insert(path).second) {
+                library.check(path);
+            }
+        }
+    }
+}
+
+// The term tables: well-formed, English among them, and no key that English lacks.
+void checkTerms(const fs::path& folder) {
+    engine::Terms terms;
+    if (!fs::is_directory(folder)) {
+        return;
+    }
+    terms.loadFolder(folder);
+    const std::vector<std::string> languages = terms.languages();
+    if (std::find(languages.begin(), languages.end(), std::string(engine::Terms::kFallback)) ==
+        languages.end()) {
+        throw std::runtime_error("no English term table (en.json) in " + folder.string());
+    }
+    for (const std::string& language : languages) {
+        for (const std::string& key : terms.keysMissingInEnglish(language)) {
+            throw engine::LoadError(language + ".json", "/" + key, "a key English does not have");
+        }
+    }
+}
+
+void copyTerms(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    if (!fs::is_directory(from)) {
+        return;
+    }
+    for (const auto& [path, bytes] : collectEntries(from)) {
+        if (path.ends_with(".json") && path.find('/') == std::string::npos) {
+            writeFile(to / path, bytes);
+        }
+    }
+}
+
 std::optional<std::string> optionalText(const engine::Map& object, std::string_view key) {
     const engine::Value* value = object.find(key);
     return value != nullptr ? std::optional<std::string>(value->asString()) : std::nullopt;
@@ -143,7 +211,17 @@ void run(const fs::path& content, const fs::path& output, const std::string& tar
                     object.contains("patch"),
                     {},
                     {},
+                    {},
                     {}};
+        if (const engine::Value* includes = object.find("include")) {
+            for (const engine::Value& include : includes->asList()) {
+                const std::string& folder = include.asString();
+                if (folder.empty() || folder.find('/') != std::string::npos || folder.starts_with(".")) {
+                    throw std::runtime_error("bad include folder of " + fullName + ": " + folder);
+                }
+                build.includes.push_back(folder);
+            }
+        }
         if (const engine::Value* dependencies = object.find("dependencies")) {
             for (const engine::Value& dependency : dependencies->asList()) {
                 build.dependencies.push_back(dependency.asString());
@@ -155,6 +233,17 @@ void run(const fs::path& content, const fs::path& output, const std::string& tar
         }
         builds.push_back(std::move(build));
     }
+
+    std::map<std::string, std::map<std::string, std::string>> entries;
+    for (const Build& build : builds) {
+        std::map<std::string, std::string>& files = entries[build.fullName];
+        files = collectEntries(content / build.fullName);
+        for (const std::string& include : build.includes) {
+            files.merge(collectEntries(content / include));  // keeps the build's own on a clash
+        }
+    }
+    checkContent(builds, entries, content);
+    checkTerms(content.parent_path() / "text");
 
     const fs::path development = output / "AssetBundles" / target;
     const fs::path packaged = output / "Packaged" / "ab_data";
@@ -168,7 +257,7 @@ void run(const fs::path& content, const fs::path& output, const std::string& tar
 
     std::map<std::string, std::string> fileNames;
     for (Build& build : builds) {
-        build.bytes = packZip(collectEntries(content / build.fullName), scratch);
+        build.bytes = packZip(entries.at(build.fullName), scratch);
         const std::string hash = engine::Archive::contentHash(build.bytes);
         const std::size_t dot = build.fullName.find('.');
         build.fileName = dot == std::string::npos
@@ -215,6 +304,7 @@ void run(const fs::path& content, const fs::path& output, const std::string& tar
     writeFile(resources / "ab_manifest", manifestArchive);
     writeFile(resources / "ab_manifest_meta", metaText);
     writeFile(packaged / "ab_manifest_meta.json", metaText);
+    copyTerms(content.parent_path() / "text", resources / "text");
 }
 
 }  // namespace

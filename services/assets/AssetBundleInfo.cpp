@@ -1,6 +1,7 @@
 #include "services/assets/AssetBundleInfo.h"
 
 #include "engine/AppFolders.h"
+#include "engine/ContentLibrary.h"
 #include "services/BaseCore.h"
 #include "services/assets/AssetBundleLoader.h"
 #include "services/assets/AssetBundleManifestInfo.h"
@@ -271,6 +272,8 @@ void AssetBundleInfo::setProgress(int percent) {
 
 void AssetBundleInfo::setFinished(std::shared_ptr<engine::Archive> archive, const Text& error) {
     bundle = std::move(archive);
+    // The engine reads scenes, templates and records by name from every loaded archive.
+    engine::ContentLibrary::global().mountArchive(bundle);
     inLoading = false;
     // Taken out first: a waiting load may ask for this archive again from its
     // callback.
@@ -300,6 +303,7 @@ bool AssetBundleInfo::unload(const AssetBundleInfo* parent, bool force) {
         bundleLoader.getCore().getMisc().unloadOnDemandAsset(getOnDemandTag(), meta->isPatch);
     }
     if (bundle) {
+        engine::ContentLibrary::global().unmountArchive(*bundle);
         bundle->unload(true);
         bundle.reset();
     }

@@ -1,6 +1,7 @@
 #include "services/assets/AssetBundleLoader.h"
 
 #include "engine/ArchiveRequest.h"
+#include "engine/ContentLibrary.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessDriver.h"
 #include "services/assets/AssetBundleManager.h"
@@ -402,7 +403,15 @@ TEST(DesktopArchives, LoadTheBuiltArchivesThroughTheLoader) {
     Outcome prefabs;
     manager.load("prefabs", {}, {}, prefabs.finishedCB());
     ASSERT_TRUE(prefabs.finished);
-    EXPECT_TRUE(prefabs.archive->contains("assets/prefabs/forceinclude/placeholder.json"));
+    EXPECT_TRUE(prefabs.archive->contains("assets/prefabs/forceinclude/ship.json"));
+
+    // What the loader loads, the engine's content library reads by name.
+    engine::ContentLibrary& content = engine::ContentLibrary::global();
+    EXPECT_TRUE(content.hasScene("Gameplay"));
+    EXPECT_TRUE(content.hasResource("segments/standard_a"));
+    EXPECT_EQ(content.loadScene("Gameplay")->objects.size(), 4u);
+    manager.unload("mainbundle", true);
+    EXPECT_FALSE(content.hasScene("Gameplay"));
 }
 
 // In the running program the main-thread object polls the loader once per frame.

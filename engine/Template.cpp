@@ -1,0 +1,294 @@
+#include "engine/Template.h"
+
+#include "engine/ContentLibrary.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+const std::initializer_list<std::string_view> kInstanceKeys = {"template", "name", "active", "transform"};
+
+void readTransform(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
+    if (!value.isMap()) {
+        reader.expected("an object {\"position\", \"rotation\", \"scale\"}", value);
+    }
+    for (const auto& [key, member] : value.asMap()) {
+        const auto step = reader.at(key);
+        if (key == "position") {
+            spec.position = content::readVector3(member, reader);
+        } else if (key == "rotation") {
+            glm::vec3 degrees{0.0f};
+            if (member.isList()) {
+                degrees = content::readVector3(member, reader);
+            } else {
+                degrees.z = content::readFloat(member, reader);
+            }
+            spec.rotation = Transform::fromEulerDegrees(degrees);
+        } else if (key == "scale") {
+            if (member.isList()) {
+                const glm::vec3 scale = content::readVector3(member, reader);
+                spec.scale = {scale.x, scale.y, member.asList().size() > 2 ? scale.z : 1.0f};
+            } else {
+                spec.scale = glm::vec3(content::readFloat(member, reader));
+            }
+        } else {
+            reader.fail("unknown member '" + key + "' of a transform (position, rotation, scale)");
+        }
+    }
+}
+
+void readComponents(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
+    if (!value.isList()) {
+        reader.expected("a list of components", value);
+    }
+    for (std::size_t i = 0; i < value.asList().size(); ++i) {
+        const auto step = reader.at(i);
+        const Value& entry = value.asList()[i];
+        if (!entry.isMap()) {
+            reader.expected("a component {\"type\": ...}", entry);
+        }
+        const Value* typeName = entry.asMap().find("type");
+        if (typeName == nullptr) {
+            reader.fail("a component needs a \"type\"");
+        }
+        const TypeInfo* type = nullptr;
+        {
+            const auto at = reader.at("type");
+            const std::string name = content::readText(*typeName, reader);
+            type = reader.registry().find(name);
+            if (type == nullptr || type->role() != TypeRole::Component) {
+                reader.fail("unknown component type '" + name + "'");
+            }
+        }
+        reader.setObjectPathsAllowed(true);
+        spec.components.push_back({type, type->readFields(entry.asMap(), reader, {"type"})});
+        reader.setObjectPathsAllowed(false);
+    }
+}
+
+void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
+    if (!value.isMap()) {
+        reader.expected("an object", value);
+    }
+    const Map& members = value.asMap();
+    if (const Value* instanceName = members.find("template")) {
+        const auto step = reader.at("template");
+        std::shared_ptr<const Template> nested = content::readTemplate(*instanceName, reader);
+        if (!nested && reader.library() != nullptr) {
+            reader.fail("expected a template name");
+        }
+        if (nested && !nested->ready()) {
+            reader.fail("template '" + instanceName->asString() + "' contains itself");
+        }
+        if (nested) {
+            const Template::ObjectSpec& root = nested->root();
+            spec.name = root.name;
+            spec.tag = root.tag;
+            spec.layer = root.layer;
+            spec.active = root.active;
+            spec.position = root.position;
+            spec.rotation = root.rotation;
+            spec.scale = root.scale;
+        }
+        spec.instanceOf = std::move(nested);
+    }
+    for (const auto& [key, member] : members) {
+        const auto step = reader.at(key);
+        if (spec.instanceOf &&
+            std::find(kInstanceKeys.begin(), kInstanceKeys.end(), key) == kInstanceKeys.end()) {
+            reader.fail("an instance of a template takes only a name, an active flag and a transform");
+        }
+        if (key == "template") {
+            continue;
+        } else if (key == "name") {
+            spec.name = content::readText(member, reader);
+        } else if (key == "tag") {
+            spec.tag = content::readText(member, reader);
+        } else if (key == "layer") {
+            spec.layer = content::readInt(member, reader);
+            if (spec.layer < 0 || spec.layer > 31) {
+                reader.fail("a layer is 0 to 31");
+            }
+        } else if (key == "active") {
+            spec.active = content::readBool(member, reader);
+        } else if (key == "transform") {
+            readTransform(member, reader, spec);
+        } else if (key == "components") {
+            readComponents(member, reader, spec);
+        } else if (key == "children") {
+            if (!member.isList()) {
+                reader.expected("a list of objects", member);
+            }
+            spec.children.resize(member.asList().size());
+            for (std::size_t i = 0; i < member.asList().size(); ++i) {
+                const auto at = reader.at(i);
+                readObject(member.asList()[i], reader, spec.children[i]);
+            }
+        } else {
+            reader.fail(
+                "unknown member '" + key +
+                "' of an object (name, tag, layer, active, transform, components, children, template)");
+        }
+    }
+}
+
+// The object spec a path names, walking into template instances; nullptr when there is none.
+const Template::ObjectSpec* findSpec(const Template::ObjectSpec& root, std::string_view path) {
+    const Template::ObjectSpec* at = &root;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const std::vector<Template::ObjectSpec>& children =
+            at->instanceOf ? at->instanceOf->root().children : at->children;
+        const Template::ObjectSpec* next = nullptr;
+        for (const Template::ObjectSpec& child : children) {
+            if (child.name == name) {
+                next = &child;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        at = next;
+    }
+    return at;
+}
+
+bool hasComponent(const Template::ObjectSpec& spec, std::type_index type) {
+    const Template::ObjectSpec& own = spec.instanceOf ? spec.instanceOf->root() : spec;
+    for (const Template::ComponentSpec& component : own.components) {
+        if (component.type->type() == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t countObjects(const Template::ObjectSpec& spec) {
+    if (spec.instanceOf) {
+        return spec.instanceOf->objectCount();
+    }
+    std::size_t count = 1;
+    for (const Template::ObjectSpec& child : spec.children) {
+        count += countObjects(child);
+    }
+    return count;
+}
+
+// One component of the copy whose fields are set once every object exists.
+struct PendingFields {
+    void* component;
+    const Template::ComponentSpec* spec;
+    GameObject* templateRoot;
+};
+
+void buildObject(const Template::ObjectSpec& spec, GameObject& object, GameObject& templateRoot,
+                 std::vector<PendingFields>& pending) {
+    const Template::ObjectSpec& own = spec.instanceOf ? spec.instanceOf->root() : spec;
+    GameObject& root = spec.instanceOf ? object : templateRoot;
+    object.setTag(spec.tag);
+    object.setLayer(spec.layer);
+    Transform& transform = object.transform();
+    transform.setLocalPosition(spec.position);
+    transform.setLocalRotation(spec.rotation);
+    transform.setLocalScale(spec.scale);
+    for (const Template::ComponentSpec& component : own.components) {
+        pending.push_back({component.type->addTo(object), &component, &root});
+    }
+    for (const Template::ObjectSpec& childSpec : own.children) {
+        GameObject& child = GameObject::create(childSpec.name);
+        child.transform().setParent(&transform, false);
+        child.setActive(childSpec.active);
+        buildObject(childSpec, child, root, pending);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Template> Template::read(std::string name, const Value& file, ContentReader& reader) {
+    std::shared_ptr<Template> made(new Template());
+    made->readInto(std::move(name), file, reader);
+    return made;
+}
+
+void Template::readInto(std::string name, const Value& file, ContentReader& reader) {
+    name_ = std::move(name);
+    file_ = reader.file();
+    root_ = ObjectSpec{};
+    root_.name = name_;
+    readObject(file, reader, root_);
+    for (const ContentReader::ObjectPath& ref : reader.takeObjectPaths()) {
+        const ObjectSpec* target = findSpec(root_, ref.path);
+        if (target == nullptr) {
+            throw LoadError(file_, ref.pointer, "no object '" + ref.path + "' in template " + name_);
+        }
+        if (ref.component != std::type_index(typeid(GameObject)) && !hasComponent(*target, ref.component)) {
+            throw LoadError(
+                file_, ref.pointer,
+                "object '" + ref.path + "' of template " + name_ + " has no " + ref.componentName);
+        }
+    }
+    ready_ = true;
+}
+
+std::size_t Template::objectCount() const {
+    return countObjects(root_);
+}
+
+GameObject& Template::instantiate(glm::vec3 position, glm::quat rotation, Transform* parent) const {
+    GameObject& root = instantiate(parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    return root;
+}
+
+GameObject& Template::instantiate(Transform* parent) const {
+    if (!ready_) {
+        throw std::logic_error("template " + name_ + " is used while it is being read");
+    }
+    // Built inactive so that awake and onEnable run once, with every field set.
+    GameObject& root = GameObject::create(root_.name);
+    root.setActive(false);
+    if (parent != nullptr) {
+        try {
+            root.transform().setParent(parent, false);
+        } catch (...) {
+            GameObject::destroy(root);
+            throw;
+        }
+    }
+    try {
+        std::vector<PendingFields> pending;
+        pending.reserve(8);
+        buildObject(root_, root, root, pending);
+        for (const PendingFields& fields : pending) {
+            const InstanceContext instance(*fields.templateRoot);
+            for (const FieldSetter& set : fields.spec->setters) {
+                set(fields.component, &instance);
+            }
+        }
+    } catch (...) {
+        // A setter that refused its value: no half-built copy is left behind.
+        GameObject::destroy(root);
+        throw;
+    }
+    root.setActive(root_.active);
+    return root;
+}
+
+GameObject* InstanceContext::find(const std::string& path) const {
+    if (path.empty()) {
+        return &root_;
+    }
+    Transform* found = root_.transform().find(path);
+    return found != nullptr ? &found->gameObject() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// Every content file of the source tree, built through the game's registry the way the game builds it:
+// templates instantiated, records and scenes loaded, term tables read, English complete.
+
+#include "engine/ContentAssets.h"
+#include "engine/ContentLibrary.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Json.h"
+#include "engine/SceneManager.h"
+#include "engine/Terms.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = QUORVEL_CONTENT_DIR;
+
+// The folders the archives are packed from (builds and the shared folders they include).
+std::vector<fs::path> archiveFolders() {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(kContent / "archives")) {
+        if (entry.is_directory()) {
+            folders.push_back(entry.path());
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
+    engine::Engine engine;
+    engine::HeadlessDriver driver(engine);
+    engine::ContentLibrary library(engine::TypeRegistry::global());
+    for (const fs::path& folder : archiveFolders()) {
+        library.mountFolder(folder);
+    }
+    int templates = 0;
+    int records = 0;
+    int scenes = 0;
+    for (const fs::path& folder : archiveFolders()) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string path = fs::relative(entry.path(), folder).generic_string();
+            if (!entry.is_regular_file() || !path.ends_with(".json")) {
+                continue;
+            }
+            SCOPED_TRACE(folder.filename().string() + "/" + path);
+            EXPECT_NO_THROW(library.check(path));
+            const std::string stem = path.substr(0, path.size() - 5);
+            if (path.starts_with(engine::ContentLibrary::kSceneFolder)) {
+                ++scenes;
+                engine::SceneManager manager(engine, library);
+                manager.loadScene(stem.substr(engine::ContentLibrary::kSceneFolder.size()));
+                EXPECT_GT(engine.objectCount(), 0u);
+                driver.step();
+            } else if (path.starts_with(engine::ContentLibrary::kResourceFolder)) {
+                const std::string name = stem.substr(engine::ContentLibrary::kResourceFolder.size());
+                const engine::Value parsed = engine::json::parse(*engine::files::readWhole(entry.path()));
+                if (parsed.asMap().contains("record")) {
+                    ++records;
+                } else {
+                    ++templates;
+                    const auto made = library.loadTemplate(name);
+                    engine::GameObject& copy = made->instantiate();
+                    EXPECT_EQ(copy.name(), made->root().name);
+                    engine::GameObject::destroy(copy);
+                    driver.step();
+                }
+            }
+        }
+    }
+    EXPECT_GE(templates, 4);
+    EXPECT_GE(records, 3);
+    EXPECT_GE(scenes, 2);
+    EXPECT_EQ(library.loadRecord<engine::Palette>("palettes/neon")->colour("ship"),
+              *engine::Colour::fromHex("#5CF2FF"));
+}
+
+TEST(ContentFiles, TermTablesReadAndEnglishHasEveryKey) {
+    engine::Terms terms;
+    ASSERT_NO_THROW(terms.loadFolder(kContent / "text"));
+    const std::vector<std::string> languages = terms.languages();
+    ASSERT_NE(std::find(languages.begin(), languages.end(), "en"), languages.end());
+    for (const std::string& language : languages) {
+        EXPECT_TRUE(terms.keysMissingInEnglish(language).empty()) << language;
+    }
+    EXPECT_EQ(terms.get("menu.play"), "Play");
+}
+
+}  // namespace
