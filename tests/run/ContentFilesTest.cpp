@@ -1,4 +1,5 @@
-// Every content file of the source tree, built through the game's registry the way the game builds it:
+// Every content file of the source tree, built through the game's registry (the engine's and the game's
+// types) the way the game builds it:
 // templates instantiated, records and scenes loaded, term tables read, English complete.
 
 #include "engine/ContentAssets.h"
@@ -9,6 +10,7 @@
 #include "engine/Json.h"
 #include "engine/SceneManager.h"
 #include "engine/Terms.h"
+#include "run/GameTestTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ std::vector<fs::path> archiveFolders() {
 }
 
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
+    testing_support::useGameTypes();
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
     engine::ContentLibrary library(engine::TypeRegistry::global());
