@@ -17,18 +17,19 @@ namespace game {
 
 void registerGameTypes(engine::TypeRegistry& types) {
     using core::CollectableType;
-    types.enumeration<CollectableType>("CollectableType", {{"Orb", CollectableType::Orb},
-                                                           {"Multiplier", CollectableType::Multiplier},
-                                                           {"Shield", CollectableType::Shield},
-                                                           {"MegaJump", CollectableType::MegaJump},
-                                                           {"ArcadeExtraLife", CollectableType::ArcadeExtraLife},
-                                                           {"Mi", CollectableType::Mi},
-                                                           {"ChallengeFinish", CollectableType::ChallengeFinish},
-                                                           {"ArcadePowerUp", CollectableType::ArcadePowerUp},
-                                                           {"ArcadeScore", CollectableType::ArcadeScore},
-                                                           {"Artefact", CollectableType::Artefact},
-                                                           {"None", CollectableType::None},
-                                                           {"ArcadeScoreChainDash", CollectableType::ArcadeScoreChainDash}});
+    types.enumeration<CollectableType>("CollectableType",
+                                       {{"Orb", CollectableType::Orb},
+                                        {"Multiplier", CollectableType::Multiplier},
+                                        {"Shield", CollectableType::Shield},
+                                        {"MegaJump", CollectableType::MegaJump},
+                                        {"ArcadeExtraLife", CollectableType::ArcadeExtraLife},
+                                        {"Mi", CollectableType::Mi},
+                                        {"ChallengeFinish", CollectableType::ChallengeFinish},
+                                        {"ArcadePowerUp", CollectableType::ArcadePowerUp},
+                                        {"ArcadeScore", CollectableType::ArcadeScore},
+                                        {"Artefact", CollectableType::Artefact},
+                                        {"None", CollectableType::None},
+                                        {"ArcadeScoreChainDash", CollectableType::ArcadeScoreChainDash}});
     Difficulty::registerType(types);
     ArcadeZone::registerType(types);
     PopupTexts::registerType(types);

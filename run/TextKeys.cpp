@@ -9,7 +9,8 @@ void PopupTexts::registerType(engine::TypeRegistry& types) {
         .field("facebookAskLoginTitleText", &PopupTexts::facebookAskLoginTitleText)
         .field("facebookAskLoginDescriptionText", &PopupTexts::facebookAskLoginDescriptionText)
         .field("facebookAskRequestTitleText", &PopupTexts::facebookAskRequestTitleText)
-        .field("facebookAskRequestDescriptionInviteText", &PopupTexts::facebookAskRequestDescriptionInviteText)
+        .field("facebookAskRequestDescriptionInviteText",
+               &PopupTexts::facebookAskRequestDescriptionInviteText)
         .field("facebookAskRequestDescriptionRequestText",
                &PopupTexts::facebookAskRequestDescriptionRequestText)
         .field("facebookShipUnlockedTitleText", &PopupTexts::facebookShipUnlockedTitleText)
@@ -24,7 +25,8 @@ void PopupTexts::registerType(engine::TypeRegistry& types) {
 }
 
 void OtherTexts::registerType(engine::TypeRegistry& types) {
-    types.record<OtherTexts>("OtherTexts").field("unlockWithOrbsErrorText", &OtherTexts::unlockWithOrbsErrorText);
+    types.record<OtherTexts>("OtherTexts")
+        .field("unlockWithOrbsErrorText", &OtherTexts::unlockWithOrbsErrorText);
 }
 
 void GoalTexts::registerType(engine::TypeRegistry& types) {

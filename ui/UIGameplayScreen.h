@@ -79,7 +79,9 @@ class ToastController : public engine::Component {
 public:
     static ToastController* Instance() { return instance_; }
     void OpenGenericToast(const std::string& message) { toasts.push_back(message); }
-    void OpenAchievementsToast(const std::string& achievementId) { achievementToasts.push_back(achievementId); }
+    void OpenAchievementsToast(const std::string& achievementId) {
+        achievementToasts.push_back(achievementId);
+    }
     std::vector<std::string> toasts;
     std::vector<std::string> achievementToasts;
 

@@ -38,10 +38,12 @@ TEST_F(GoalTimelineTest, TheTimelineHoldsTheGatesShipsChallengesAndArcadeAscendi
                                [](const auto& a, const auto& b) { return a.requiredOrbs < b.requiredOrbs; }));
     EXPECT_EQ(all[0].type, GoalType::Zone);
     EXPECT_EQ(all[0].requiredOrbs, 100);
-    EXPECT_EQ(all[1].type, GoalType::Ship);  // ze02 at 500
+    EXPECT_EQ(all[1].type, GoalType::Ship);       // ze02 at 500
     EXPECT_EQ(all[2].type, GoalType::Challenge);  // ch01 at 800
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& g) { return g.type == GoalType::Zone; }), 2);
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& g) { return g.type == GoalType::Arcade; }), 1);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& g) { return g.type == GoalType::Zone; }),
+              2);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& g) { return g.type == GoalType::Arcade; }),
+              1);
     EXPECT_EQ(goals->getGoalTimeline().CurrentGoalType(), GoalType::Zone);
 }
 
@@ -69,13 +71,15 @@ TEST_F(GoalTimelineTest, ThePanelTextsBeforeAndAfterTheGate) {
     EXPECT_EQ(panel(false, false), std::vector<std::string>{"Survive the sprint to reach the next zone"});
 
     completeSprint();
-    EXPECT_EQ(panel(true, true), (std::vector<std::string>{"Welcome to a new zone",
-                                                           "Collect 500 orbs to unlock a new ship"}));
+    EXPECT_EQ(panel(true, true),
+              (std::vector<std::string>{"Welcome to a new zone", "Collect 500 orbs to unlock a new ship"}));
 
     router->RewardOrbs(500);  // the ship goal completes
-    EXPECT_EQ(panel(false, true), (std::vector<std::string>{"A new ship is waiting in the hangar",
-                                                            "Collect 800 orbs to unlock your first challenge"}));
-    EXPECT_EQ(panel(false, false), std::vector<std::string>{"Collect 800 orbs to unlock your first challenge"});
+    EXPECT_EQ(panel(false, true),
+              (std::vector<std::string>{"A new ship is waiting in the hangar",
+                                        "Collect 800 orbs to unlock your first challenge"}));
+    EXPECT_EQ(panel(false, false),
+              std::vector<std::string>{"Collect 800 orbs to unlock your first challenge"});
 }
 
 TEST_F(GoalTimelineTest, WithEverythingReachedOnlyTheNoGoalsLineIsLeft) {
@@ -96,8 +100,8 @@ TEST(GoalTimelineSort, EqualGoalsOfAShortListKeepTheirOrderLongListsEndAscending
     for (const W& goal : shortList.goals()) {
         types.push_back(goal.type);
     }
-    EXPECT_EQ(types, (std::vector<GoalType>{GoalType::Ship, GoalType::Zone, GoalType::Ship, GoalType::Challenge,
-                                            GoalType::Arcade}));
+    EXPECT_EQ(types, (std::vector<GoalType>{GoalType::Ship, GoalType::Zone, GoalType::Ship,
+                                            GoalType::Challenge, GoalType::Arcade}));
 
     engine::Random random(3);
     std::vector<W> many;

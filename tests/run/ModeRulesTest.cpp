@@ -131,7 +131,8 @@ TEST_F(ModeRulesTest, TheArcadeCyclePassesOverAnActiveShieldAndALockedOrTakenLif
     for (CollectableType kind : oneCycle()) {
         EXPECT_NE(kind, CollectableType::ArcadeExtraLife);  // one life per run
     }
-    EXPECT_EQ(router->GetCollectableTemplate(segment(SegmentGroupType::ArcadeRisk))->root().name, "ArcadePowerUp");
+    EXPECT_EQ(router->GetCollectableTemplate(segment(SegmentGroupType::ArcadeRisk))->root().name,
+              "ArcadePowerUp");
     EXPECT_EQ(router->GetCollectableTemplate(segment(SegmentGroupType::ArcadeEndurance)), nullptr);
 }
 

@@ -17,11 +17,11 @@
 #include "run/CollectablesController.h"
 #include "run/EventsController.h"
 #include "run/GameController.h"
+#include "run/GameTestTypes.h"
 #include "run/GoalTimelineController.h"
 #include "run/Player.h"
 #include "run/PlayerInput.h"
 #include "run/TimeScaleController.h"
-#include "run/GameTestTypes.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
 #include "world/Background.h"
@@ -61,21 +61,23 @@ public:
 class ScriptedSpawner : public game::SegmentSpawner {
 public:
     void SpawnSegment() override {
-        const game::SegmentGroupType type = upcoming.empty() ? game::SegmentGroupType::Slow : upcoming.front();
+        const game::SegmentGroupType type =
+            upcoming.empty() ? game::SegmentGroupType::Slow : upcoming.front();
         if (!upcoming.empty()) {
             upcoming.pop_front();
         }
         groups.push_back(std::make_unique<game::SegmentGroup>(game::SegmentGroup{type}));
-        engine::GameObject& object = engine::GameObject::create(std::string("Segment") + game::segmentGroupTypeName(type));
+        engine::GameObject& object =
+            engine::GameObject::create(std::string("Segment") + game::segmentGroupTypeName(type));
         auto& segment = object.addComponent<game::SegmentBase>();
         segment.SegmentGroup = groups.back().get();
         const float y = nextY;
         nextY += 6.0f;
         addSegment(segment, y + 6.0f);
-        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y + 3.0f, 0), false, false,
-                                                                           &segment, nullptr));
-        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y + 6.0f, 0), true, false,
-                                                                           &segment, nullptr));
+        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y + 3.0f, 0), false,
+                                                                           false, &segment, nullptr));
+        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y + 6.0f, 0), true,
+                                                                           false, &segment, nullptr));
         ++spawned;
     }
 

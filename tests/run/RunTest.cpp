@@ -90,9 +90,12 @@ TEST_F(RunTest, ADeathInTheTutorialRestartsAtOnceWithoutTheGameOverScreen) {
     startRun();
     router->CollectOrb();
     ship().Die();
-    ASSERT_TRUE(settle([this] { return controller->gameState() == GameState::Initialization ||
-                                       controller->gameState() == GameState::Gameplay; },
-                       400));
+    ASSERT_TRUE(settle(
+        [this] {
+            return controller->gameState() == GameState::Initialization ||
+                   controller->gameState() == GameState::Gameplay;
+        },
+        400));
     EXPECT_FALSE(screens->IsScreenOpen(gameOver));
     EXPECT_EQ(gcore->getOrbs(), 2);  // the run was still booked
 }

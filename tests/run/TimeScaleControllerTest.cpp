@@ -17,7 +17,8 @@ using game::TimeScaleController;
 
 class TimeScaleTest : public ::testing::Test {
 protected:
-    TimeScaleTest() : controller(engine::GameObject::create("TimeScale").addComponent<TimeScaleController>()) {}
+    TimeScaleTest()
+        : controller(engine::GameObject::create("TimeScale").addComponent<TimeScaleController>()) {}
     ~TimeScaleTest() override {
         engine::GameObject::destroy(controller.gameObject());
         driver.step();

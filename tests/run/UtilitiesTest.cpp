@@ -61,8 +61,8 @@ TEST(StringUtils, LocalizeFallsBackToTheKeyAndTheEnglishTestIgnoresCase) {
         const char* name;
         bool english;
     };
-    for (const Case& c : {Case{"English", true}, Case{"English (United Kingdom)", true}, Case{"ENGLISH", true},
-                          Case{"German", false}, Case{"", false}}) {
+    for (const Case& c : {Case{"English", true}, Case{"English (United Kingdom)", true},
+                          Case{"ENGLISH", true}, Case{"German", false}, Case{"", false}}) {
         EXPECT_EQ(StringUtils::IsLocaleEnglish(c.name), c.english) << c.name;
     }
     EXPECT_TRUE(StringUtils::IsLocaleEnglish());
@@ -75,11 +75,11 @@ TEST(StringUtils, ChallengeDescriptionsFillTheRewardByKind) {
         int count;
         const char* expected;
     };
-    for (const Case& c : {Case{CollectableType::ArcadeExtraLife, 1500, "Win 1,500"},
-                          Case{CollectableType::Multiplier, 0, "Win <sprite=2> <sprite=0>"},
-                          Case{CollectableType::Shield, 0, "Win <sprite=4>"},
-                          Case{CollectableType::MegaJump, 0, "Win <sprite=5>"},
-                          Case{CollectableType::Orb, 3, ""}}) {
+    for (const Case& c :
+         {Case{CollectableType::ArcadeExtraLife, 1500, "Win 1,500"},
+          Case{CollectableType::Multiplier, 0, "Win <sprite=2> <sprite=0>"},
+          Case{CollectableType::Shield, 0, "Win <sprite=4>"},
+          Case{CollectableType::MegaJump, 0, "Win <sprite=5>"}, Case{CollectableType::Orb, 3, ""}}) {
         core::ChallengeData challenge;
         challenge.rewardCollectableType = c.reward;
         challenge.rewardCount = c.count;
