@@ -34,9 +34,19 @@
 
 namespace {
 
-// An endless course of slow and special segments, two dash positions each.
+// An endless course of slow and special segments, two dash positions each; a completed segment goes, so
+// the scene stays the same size however long the run.
 class Course : public game::SegmentSpawner {
 public:
+    void onEnable() override { game::EventsController::OnSegmentCompleted.add(this, &Course::onCompleted); }
+    void onDisable() override {
+        game::EventsController::OnSegmentCompleted.remove(this, &Course::onCompleted);
+    }
+    void onCompleted(game::SegmentBase* completed, game::SegmentBase*) {
+        if (completed != nullptr) {
+            engine::GameObject::destroy(completed->gameObject());
+        }
+    }
     void SpawnSegment() override {
         const auto type =
             (spawned_++ % 3 == 2) ? game::SegmentGroupType::Special : game::SegmentGroupType::Slow;
