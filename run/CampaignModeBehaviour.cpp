@@ -13,6 +13,7 @@
 #include "run/GoalTimelineController.h"
 #include "run/Player.h"
 #include "run/PlayerShield.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
 

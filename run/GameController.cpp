@@ -26,9 +26,13 @@
 #include "run/StringUtils.h"
 #include "run/TimeScaleController.h"
 #include "services/bridge/GameLibTypes.h"
+#include "ui/ToastController.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIGenericPopup.h"
+#include "ui/UIMessageController.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UISettingsScreen.h"
 
 #include <fmt/format.h>
 

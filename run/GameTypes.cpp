@@ -8,8 +8,10 @@
 #include "run/ChallengeModeBehaviour.h"
 #include "run/CollectablesController.h"
 #include "run/GameController.h"
+#include "run/GoalTexts.h"
 #include "run/GoalTimelineController.h"
-#include "run/TextKeys.h"
+#include "run/OtherTexts.h"
+#include "run/PopupTexts.h"
 #include "run/TimeScaleController.h"
 #include "world/Background.h"
 

@@ -22,8 +22,12 @@
 #include "run/Player.h"
 #include "run/PlayerInput.h"
 #include "run/TimeScaleController.h"
+#include "ui/ToastController.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UIMessageController.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UISettingsScreen.h"
 #include "world/Background.h"
 
 #include <deque>

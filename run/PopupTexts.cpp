@@ -1,4 +1,4 @@
-#include "run/TextKeys.h"
+#include "run/PopupTexts.h"
 
 #include "engine/TypeRegistry.h"
 
@@ -22,29 +22,6 @@ void PopupTexts::registerType(engine::TypeRegistry& types) {
         .field("facebookConnectTitleText", &PopupTexts::facebookConnectTitleText)
         .field("facebookConnectDescriptionBonus", &PopupTexts::facebookConnectDescriptionBonus)
         .field("facebookConnectDescriptionText", &PopupTexts::facebookConnectDescriptionText);
-}
-
-void OtherTexts::registerType(engine::TypeRegistry& types) {
-    types.record<OtherTexts>("OtherTexts")
-        .field("unlockWithOrbsErrorText", &OtherTexts::unlockWithOrbsErrorText);
-}
-
-void GoalTexts::registerType(engine::TypeRegistry& types) {
-    types.record<GoalTexts>("GoalTexts")
-        .field("zoneNumbers", &GoalTexts::zoneNumbers)
-        .field("reachZoneGateTextFormat", &GoalTexts::reachZoneGateTextFormat)
-        .field("zoneGateOpenFirstTextFormat", &GoalTexts::zoneGateOpenFirstTextFormat)
-        .field("zoneGateOpenSecondTextFormat", &GoalTexts::zoneGateOpenSecondTextFormat)
-        .field("reachNewShipTextFormat", &GoalTexts::reachNewShipTextFormat)
-        .field("newShipAvailableTextFormat", &GoalTexts::newShipAvailableTextFormat)
-        .field("afterGateFirstTextFormat", &GoalTexts::afterGateFirstTextFormat)
-        .field("noGoalsLeftTextFormat", &GoalTexts::noGoalsLeftTextFormat)
-        .field("reachNewChallengeTextFormat", &GoalTexts::reachNewChallengeTextFormat)
-        .field("newChallengeAvailableTextFormat", &GoalTexts::newChallengeAvailableTextFormat)
-        .field("reachArcadeTextFormat", &GoalTexts::reachArcadeTextFormat)
-        .field("arcadeAvailableTextFormat", &GoalTexts::arcadeAvailableTextFormat)
-        .field("reachFirstChallengeTextFormat", &GoalTexts::reachFirstChallengeTextFormat)
-        .field("firstChallengeAvailableTextFormat", &GoalTexts::firstChallengeAvailableTextFormat);
 }
 
 }  // namespace game
