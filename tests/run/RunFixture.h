@@ -105,6 +105,13 @@ public:
     std::vector<std::string> calls;
 };
 
+// A screen that keeps the data it was last entered with.
+class RecordingScreen : public game::UIScreenBase {
+public:
+    void OnEnter(const std::any& data) override { entered = data; }
+    std::any entered;
+};
+
 class RunFixture : public CoreFixture {
 protected:
     RunFixture() {
@@ -152,8 +159,8 @@ protected:
         gameOver = &make<game::UIGameOverScreen>("GameOver");
         goalPanel = &gameOver->gameObject().addComponent<game::UIGoalProgressPanel>();
         settings = &make<game::UISettingsScreen>("Settings");
-        popup = &make<game::UIScreenBase>("Popup");
-        leaderboard = &make<game::UIScreenBase>("Leaderboard");
+        popup = &make<RecordingScreen>("Popup");
+        leaderboard = &make<RecordingScreen>("Leaderboard");
         artefacts = &make<game::UIScreenBase>("Artefacts");
         screens->Screens.GameplayScreen = hud;
         screens->Screens.GameOverScreen = gameOver;
@@ -204,8 +211,8 @@ protected:
     game::UIGameOverScreen* gameOver = nullptr;
     game::UIGoalProgressPanel* goalPanel = nullptr;
     game::UISettingsScreen* settings = nullptr;
-    game::UIScreenBase* popup = nullptr;
-    game::UIScreenBase* leaderboard = nullptr;
+    RecordingScreen* popup = nullptr;
+    RecordingScreen* leaderboard = nullptr;
     game::UIScreenBase* artefacts = nullptr;
     game::GoalTimelineController* goals = nullptr;
     game::CollectablesController* router = nullptr;
