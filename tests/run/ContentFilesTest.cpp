@@ -1,6 +1,6 @@
-// Every content file of the source tree, built through the game's registry (the engine's and the game's
-// types) the way the game builds it:
-// templates instantiated, records and scenes loaded, term tables read, English complete.
+// Every content file of the source tree, built through the game's registry (the engine's types and the
+// game's) the way the game builds it: templates instantiated, records and scenes loaded, term tables read,
+// English complete.
 
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"

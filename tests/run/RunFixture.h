@@ -105,6 +105,15 @@ public:
     std::vector<std::string> calls;
 };
 
+// The run controller, with the controller vibrations it asked for.
+class RecordingRun : public game::GameController {
+public:
+    std::vector<game::ScreenSide> vibrations;
+
+protected:
+    void vibrate(game::ScreenSide side) override { vibrations.push_back(side); }
+};
+
 // A screen that keeps the data it was last entered with.
 class RecordingScreen : public game::UIScreenBase {
 public:
@@ -144,8 +153,12 @@ protected:
     }
 
     // The game core (with its catalogue) and the gameplay scene, through its first frame.
-    void openGameplay(game::GameMode mode = game::GameMode::Campaign) {
+    void openGameplay(game::GameMode mode = game::GameMode::Campaign,
+                      const std::function<void(core::GCore&)>& beforeScene = {}) {
         gcore = &startCore();
+        if (beforeScene) {
+            beforeScene(*gcore);
+        }
         const core::ProgressRecords& r = records();
         timeScale = &make<game::TimeScaleController>("TimeScale");
         audio = &make<RecordingAudio>("Audio");
@@ -181,7 +194,7 @@ protected:
             l.challenges = r.challenges;
         });
         spawner = &make<ScriptedSpawner>("Spawner");
-        controller = &make<game::GameController>("Run", [&r, mode](game::GameController& g) {
+        controller = &make<RecordingRun>("Run", [&r, mode](RecordingRun& g) {
             g.spacecraftsData = r.ships;
             g.artefactData = r.artifacts;
             g.setGameMode(mode);
@@ -218,7 +231,7 @@ protected:
     game::CollectablesController* router = nullptr;
     ScriptedLevel* level = nullptr;
     ScriptedSpawner* spawner = nullptr;
-    game::GameController* controller = nullptr;
+    RecordingRun* controller = nullptr;
 };
 
 }  // namespace testing_support

@@ -331,4 +331,26 @@ TEST_F(RunTest, AMegaJumpCarriesTheShipToTheEndOfTheNextSpecialSegment) {
     EXPECT_EQ(camera->followType(), game::CameraFollowType::Gameplay);
 }
 
+TEST_F(RunTest, ASparkVibratesAfterItsDelayUnlessTheRunEndedMeanwhile) {
+    openGameplay();
+    startRun();
+    game::EventsController::TriggerOnCollisionSparks(game::ScreenSide::Left);
+    driver.runFor(0.1);
+    EXPECT_EQ(controller->vibrations, std::vector<game::ScreenSide>{game::ScreenSide::Left});
+    game::EventsController::TriggerOnCollisionSparks(game::ScreenSide::Right);
+    ship().Die();  // within the 0.08 s
+    driver.runFor(0.1);
+    EXPECT_EQ(controller->vibrations.size(), 1u);
+}
+
+TEST_F(RunTest, TheTransitionerHearsTheSceneIsReadyOnlyOnceTheIntroWasWatched) {
+    openGameplay();  // a first launch: the intro plays on top and confirms the scene itself
+    EXPECT_EQ(transitioner->readyConfirmations, 0);
+}
+
+TEST_F(RunTest, ALaterLaunchConfirmsTheSceneWhenTheScreensAreSetUp) {
+    openGameplay(GameMode::Campaign, [](core::GCore& game) { game.setHasWatchedIntro(); });
+    EXPECT_EQ(transitioner->readyConfirmations, 1);
+}
+
 }  // namespace
