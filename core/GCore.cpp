@@ -1206,6 +1206,20 @@ void GCore::sendFriendRequest(const std::string& kind, std::int32_t friends, std
                                                              });
 }
 
+// ===== Level pieces and quality
+// =============================================================================
+
+ResourceLoader& GCore::getResourceLoader() {
+    if (!resourceLoader) {
+        resourceLoader = std::make_unique<ResourceLoader>(getAssetBundleManager());
+    }
+    return *resourceLoader;
+}
+
+QualityData GCore::getQualityData() {
+    return QualityData(getAssetBundleManager().getQualityTag());
+}
+
 // ===== Rewarded ads
 // =========================================================================================
 

@@ -18,6 +18,8 @@
 #include "core/ChallengeManager.h"
 #include "core/GameEndedResult.h"
 #include "core/ProgressClock.h"
+#include "core/QualityData.h"
+#include "core/ResourceLoader.h"
 #include "core/Ship.h"
 #include "core/ShipsDataContainer.h"
 #include "core/ShipsManager.h"
@@ -272,6 +274,12 @@ public:
     static std::int32_t getFBReqFriendsCollectOrbs(const std::string& kind);
     static std::int32_t getFBReqFriendsPrize(const std::string& kind);
 
+    // --- Level pieces and quality ------------------------------------------------------------------------
+    // The loader of the archive "prefabs", made (and its archive load started) at the first call.
+    ResourceLoader& getResourceLoader();
+    // From the archive manifest's quality tag.
+    QualityData getQualityData();
+
     // --- Lives ---------------------------------------------------------------------------------------------
     std::int32_t getLives(bool& refilled);
     std::int32_t getLives();
@@ -411,6 +419,7 @@ private:
 
     services::CloudLogStorage2* progress = nullptr;
     std::unique_ptr<AchievementsManager> achievementsManager;
+    std::unique_ptr<ResourceLoader> resourceLoader;
     std::unique_ptr<ShipsDataContainer> shipsDataContainer;
     std::unique_ptr<ShipsManager> shipsManager;
     std::unique_ptr<ArtifactsManager> artifactsManager;

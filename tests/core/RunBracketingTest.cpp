@@ -59,16 +59,13 @@ public:
 class RunBracketingTest : public CoreFixture {
 protected:
     GCore& startCoreWithAds(int adsToLoad) {
-        auto made = std::make_unique<AdsBackend>();
-        ads = made.get();
-        ads->adsToLoad = adsToLoad;
-        NComm::setInstance(std::move(made));
-        bridge = ads;
-        GCore& game = GCore::get();
-        bool done = false;
-        game.initCore([&] { done = true; });
-        EXPECT_TRUE(settle([&] { return done; })) << "start-up did not finish";
-        return game;
+        makeBackend = [this, adsToLoad] {
+            auto made = std::make_unique<AdsBackend>();
+            ads = made.get();
+            ads->adsToLoad = adsToLoad;
+            return made;
+        };
+        return startCore();
     }
 
     // One whole campaign run; the offer it ended with (none when it is still waiting).
