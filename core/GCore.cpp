@@ -752,8 +752,11 @@ const char* platformName(services::NComm::Platform platform) {
     return "Unknown";
 }
 
+}  // namespace
+
 // The board of the build settings' table for this platform ("leaderboards.<table>.<board>").
-std::string leaderboardId(services::NComm::Platform platform, std::int32_t storeVariant, const char* board) {
+std::string GCore::leaderboardIdOf(services::NComm::Platform platform, std::int32_t storeVariant,
+                                   const char* board) {
     using services::NComm;
     const char* table = nullptr;
     switch (platform) {
@@ -779,18 +782,16 @@ std::string leaderboardId(services::NComm::Platform platform, std::int32_t store
     return services::Settings::build().text(std::string("leaderboards.") + table + "." + board);
 }
 
-}  // namespace
-
 std::string GCore::getMainLeaderboardId(bool) const {
-    return leaderboardId(platform, getStoreVariant(), "main");
+    return leaderboardIdOf(platform, getStoreVariant(), "main");
 }
 
 std::string GCore::getArcadeLeaderboardId(bool) const {
-    return leaderboardId(platform, getStoreVariant(), "arcade");
+    return leaderboardIdOf(platform, getStoreVariant(), "arcade");
 }
 
 std::string GCore::getMiniGameLeaderboardId(bool) const {
-    return leaderboardId(platform, getStoreVariant(), "minigame");
+    return leaderboardIdOf(platform, getStoreVariant(), "minigame");
 }
 
 services::MarketInfo GCore::getMarketInfo() const {

@@ -211,6 +211,9 @@ public:
     // The board identifiers of this platform (view makes no difference). "Platform not implemented: " +
     // platform on ThirdParty outside the Facebook store.
     std::string getMainLeaderboardId(bool view = false) const;
+    // The identifier of board ("main", "arcade", "minigame") on a platform with that store variant.
+    static std::string leaderboardIdOf(services::NComm::Platform platform, std::int32_t storeVariant,
+                                       const char* board);
     std::string getArcadeLeaderboardId(bool view = false) const;
     std::string getMiniGameLeaderboardId(bool view = false) const;
 
