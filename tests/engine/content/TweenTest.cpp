@@ -56,6 +56,25 @@ TEST_F(TweenTest, MoveStepsOnTheNextFramesAndCompletesOnce) {
     EXPECT_EQ(tween::activeCount(), 0u);
 }
 
+TEST_F(TweenTest, RotateTakesTheShortWayAndRestartLoopsBeginAgain) {
+    tween::rotate(transform, {0, 0, 90}, 1.0f)->setEase(Ease::Linear);
+    driver.step(5);
+    EXPECT_NEAR(transform.eulerAngles().z, 45.0f, 1e-2f);
+    driver.step(5);
+    EXPECT_NEAR(transform.eulerAngles().z, 90.0f, 1e-2f);
+    tween::rotate(transform, {0, 0, -90}, 1.0f)->setEase(Ease::Linear);  // 180 degrees either way
+    tween::rotate(GameObject::create("Dial").transform(), {0, 0, 270}, 1.0f)->setEase(Ease::Linear);
+    driver.step(5);
+    EXPECT_NEAR(GameObject::find("Dial")->transform().eulerAngles().z, 315.0f, 1e-2f);  // -90 through -45
+
+    float value = -1;
+    tween::value(0, 1, 1.0f, [&](float v) { value = v; })
+        ->setEase(Ease::Linear)
+        .setLoops(2, LoopType::Restart);
+    driver.step(15);
+    EXPECT_NEAR(value, 0.5f, 1e-4f);
+}
+
 TEST_F(TweenTest, DelayYoyoLoopsAndEasing) {
     std::vector<float> seen;
     tween::value(0, 1, 1.0f, [&](float v) { seen.push_back(v); })
