@@ -11,7 +11,9 @@
 // The run controller brackets every run with a start and an end: the core takes a life (arcade, challenge),
 // banks a campaign run's orbs at pauses and zone changes and at the end, books the run's figures and
 // achievements, and hands the game-over screen a result; after a campaign run that result is one
-// end-of-run offer, picked by a fixed first-match chain.
+// end-of-run offer, picked by a fixed first-match chain. Around the progress it offers the screens the
+// game's services: pages and presence, leaderboards, the sound setting, sharing, the Facebook login with
+// its one-time reward, invites and friend requests, and the loader of the level pieces.
 
 #include "core/AchievementsManager.h"
 #include "core/ArtifactsManager.h"
@@ -368,7 +370,7 @@ protected:
     // The main leaderboard hears every new orb total.
     void submitOrbTotal(std::int32_t total);
 
-    // Fields of the run bracketing, offers, pages and Facebook (completed with those rules).
+    // Fields of the runs, the end-of-run offer, pages and Facebook.
     bool rewardAdsAvailable = false;
     BoolCB soundsCB;
     Pages currentPage = Pages::Main;

@@ -406,6 +406,13 @@ TEST_F(RunBracketingTest, TheBonusVideoNeedsEnoughOrbsALoadedAdAndAStartAboveThe
         200, [&](const GameEndedResult& r) { offer = r; }, 60.0F, 1, 10, false, std::nullopt);
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->endType, GameEndType::NONE) << "a run started in the first zone has no bonus video";
+
+    // Beyond the tables' last zone a run earns as in the last one instead of failing the game over.
+    progress().set("z", 6);
+    offer = campaignRun(game, 50);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->endType, GameEndType::REWARD_VIDEO);
+    EXPECT_EQ(offer->additionalOrbs, 225);
 }
 
 TEST_F(RunBracketingTest, AWatchedBonusVideoPaysOnceAndAnUnwatchedOneNothing) {
