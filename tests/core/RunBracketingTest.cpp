@@ -135,7 +135,10 @@ TEST_F(RunBracketingTest, StartingTwiceOrEndingUnstartedFailsAndChangesNothing) 
 TEST_F(RunBracketingTest, CampaignOrbsAreBankedAtPausesAndTheEndOnlyOnce) {
     GCore& game = startCore();
     handOverRecords(game);
+    game.setHasWatchedIntro();
+    ASSERT_TRUE(game.mustClearIntroAssetBundle());
     game.onGameStarted();
+    EXPECT_FALSE(game.mustClearIntroAssetBundle()) << "the intro's archive is let go at the first run";
     game.onGamePaused(30);
     EXPECT_EQ(game.getOrbs(), 30);
     game.onGamePaused(30);
