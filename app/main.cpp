@@ -1,6 +1,7 @@
 // The desktop program: one window, the engine's frame loop, until the window is closed.
 #include "app/ArchiveFolders.h"
 #include "app/CreateServices.h"
+#include "app/SoundAndInput.h"
 #include "engine/AppFolders.h"
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
@@ -25,6 +26,7 @@ int main() {
             fmt::print(stderr, "{}\n", error);
             return 1;
         }
+        app::useSoundAndInput(engine);
         createServices(engine);
         return driver.run();
     } catch (const std::exception& e) {

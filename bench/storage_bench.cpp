@@ -1,9 +1,15 @@
 // The game storage's commit and load of a progress-sized document (about 2,000 keys, encrypted with the
-// game storage's pass phrase), each beside the cipher alone on the same text, so that what the protocol
-// adds (copy, JSON, worker thread, atomic write with its syncs, the main-thread hand-back) shows.
+// game storage's pass phrase), each beside its floor: the least any program has to do for the same result,
+// written straight on OpenSSL, POSIX and nlohmann. Run them interleaved, so that each ratio comes from one
+// run and machine noise falls on both sides alike:
+//   storage_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
 //
 // Commit: from commit() to its completion on the main thread; the document changes every time, so every
-// commit writes. Load: from masterInit to the loaded document on the main thread.
+// commit writes. Its floor: PBKDF2, AES-256-CBC and Base64 of the same JSON text, then a temporary file,
+// fsync, rename and an fsync of the folder. commitMainThreadShare: the part of a commit spent in commit()
+// on the main thread (the frame the game loses).
+// Load: from masterInit to the loaded document on the main thread. Its floor: read the file, Base64,
+// PBKDF2, AES-256-CBC and a parse into an nlohmann document.
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/HeadlessDriver.h"
@@ -12,9 +18,15 @@
 #include "services/bridge/ThreadBehaviour.h"
 #include "services/storage/Crypt.h"
 #include "services/storage/Storage2.h"
+#include "services/storage/StringCipher.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -121,6 +133,85 @@ void commitProgress(benchmark::State& state) {
 }
 BENCHMARK(commitProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void commitMainThreadShare(benchmark::State& state) {
+    World world;
+    CountingStorage storage("qo", passPhrase(), false);
+    load(world, storage);
+    for (const auto& [key, value] : progressDocument()) {
+        storage.set(key, value);
+    }
+    int n = 0;
+    for (auto _ : state) {
+        storage.set("k0", ++n);
+        const int before = storage.finished;
+        const auto start = std::chrono::steady_clock::now();
+        storage.commit();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        world.stepUntil([&] { return storage.finished > before; });
+    }
+}
+BENCHMARK(commitMainThreadShare)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// --- Floors ----------------------------------------------------------------------------------------------
+
+const unsigned char* bytes(std::string_view s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+std::string floorKey() {
+    const std::string& salt = services::StringCipher::parameters().salt;
+    std::string key(32, '\0');
+    PKCS5_PBKDF2_HMAC(passPhrase().data(), static_cast<int>(passPhrase().size()), bytes(salt),
+                      static_cast<int>(salt.size()), 1000, EVP_sha1(), 32,
+                      reinterpret_cast<unsigned char*>(key.data()));
+    return key;
+}
+
+std::string floorCipher(std::string_view in, const std::string& key, bool encrypt) {
+    const std::string& iv = services::StringCipher::parameters().initVectorBytes;
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(context, EVP_aes_256_cbc(), nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0);
+    std::string out(in.size() + 16, '\0');
+    int produced = 0;
+    int last = 0;
+    auto* target = reinterpret_cast<unsigned char*>(out.data());
+    EVP_CipherUpdate(context, target, &produced, bytes(in), static_cast<int>(in.size()));
+    EVP_CipherFinal_ex(context, target + produced, &last);
+    EVP_CIPHER_CTX_free(context);
+    out.resize(static_cast<std::size_t>(produced + last));
+    return out;
+}
+
+void syncedWrite(const std::string& path, std::string_view text) {
+    const std::string temporary = path + "_tm";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::abort();
+    }
+    const int folder = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    ::fsync(folder);
+    ::close(folder);
+}
+
+void commitFloor(benchmark::State& state) {
+    World world;
+    const std::string path = (world.dataFolder / "floor").string();
+    std::string json = engine::json::write(engine::Value(progressDocument()));
+    for (auto _ : state) {
+        // One digit changes, as k0 does in the commit above.
+        json[6] = static_cast<char>('0' + state.iterations() % 10);
+        const std::string cipher = floorCipher(json, floorKey(), true);
+        std::string text((cipher.size() + 2) / 3 * 4 + 1, '\0');
+        const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes(cipher),
+                                           static_cast<int>(cipher.size()));
+        text.resize(static_cast<std::size_t>(length));
+        syncedWrite(path, text);
+    }
+}
+BENCHMARK(commitFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void loadProgress(benchmark::State& state) {
     World world;
     {
@@ -139,6 +230,23 @@ void loadProgress(benchmark::State& state) {
     }
 }
 BENCHMARK(loadProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void loadFloor(benchmark::State& state) {
+    World world;
+    const std::string path = (world.dataFolder / "floor").string();
+    syncedWrite(
+        path, services::Crypt::encrypt(engine::json::write(engine::Value(progressDocument())), passPhrase()));
+    for (auto _ : state) {
+        const std::string text = *engine::files::readWhole(path);
+        std::string cipher(text.size() / 4 * 3, '\0');
+        const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(cipher.data()), bytes(text),
+                                           static_cast<int>(text.size()));
+        const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+        cipher.resize(static_cast<std::size_t>(length) - padding);
+        benchmark::DoNotOptimize(nlohmann::json::parse(floorCipher(cipher, floorKey(), false)));
+    }
+}
+BENCHMARK(loadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void encryptProgressText(benchmark::State& state) {
     const std::string json = engine::json::write(engine::Value(progressDocument()));

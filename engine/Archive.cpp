@@ -10,7 +10,11 @@
 
 #include <fmt/format.h>
 #include <array>
+#include <atomic>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
 
 namespace engine {
 
@@ -25,6 +29,22 @@ void setError(std::string* error, std::string text) {
     if (error != nullptr) {
         *error = std::move(text);
     }
+}
+
+std::atomic<std::size_t> entryLimit{Archive::DEFAULT_MAX_ENTRY_BYTES};
+
+// libzip turns the time of every entry into a time_t with mktime, and glibc's mktime re-reads the time
+// zone each call while TZ is unset: a third of the time spent opening a small archive. Naming the system's
+// own zone file in TZ gives the same zone and lets glibc keep what it has read. Done once, before the
+// first archive opens; a TZ the user set is left as it is.
+void keepTimeZone() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("TZ") == nullptr) {
+            ::setenv("TZ", ":/etc/localtime", 0);
+            ::tzset();
+        }
+    });
 }
 
 }  // namespace
@@ -70,6 +90,7 @@ bool Archive::open(std::string* error) {
         setError(error, fmt::format("archive {} is empty", name_));
         return false;
     }
+    keepTimeZone();
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &zipError);
@@ -136,17 +157,40 @@ std::optional<std::string> Archive::readLocked(std::string_view path, std::strin
         setError(error, fmt::format("no entry {} in archive {}", path, name_));
         return std::nullopt;
     }
+    zip_stat_t entry;
+    zip_stat_init(&entry);
+    if (zip_stat_index(handle_, static_cast<zip_uint64_t>(index), 0, &entry) != 0 ||
+        (entry.valid & ZIP_STAT_SIZE) == 0) {
+        setError(error, fmt::format("cannot read {} in archive {}: {}", path, name_, zip_strerror(handle_)));
+        return std::nullopt;
+    }
+    const std::size_t limit = maxEntryBytes();
+    if (entry.size > limit) {
+        setError(error, fmt::format("cannot read {} in archive {}: it declares {} bytes, more than the {} an "
+                                    "entry may have",
+                                    path, name_, entry.size, limit));
+        return std::nullopt;
+    }
     zip_file_t* file = zip_fopen_index(handle_, static_cast<zip_uint64_t>(index), 0);
     if (file == nullptr) {
         setError(error, fmt::format("cannot read {} in archive {}: {}", path, name_, zip_strerror(handle_)));
         return std::nullopt;
     }
-    // The sizes in the headers are outside input, so nothing is reserved from them; libzip checks the
-    // entry's CRC once the whole entry has been read.
+    // The sizes in the headers are outside input, so nothing is reserved from them, and the entry may
+    // inflate to no more than it declares; libzip checks the entry's CRC once the whole entry has been
+    // read.
+    const std::size_t declared = static_cast<std::size_t>(entry.size);
     std::string data;
     std::array<char, 16384> chunk{};
     for (;;) {
         const zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+        if (got > 0 && static_cast<std::size_t>(got) > declared - data.size()) {
+            setError(error, fmt::format("cannot read {} in archive {}: it inflates to more than the {} bytes "
+                                        "it declares",
+                                        path, name_, declared));
+            zip_fclose(file);
+            return std::nullopt;
+        }
         if (got < 0) {
             setError(error, fmt::format("cannot read {} in archive {}: {}", path, name_,
                                         zip_error_strerror(zip_file_get_error(file))));
@@ -199,6 +243,14 @@ void Archive::unload(bool unloadAllLoadedObjects) {
     if (unloadAllLoadedObjects) {
         loaded_.clear();
     }
+}
+
+void Archive::setMaxEntryBytes(std::size_t bytes) {
+    entryLimit.store(bytes, std::memory_order_relaxed);
+}
+
+std::size_t Archive::maxEntryBytes() {
+    return entryLimit.load(std::memory_order_relaxed);
 }
 
 std::uint32_t Archive::crc32(std::string_view bytes) {

@@ -5,6 +5,7 @@
 
 #include "engine/ArchiveManifest.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -58,6 +59,14 @@ public:
     // Closes the archive. With unloadAllLoadedObjects the objects loaded from it are released too; without,
     // they stay with the archive object until it is destroyed. Idempotent.
     void unload(bool unloadAllLoadedObjects);
+
+    // The most bytes one entry may inflate to; a larger entry is refused by read and load, and so is one
+    // that inflates to more than its header declares. Tiny archives can declare or hold entries of many
+    // gigabytes, so without a cap one read could take all memory. Thread-safe; the services set it from
+    // their settings.
+    static void setMaxEntryBytes(std::size_t bytes);
+    [[nodiscard]] static std::size_t maxEntryBytes();
+    static constexpr std::size_t DEFAULT_MAX_ENTRY_BYTES = std::size_t{256} << 20;
 
     // CRC-32 (the zip and PNG polynomial) of the bytes.
     [[nodiscard]] static std::uint32_t crc32(std::string_view bytes);

@@ -138,6 +138,7 @@ void ArchiveRequest::startTransfer() {
     HttpRequest http;
     http.url = download_.url;
     http.timeoutSeconds = download_.timeoutSeconds;
+    http.maxBodyBytes = download_.maxBytes;
     transfer_ = HttpTransfer::start(std::move(http));
 }
 

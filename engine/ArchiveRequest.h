@@ -6,6 +6,7 @@
 #include "engine/BackgroundResult.h"
 #include "engine/Http.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,9 @@ struct ArchiveDownload {
     // CRC-32 of the whole file, 0 for none.
     std::uint32_t crc = 0;
     double timeoutSeconds = 30;
+    // The largest archive taken; a larger download fails.
+    std::size_t maxBytes = DEFAULT_MAX_BYTES;
+    static constexpr std::size_t DEFAULT_MAX_BYTES = std::size_t{256} << 20;
 };
 
 class ArchiveRequest {

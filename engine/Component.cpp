@@ -12,19 +12,15 @@ namespace engine {
 
 thread_local GameObject* Component::constructingOwner_ = nullptr;
 
-Component::Component() : owner_(std::exchange(constructingOwner_, nullptr)) {}
+// The Transform itself is made before its object has one; the object sets its transform_ then.
+Component::Component()
+    : owner_(std::exchange(constructingOwner_, nullptr)),
+      transform_(owner_ != nullptr ? owner_->transform_ : nullptr) {}
 
 Component::~Component() = default;
 
-GameObject& Component::gameObject() const {
-    if (owner_ == nullptr) {
-        throw std::logic_error("Component is not attached to an object (make it with addComponent)");
-    }
-    return *owner_;
-}
-
-Transform& Component::transform() const {
-    return gameObject().transform();
+void Component::throwDetached() {
+    throw std::logic_error("Component is not attached to an object (make it with addComponent)");
 }
 
 bool Component::isActiveAndEnabled() const {

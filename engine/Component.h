@@ -32,6 +32,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+struct Contact;
 
 class Component {
 public:
@@ -42,8 +43,18 @@ public:
 
     // The owner is known from the constructor on when the component is made by addComponent.
     // Throws std::logic_error for a component made outside addComponent.
-    [[nodiscard]] GameObject& gameObject() const;
-    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] GameObject& gameObject() const {
+        if (owner_ == nullptr) {
+            throwDetached();
+        }
+        return *owner_;
+    }
+    [[nodiscard]] Transform& transform() const {
+        if (transform_ == nullptr) {
+            throwDetached();
+        }
+        return *transform_;
+    }
 
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -60,6 +71,14 @@ public:
     virtual void onApplicationPause([[maybe_unused]] bool paused) {}
     virtual void onApplicationFocus([[maybe_unused]] bool focused) {}
     virtual void onApplicationQuit() {}
+    // Contacts, in the physics step (see Collider and PhysicsWorld): with a trigger, and between solid
+    // colliders. Reach the collider's object and its body's object.
+    virtual void onTriggerEnter([[maybe_unused]] const Contact& contact) {}
+    virtual void onTriggerStay([[maybe_unused]] const Contact& contact) {}
+    virtual void onTriggerExit([[maybe_unused]] const Contact& contact) {}
+    virtual void onCollisionEnter([[maybe_unused]] const Contact& contact) {}
+    virtual void onCollisionStay([[maybe_unused]] const Contact& contact) {}
+    virtual void onCollisionExit([[maybe_unused]] const Contact& contact) {}
     // A named message with a text argument (GameObject::sendMessage); return true when handled.
     virtual bool onMessage([[maybe_unused]] std::string_view method,
                            [[maybe_unused]] std::string_view argument) {
@@ -77,6 +96,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class RoutineScheduler;
+    friend class PhysicsWorld;
 
     // Runs one callback; an exception is logged, never passed on.
     template <class F>
@@ -91,6 +111,7 @@ private:
         }
     }
     void reportFailure(const char* callback, const char* what) const noexcept;
+    [[noreturn]] static void throwDetached();
 
     // Engine-side steps; each keeps the pairing of onEnable and onDisable whatever the callbacks do.
     void deliverAwake();
@@ -98,6 +119,7 @@ private:
     void deliverDisable();
 
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's, kept here: components reach it every frame
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;  // onEnable ran and its onDisable has not yet

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 #include <fmt/format.h>
@@ -14,9 +15,8 @@ namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// OpenSSL takes int sizes; larger inputs go through in pieces of these sizes (multiples of 3, 4 and 16).
+// OpenSSL takes int sizes; larger inputs go through in pieces of these sizes (multiples of 3 and 16).
 constexpr std::size_t kEncodeChunk = 3u << 20;
-constexpr std::size_t kDecodeChunk = 4u << 20;
 constexpr std::size_t kCipherChunk = 1u << 30;
 
 constexpr std::size_t kKeySize = 32;
@@ -123,42 +123,83 @@ std::string base64Encode(std::string_view bytes) {
     return text;
 }
 
-std::string base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) {
-        throw CryptoError(fmt::format("Base64 text length {} is not a multiple of 4", text.size()));
+namespace {
+
+constexpr std::uint8_t kNotBase64 = 0x80;
+
+// The six bits of each alphabet character; kNotBase64 for every other byte.
+constexpr std::array<std::uint8_t, 256> kBase64Values = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kNotBase64);
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
     }
-    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
-    const std::size_t body = text.size() - padding;
+    return table;
+}();
+
+[[noreturn]] void rejectBase64Character(std::string_view text, std::size_t body) {
     for (std::size_t i = 0; i < body; ++i) {
-        if (kAlphabet.find(text[i]) == std::string_view::npos) {
+        if (kBase64Values[static_cast<unsigned char>(text[i])] == kNotBase64) {
             throw CryptoError(text[i] == '='
                                   ? fmt::format("Base64 padding '=' at position {} before the end", i)
                                   : fmt::format("invalid Base64 character (code {}) at position {}",
                                                 static_cast<int>(static_cast<unsigned char>(text[i])), i));
         }
     }
+    throw CryptoError("invalid Base64 text");
+}
+
+}  // namespace
+
+std::string base64Decode(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        throw CryptoError(fmt::format("Base64 text length {} is not a multiple of 4", text.size()));
+    }
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    const std::size_t body = text.size() - padding;
+    const auto valueAt = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(kBase64Values[static_cast<unsigned char>(text[i])]);
+    };
+
+    std::string bytes(body * 3 / 4, '\0');
+    char* out = bytes.data();
+    // Whole groups of four characters; any character outside the alphabet sets kNotBase64 in invalid.
+    std::uint32_t invalid = 0;
+    const std::size_t whole = body / 4 * 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const std::uint32_t a = valueAt(i);
+        const std::uint32_t b = valueAt(i + 1);
+        const std::uint32_t c = valueAt(i + 2);
+        const std::uint32_t d = valueAt(i + 3);
+        invalid |= a | b | c | d;
+        const std::uint32_t group = (a << 18) | (b << 12) | (c << 6) | d;
+        out[0] = static_cast<char>(group >> 16);
+        out[1] = static_cast<char>(group >> 8);
+        out[2] = static_cast<char>(group);
+        out += 3;
+    }
+    // The last group when padding shortens it: two or three characters for one or two bytes.
+    std::uint32_t tail = 0;
+    for (std::size_t i = whole; i < body; ++i) {
+        invalid |= valueAt(i);
+        tail = (tail << 6) | valueAt(i);
+    }
+    if ((invalid & kNotBase64) != 0) {
+        rejectBase64Character(text, body);
+    }
     if (padding > 0) {
         // With one "=" the last character carries 2 unused bits, with two it carries 4; they must be zero.
-        const std::size_t value = kAlphabet.find(text[body - 1]);
-        const std::size_t unusedMask = padding == 1 ? 0x03 : 0x0F;
-        if ((value & unusedMask) != 0) {
+        const std::uint32_t unusedMask = padding == 1 ? 0x03 : 0x0F;
+        if ((valueAt(body - 1) & unusedMask) != 0) {
             throw CryptoError("Base64 text has non-zero bits under its padding");
         }
-    }
-
-    std::string bytes(text.size() / 4 * 3, '\0');
-    std::size_t written = 0;
-    for (std::size_t offset = 0; offset < text.size(); offset += kDecodeChunk) {
-        const std::string_view piece = text.substr(offset, kDecodeChunk);
-        const int length =
-            EVP_DecodeBlock(bytesOf(bytes) + written, bytesOf(piece), static_cast<int>(piece.size()));
-        if (length < 0) {
-            fail("invalid Base64 text");
+        if (padding == 1) {
+            out[0] = static_cast<char>(tail >> 10);
+            out[1] = static_cast<char>(tail >> 2);
+        } else {
+            out[0] = static_cast<char>(tail >> 4);
         }
-        written += static_cast<std::size_t>(length);
     }
-    // EVP_DecodeBlock counts the padding as zero bytes.
-    bytes.resize(written - padding);
     return bytes;
 }
 

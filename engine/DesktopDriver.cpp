@@ -1,7 +1,10 @@
 #include "engine/DesktopDriver.h"
 
 #include "engine/Engine.h"
+#include "engine/Graphics.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 
 #include <SDL.h>
@@ -15,16 +18,37 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 // While minimized, frames are paced to this rate: vsync does not block for a hidden window everywhere, and
 // a game nobody sees must not spin a core.
 constexpr int kMinimizedFrameRate = 10;
-constexpr SDL_Color kClearColour{12, 14, 24, 255};
 
 // SDL falls back to these when there is no display; they are fine when asked for by name (tests,
 // screenshots) and mean "no display" otherwise.
 bool showsNothing(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy";
+}
+
+// When DISPLAY or WAYLAND_DISPLAY names a display (and SDL_VIDEODRIVER does not pick a driver), sets the
+// SDL error to say that nothing answers there and returns true.
+bool namedDisplayFault() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        return false;
+    }
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && *x11 != '\0';
+    const bool hasWayland = wayland != nullptr && *wayland != '\0';
+    if (hasX11 && hasWayland) {
+        SDL_SetError(
+            "neither the X server at DISPLAY=%s nor the Wayland compositor at WAYLAND_DISPLAY=%s answers",
+            x11, wayland);
+    } else if (hasX11) {
+        SDL_SetError("no X server answers at DISPLAY=%s", x11);
+    } else if (hasWayland) {
+        SDL_SetError("no Wayland compositor answers at WAYLAND_DISPLAY=%s", wayland);
+    }
+    return hasX11 || hasWayland;
 }
 
 bool askedFor(std::string_view driver) {
@@ -47,12 +71,14 @@ void DesktopDriver::close() {
     }
     engine_.setEventHook({});
     engine_.setDrawHook({});
+    graphics_.reset();
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    engine_.input().closeControllers();
     SDL_QuitSubSystem(kSubsystems);
 }
 
@@ -78,12 +104,18 @@ bool DesktopDriver::open(std::string* error) {
     }
 #endif
     if (SDL_InitSubSystem(kSubsystems) != 0) {
-        return fail("no video device could be opened");
+        return fail(namedDisplayFault() ? "the display could not be opened"
+                                        : "no video device could be opened");
     }
     if (const char* chosen = SDL_GetCurrentVideoDriver();
         chosen != nullptr && showsNothing(chosen) && !askedFor(chosen)) {
-        SDL_SetError("only the '%s' video driver is available, which shows nothing", chosen);
-        const bool result = fail("no display was found");
+        // SDL fell back to a driver that shows nothing. When the environment names a display, that
+        // display is what failed, and the fallback is not worth naming.
+        const bool named = namedDisplayFault();
+        if (!named) {
+            SDL_SetError("only the '%s' video driver is available, which shows nothing", chosen);
+        }
+        const bool result = fail(named ? "the display could not be opened" : "no display was found");
         SDL_QuitSubSystem(kSubsystems);
         return result;
     }
@@ -111,6 +143,11 @@ bool DesktopDriver::open(std::string* error) {
         SDL_QuitSubSystem(kSubsystems);
         return result;
     }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    engine_.input().setViewSize({static_cast<float>(width), static_cast<float>(height)});
+    graphics_ = std::make_unique<Graphics>(renderer_);
     engine_.setEventHook([this] { pollEvents(); });
     engine_.setDrawHook([this] { draw(); });
     return true;
@@ -153,6 +190,7 @@ void DesktopDriver::pollEvents() {
 }
 
 void DesktopDriver::handle(const SDL_Event& event) {
+    engine_.input().handle(event);
     switch (event.type) {
         case SDL_QUIT:
             quit();
@@ -167,6 +205,10 @@ void DesktopDriver::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    engine_.input().setViewSize(
+                        {static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)});
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     setFocused(true);
                     break;
@@ -214,8 +256,12 @@ void DesktopDriver::quit() {
 }
 
 void DesktopDriver::draw() {
-    SDL_SetRenderDrawColor(renderer_, kClearColour.r, kClearColour.g, kClearColour.b, kClearColour.a);
-    SDL_RenderClear(renderer_);
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) {
+        Screen::setSize(width, height);
+    }
+    graphics_->drawFrame();
     SDL_RenderPresent(renderer_);
 }
 

@@ -5,10 +5,12 @@
 // notifyFocus; minimized or restored, and the system sending the app to the background or back ->
 // notifyPause (once per change, whatever mix of events caused it); closing the window (SDL_QUIT) ->
 // notifyQuit, then run returns. Engine::requestQuit ends run the same way.
-// The window is polled at the engine's event step and cleared to a dark colour at its draw step.
+// The window is polled at the engine's event step; at its draw step the frame is drawn (Graphics, with
+// Screen's size set to the window's drawable size) and presented, in step with the display when vsync.
 // The Engine must outlive the driver.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -18,6 +20,7 @@ union SDL_Event;
 namespace engine {
 
 class Engine;
+class Graphics;
 
 struct WindowSettings {
     std::string title = "Quorvel";
@@ -43,6 +46,8 @@ public:
     [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
     [[nodiscard]] SDL_Window* window() const { return window_; }
     [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
+    // What draws the frames; nullptr while the window is closed.
+    [[nodiscard]] Graphics* graphics() const { return graphics_.get(); }
 
 private:
     void pollEvents();
@@ -57,6 +62,7 @@ private:
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Graphics> graphics_;
     bool paused_ = false;
     bool focused_ = true;
     bool quitting_ = false;

@@ -1,8 +1,11 @@
 #include "engine/Engine.h"
 
+#include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/Time.h"
 
 #include <fmt/format.h>
@@ -17,6 +20,9 @@ namespace {
 // A destruction that keeps causing more (onDestroy destroying or making objects that do the same) is cut
 // off after this many rounds; the rest waits for the next frame.
 constexpr int kMaxDestroyRounds = 64;
+
+// How far ahead of the update walk components are fetched.
+constexpr std::size_t kPrefetchAhead = 8;
 
 void collectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
@@ -55,6 +61,27 @@ Engine::~Engine() {
     current_ = nullptr;
 }
 
+Audio& Engine::audio() {
+    if (!audio_) {
+        audio_ = std::make_unique<Audio>();
+    }
+    return *audio_;
+}
+
+Input& Engine::input() {
+    if (!input_) {
+        input_ = std::make_unique<Input>();
+    }
+    return *input_;
+}
+
+PhysicsWorld& Engine::physics() {
+    if (!physics_) {
+        physics_ = std::make_unique<PhysicsWorld>();
+    }
+    return *physics_;
+}
+
 Engine& Engine::current() {
     if (current_ == nullptr) {
         throw std::logic_error("No Engine exists");
@@ -82,6 +109,7 @@ GameObject& Engine::createObject(std::string name) {
     slot.object.reset(new GameObject(*this, ObjectId{index, slot.generation}, std::move(name)));
     GameObject* object = slot.object.get();
     objects_.push_back(object);
+    walkStale_ = true;
     return *object;
 }
 
@@ -98,6 +126,7 @@ void Engine::markForDestruction(GameObject& object) {
         return;
     }
     object.destroyMarked_ = true;
+    ++markedAlive_;
     marked_.push_back(object.id());
 }
 
@@ -120,14 +149,23 @@ void Engine::frame(double realDeltaSeconds) {
     Time::advance(realDeltaSeconds);
     deliverPostedMessages();
     runHook(eventHook_, "event");
+    if (physics_) {
+        runHook([this] { physics_->advance(Time::deltaTime()); }, "physics");
+    }
     runHook(physicsHook_, "physics");
     runStarts();
     runUpdates(false);
     routines_.resumeReady();
     runUpdates(true);
     runHook(drawHook_, "draw");
+    if (audio_) {
+        runHook([this] { audio_->update(Time::unscaledDeltaTime()); }, "sound");
+    }
     routines_.resumeEndOfFrame();
     destroyMarked();
+    if (input_) {
+        input_->endFrame();
+    }
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
@@ -200,55 +238,53 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::refreshWalk() {
+    walk_.clear();
+    for (GameObject* object : objects_) {
+        for (std::size_t j = 1; j < object->components_.size(); ++j) {
+            walk_.push_back(WalkEntry{object, object->components_[j].get()});
+        }
+    }
+    // The types with an ExecutionOrder: negative orders before the rest, positive ones after, each in
+    // order and, within one order, in the order they were met. A component's order is fixed when it is
+    // added, so the sequence holds until the list goes stale.
+    if (orderedComponents_ > 0) {
+        std::stable_sort(walk_.begin(), walk_.end(), [](const WalkEntry& a, const WalkEntry& b) {
+            return a.component->executionOrder_ < b.component->executionOrder_;
+        });
+    }
+    walkStale_ = false;
+}
+
 void Engine::runUpdates(bool late) {
-    // Objects made during the walk are appended and wait for the next frame: their components have not
-    // started yet. Nothing is freed before the destruction step, so the pointers stay valid.
-    const auto run = [late](GameObject* object, Component* component) {
-        if (!object->activeInHierarchy_ || object->destroyRequested() || !component->enableDelivered_ ||
-            !component->started_) {
-            return;
+    // One flat list of every component in walk order, built again only after objects or components came
+    // or went: the walk reads it front to back instead of chasing each object's list. Objects and
+    // components made during the walk are not in it and wait for the next frame (their components have
+    // not started yet anyway). Nothing is freed before the destruction step, so the pointers stay valid.
+    if (walkStale_) {
+        refreshWalk();
+    }
+    const std::size_t count = walk_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Components lie all over the heap: ask for the ones a few steps ahead now, so that the walk does
+        // not wait for memory at every one of them.
+        if (i + kPrefetchAhead < count) {
+            __builtin_prefetch(walk_[i + kPrefetchAhead].component);
+        }
+        const WalkEntry entry = walk_[i];
+        Component* component = entry.component;
+        // Between callbacks a component holds onEnable only while its object is active (going inactive
+        // delivers onDisable to all of them at once), so the object itself is looked at only when some
+        // object waits for its destruction.
+        if (!component->enableDelivered_ || !component->started_ ||
+            (markedAlive_ != 0 && entry.object->destroyRequested())) {
+            continue;
         }
         if (late) {
             component->guarded("lateUpdate", [component] { component->lateUpdate(); });
         } else {
             component->guarded("update", [component] { component->update(); });
         }
-    };
-    // The types with an ExecutionOrder: negative orders before the rest, positive ones after, each in
-    // order and, within one order, in the order they were met.
-    std::vector<std::pair<GameObject*, Component*>> ordered;
-    const std::size_t count = objects_.size();
-    if (orderedComponents_ > 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            for (std::size_t j = 1; j < objects_[i]->components_.size(); ++j) {
-                if (objects_[i]->components_[j]->executionOrder_ != 0) {
-                    ordered.emplace_back(objects_[i], objects_[i]->components_[j].get());
-                }
-            }
-        }
-        std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-            return a.second->executionOrder_ < b.second->executionOrder_;
-        });
-    }
-    std::size_t next = 0;
-    for (; next < ordered.size() && ordered[next].second->executionOrder_ < 0; ++next) {
-        run(ordered[next].first, ordered[next].second);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* object = objects_[i];
-        const std::size_t components = object->components_.size();
-        for (std::size_t j = 1; j < components; ++j) {
-            if (!object->activeInHierarchy_ || object->destroyRequested()) {
-                break;
-            }
-            Component* component = object->components_[j].get();
-            if (component->executionOrder_ == 0) {
-                run(object, component);
-            }
-        }
-    }
-    for (; next < ordered.size(); ++next) {
-        run(ordered[next].first, ordered[next].second);
     }
 }
 
@@ -335,11 +371,15 @@ void Engine::tearDown(std::vector<GameObject*>& roots) {
         root->transform().detachFromParent();
     }
     std::erase_if(objects_, [](const GameObject* object) { return object->tearingDown_; });
+    walkStale_ = true;
     // Children first, so that no object outlives its parent even for a moment.
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         ObjectSlot& slot = slots_[(*it)->id().index];
         ++slot.generation;
         std::unique_ptr<GameObject> freed = std::move(slot.object);
+        if (freed->destroyMarked_) {
+            --markedAlive_;
+        }
         freeSlots_.push_back((*it)->id().index);
         freed.reset();
     }

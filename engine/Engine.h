@@ -5,14 +5,14 @@
 //
 // Frame order, fixed:
 //   1. posted messages, then OS events (the event hook)
-//   2. physics contacts (the physics hook)
+//   2. physics: the fixed steps with their contacts (PhysicsWorld), then the physics hook
 //   3. start for the components that became active and enabled since, then update
 //   4. routines
 //   5. lateUpdate
 // (in steps 3 and 5, the component types given an ExecutionOrder run in its stated sequence)
-//   6. draw (the draw hook)
+//   6. draw (the draw hook), then the sound's clock (Audio)
 //   7. end-of-frame routines
-//   8. deferred destruction, then a scene load asked for during the frame
+//   8. deferred destruction, the end of the input frame, then a scene load asked for during the frame
 // Frames do not nest: calling frame from inside one throws std::logic_error.
 
 #include "engine/ObjectId.h"
@@ -33,6 +33,9 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Audio;
+class Input;
+class PhysicsWorld;
 
 class Engine {
 public:
@@ -53,6 +56,13 @@ public:
     void setEventHook(std::function<void()> hook) { eventHook_ = std::move(hook); }
     void setPhysicsHook(std::function<void()> hook) { physicsHook_ = std::move(hook); }
     void setDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
+
+    /* SUBSYSTEMS (made at the first call, torn down after the objects) */
+    [[nodiscard]] PhysicsWorld& physics();
+    // Devices and actions: the driver hands it the OS events at the event step; forgotten at the end.
+    [[nodiscard]] Input& input();
+    // Sound: silent until the driver gives it a device; its clock runs on unscaled time, after drawing.
+    [[nodiscard]] Audio& audio();
 
     /* MESSAGES AND NOTIFICATIONS */
     // Any thread: delivers method(argument) to the active object named objectName at the next frame's
@@ -122,6 +132,7 @@ private:
 
     void deliverPostedMessages();
     void runStarts();
+    void refreshWalk();
     void runUpdates(bool late);
     void runHook(const std::function<void()>& hook, const char* name);
     template <class F>
@@ -133,10 +144,25 @@ private:
 
     static Engine* current_;
 
+    // Declared before the objects: freed after them, so a component can still reach its subsystem.
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Audio> audio_;
+
     std::vector<ObjectSlot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> objects_;
+    // Every component but the Transforms, in the order of the update walk; stale once objects or
+    // components came or went.
+    struct WalkEntry {
+        GameObject* object;
+        Component* component;
+    };
+    std::vector<WalkEntry> walk_;
+    bool walkStale_ = true;
     std::vector<ObjectId> marked_;
+    // Live objects marked by destroy: while there are none, no object needs its parents searched.
+    std::size_t markedAlive_ = 0;
     std::vector<StartEntry> startQueue_;
     std::size_t orderedComponents_ = 0;  // live components whose type has a non-zero ExecutionOrder
     RoutineScheduler routines_;

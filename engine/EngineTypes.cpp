@@ -1,8 +1,21 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/Body.h"
+#include "engine/Camera.h"
+#include "engine/CanvasScaler.h"
+#include "engine/Collider.h"
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Easing.h"
+#include "engine/Label.h"
+#include "engine/LineRenderer.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TrailRenderer.h"
 #include "engine/TypeRegistry.h"
 
 namespace engine {
@@ -15,6 +28,20 @@ void registerEngineTypes(TypeRegistry& types) {
     Palette::registerType(types);
     CurveAsset::registerType(types);
     GradientAsset::registerType(types);
+    Collider::registerType(types);
+    Body::registerType(types);
+    AudioSource::registerType(types);
+    // Drawing. SpriteRenderer first: it names the blend modes the other renderers use.
+    Camera::registerType(types);
+    Material::registerType(types);
+    SpriteRenderer::registerType(types);
+    MeshRenderer::registerType(types);
+    LineRenderer::registerType(types);
+    TrailRenderer::registerType(types);
+    ParticleSystem::registerType(types);
+    Label::registerType(types);
+    CanvasScaler::registerType(types);
+    AnimatorController::registerType(types);
 }
 
 }  // namespace engine

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -108,46 +111,61 @@ void setDataFolder(fs::path folder) {
     o.folder = std::move(folder);
 }
 
-std::optional<std::string> readWhole(const fs::path& path, std::string* error) {
-    auto failure = [&](int code) -> std::optional<std::string> {
+std::optional<std::string> readWhole(const fs::path& path, std::string* error, std::size_t maxBytes) {
+    auto refusal = [&](const std::string& why) -> std::optional<std::string> {
         if (error != nullptr) {
-            *error = fmt::format("cannot read {}: {}", path.string(), errorText(code));
+            *error = fmt::format("cannot read {}: {}", path.string(), why);
         }
         return std::nullopt;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto failure = [&](int code) { return refusal(errorText(code)); };
+    auto tooLarge = [&] { return refusal(fmt::format("it is larger than {} bytes", maxBytes)); };
+    // O_NONBLOCK: opening a pipe without a writer would otherwise wait for one for ever. It changes
+    // nothing for a regular file, the only kind read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return failure(errno);
     }
-    std::string data;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            ::close(fd);
-            return failure(EISDIR);
-        }
-        if (info.st_size > 0) {
-            data.reserve(static_cast<std::size_t>(info.st_size));
-        }
+    if (::fstat(fd, &info) != 0) {
+        return failure(errno);
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) {
-            break;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
+    if (!S_ISREG(info.st_mode)) {
+        return S_ISDIR(info.st_mode) ? failure(EISDIR) : refusal("it is not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        return tooLarge();
+    }
+    std::string data;
+    try {
+        data.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0) {
+                return data;
             }
-            const int code = errno;
-            ::close(fd);
-            return failure(code);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return failure(errno);
+            }
+            // The file may grow while it is read.
+            if (static_cast<std::size_t>(got) > maxBytes - data.size()) {
+                return tooLarge();
+            }
+            data.append(buffer, static_cast<std::size_t>(got));
         }
-        data.append(buffer, static_cast<std::size_t>(got));
+    } catch (const std::bad_alloc&) {
+        return failure(ENOMEM);
+    } catch (const std::length_error&) {
+        return failure(EFBIG);
     }
-    ::close(fd);
-    return data;
 }
 
 bool writeAtomic(const fs::path& path, std::string_view data, const fs::path& tmpPath, std::string* error) {

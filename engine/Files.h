@@ -2,7 +2,9 @@
 // The persistent data folder and whole-file reads and writes. Writes replace a file atomically: a reader,
 // or the next start after a crash or power loss, sees either the old content or the new, never a mix.
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +21,14 @@ std::filesystem::path dataFolder();
 // folder the environment names.
 void setDataFolder(std::filesystem::path folder);
 
-// The whole file as bytes; nullopt on any error (missing, unreadable, a folder). Sets *error when given.
-std::optional<std::string> readWhole(const std::filesystem::path& path, std::string* error = nullptr);
+inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::max();
+
+// The whole file as bytes; nullopt on any error (missing, unreadable, larger than maxBytes, or not a
+// regular file). Only regular files are read: a folder, pipe, device or socket at path is refused without
+// waiting on it or reading from it, so that it can neither block nor stream for ever. Sets *error when
+// given.
+std::optional<std::string> readWhole(const std::filesystem::path& path, std::string* error = nullptr,
+                                     std::size_t maxBytes = kNoSizeLimit);
 
 // Writes data to tmpPath (created or truncated), flushes it to the disk, closes it, renames it over path
 // and flushes path's folder so that the rename itself survives a crash. path is replaced only when

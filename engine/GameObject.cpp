@@ -22,6 +22,7 @@ GameObject::GameObject(Engine& engine, ObjectId id, std::string name)
     transform->enableDelivered_ = true;
     transform->started_ = true;
     transform_ = transform.get();
+    transform->transform_ = transform_;
     components_.push_back(std::move(transform));
 }
 
@@ -48,6 +49,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
         ++engine_->orderedComponents_;
     }
     components_.push_back(std::move(component));
+    engine_->walkStale_ = true;
     if (activeInHierarchy_) {
         added.deliverAwake();
         if (activeInHierarchy_ && !tearingDown_) {
@@ -96,7 +98,7 @@ void GameObject::refreshActive() {
     }
 }
 
-bool GameObject::destroyRequested() const {
+bool GameObject::markedOrUnderMarked() const {
     for (const Transform* t = transform_; t != nullptr; t = t->parent()) {
         if (t->gameObject().destroyMarked_) {
             return true;

@@ -79,7 +79,9 @@ public:
     // The object's root (and so the object) survives Engine::loadScene.
     static void dontDestroyOnLoad(GameObject& object);
     // True when this object or a parent has been marked by destroy.
-    [[nodiscard]] bool destroyRequested() const;
+    [[nodiscard]] bool destroyRequested() const {
+        return engine_->markedAlive_ != 0 && markedOrUnderMarked();
+    }
     [[nodiscard]] bool survivesLoads() const { return transform_->root().gameObject().persistent_; }
 
     /* FIND (in Engine::current(); objects marked for destruction are never found) */
@@ -93,10 +95,12 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
+    friend class PhysicsWorld;
 
     GameObject(Engine& engine, ObjectId id, std::string name);
 
     void checkAlterable(const char* what) const;
+    [[nodiscard]] bool markedOrUnderMarked() const;
     void attach(std::unique_ptr<Component> component);
     // Recomputes activeInHierarchy from the parent and delivers the change to this subtree.
     void refreshActive();

@@ -1,6 +1,7 @@
 #include "engine/HeadlessDriver.h"
 
 #include "engine/Engine.h"
+#include "engine/OffscreenTarget.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -11,6 +12,20 @@ HeadlessDriver::HeadlessDriver(Engine& engine, double stepSeconds) : engine_(eng
     if (!(stepSeconds > 0.0) || !std::isfinite(stepSeconds)) {
         throw std::invalid_argument("HeadlessDriver needs a step above 0 seconds");
     }
+}
+
+HeadlessDriver::~HeadlessDriver() {
+    if (target_) {
+        engine_.setDrawHook({});
+    }
+}
+
+OffscreenTarget& HeadlessDriver::enableDrawing(int width, int height) {
+    engine_.setDrawHook({});
+    target_.reset();
+    target_ = std::make_unique<OffscreenTarget>(width, height);
+    engine_.setDrawHook([target = target_.get()] { target->draw(); });
+    return *target_;
 }
 
 void HeadlessDriver::step(int frames) {

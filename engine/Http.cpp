@@ -41,9 +41,21 @@ std::string escape(std::string_view text) {
     return result;
 }
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+struct Body {
+    std::string* text;
+    std::size_t limit;
+    bool tooLarge = false;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* sink) {
+    Body& body = *static_cast<Body*>(sink);
+    const std::size_t bytes = size * count;
+    if (bytes > body.limit - body.text->size()) {
+        body.tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    body.text->append(data, bytes);
+    return bytes;
 }
 
 long milliseconds(double seconds) {
@@ -135,7 +147,8 @@ HttpResult perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals cannot be used for time-outs off the main thread
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    Body body{&result.body, request.maxBodyBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never leaves TLS once a request started on it: the body would go out in the clear.
     const bool secure =
@@ -179,6 +192,12 @@ HttpResult perform(const HttpRequest& request) {
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    if (body.tooLarge) {
+        result.body.clear();
+        result.error = fmt::format("the reply is larger than {} bytes", request.maxBodyBytes);
+        Log::error("HTTP {} failed: {}", method, result.error);
+        return result;
+    }
     if (code != CURLE_OK) {
         result.error =
             errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));

@@ -3,6 +3,7 @@
 // from a routine (co_await WaitUntil{...}), and then reads the result.
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,11 +52,16 @@ struct HttpRequest {
     // own authority); empty: HttpTransfer::trustedAuthorities(), and when that is empty too the system's.
     // Certificates are verified either way.
     std::string caFile;
+    // The largest reply body taken; a larger one ends the transfer as failed. Callers set it per kind
+    // of request, so that no server can fill the memory.
+    std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+    static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = std::size_t{16} << 20;
 };
 
 // ok is false on a transport error, a time-out or an HTTP status of 400 or more; error then says why:
-// "HTTP 404" for a status (body then holds what the server sent with it), the transfer library's own text
-// for the others (for instance "Operation timed out after 2000 milliseconds with 0 bytes received").
+// "HTTP 404" for a status (body then holds what the server sent with it), "the reply is larger than N
+// bytes" for a body above the request's maxBodyBytes, the transfer library's own text for the others (for
+// instance "Operation timed out after 2000 milliseconds with 0 bytes received").
 struct HttpResult {
     bool ok = false;
     long status = 0;

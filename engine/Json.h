@@ -11,7 +11,9 @@
 
 namespace engine {
 
-// Malformed JSON text, or a value that cannot be written as JSON. The message names the fault.
+// Malformed JSON text, or a value that cannot be written as JSON. The message names the fault; a parse
+// error also says where it is (byte offset and text length), but never quotes the text, which may be a
+// secret.
 class JsonError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -39,6 +41,8 @@ inline constexpr int kMaxDepth = 512;
 // they read back as doubles. Throws JsonError for a string that is not valid UTF-8 and for a NaN or
 // infinite double (JSON has no form for them).
 std::string write(const Value& value);
+// The same for a map, without making a Value of it first.
+std::string write(const Map& map);
 
 }  // namespace json
 }  // namespace engine

@@ -26,7 +26,7 @@ Routine::~Routine() {
 void Routine::WaitAwaiter::await_suspend(Handle suspended) noexcept {
     RoutineState* state = suspended.promise().state;
     state->current = suspended;
-    state->wait = std::move(wait);
+    state->wait.take(std::move(wait));
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
@@ -46,19 +46,13 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) no
     return next ? next : std::noop_coroutine();
 }
 
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitFrame) {
-    return {RoutineWait{RoutineWait::Kind::Frame, Time::frameCount() + 1, 0, {}}};
+Routine::TimedAwaiter Routine::promise_type::await_transform(WaitSeconds wait) {
+    return {RoutineWait::Kind::Seconds, Time::frameCount() + 1, Time::time() + wait.seconds};
 }
 
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitSeconds wait) {
-    return {RoutineWait{RoutineWait::Kind::Seconds, Time::frameCount() + 1, Time::time() + wait.seconds, {}}};
-}
-
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitRealSeconds wait) {
-    return {RoutineWait{RoutineWait::Kind::RealSeconds,
-                        Time::frameCount() + 1,
-                        Time::realtimeSinceStartup() + wait.seconds,
-                        {}}};
+Routine::TimedAwaiter Routine::promise_type::await_transform(WaitRealSeconds wait) {
+    return {RoutineWait::Kind::RealSeconds, Time::frameCount() + 1,
+            Time::realtimeSinceStartup() + wait.seconds};
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitUntil wait) {
@@ -68,8 +62,8 @@ Routine::WaitAwaiter Routine::promise_type::await_transform(WaitUntil wait) {
     return {RoutineWait{RoutineWait::Kind::Until, Time::frameCount() + 1, 0, std::move(wait.condition)}};
 }
 
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitEndOfFrame) {
-    return {RoutineWait{RoutineWait::Kind::EndOfFrame, state->scheduler->endOfFrameTarget(), 0, {}}};
+Routine::TimedAwaiter Routine::promise_type::await_transform(WaitEndOfFrame) {
+    return {RoutineWait::Kind::EndOfFrame, state->scheduler->endOfFrameTarget(), 0};
 }
 
 Routine::NestedAwaiter Routine::promise_type::await_transform(Routine&& routine) {

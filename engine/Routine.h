@@ -25,6 +25,8 @@
 // in one routine step. Routines keep resuming at time scale 0; only WaitSeconds stands still.
 // A Routine value owns its coroutine frame: dropping one that was never started frees the frame.
 
+#include "engine/Time.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -57,14 +59,31 @@ struct RoutineWait {
     Kind kind = Kind::Frame;
     std::int64_t frame = 0;  // earliest frame (Time::frameCount) to resume in
     double until = 0;        // Seconds: game time (Time::time); RealSeconds: Time::realtimeSinceStartup
-    std::function<bool()> condition;
+    std::function<bool()> condition;  // held only while kind is Until
+
+    // Frees the condition. Only an Until wait can hold one, so the common waits never touch it (it lies
+    // apart from what the scheduler reads of every routine).
+    void dropCondition() {
+        if (kind == Kind::Until) {
+            condition = nullptr;
+        }
+    }
+    // Takes over next's wait.
+    void take(RoutineWait&& next) {
+        if (kind == Kind::Until || next.condition) {
+            condition = std::move(next.condition);
+        }
+        kind = next.kind;
+        frame = next.frame;
+        until = next.until;
+    }
 };
 
 // The scheduler's record of one started chain, shared by every routine awaited inside it.
 struct RoutineState {
-    RoutineScheduler* scheduler = nullptr;
     std::coroutine_handle<> current;  // the innermost suspended routine: the one to resume
     RoutineWait wait;
+    RoutineScheduler* scheduler = nullptr;
 };
 
 class [[nodiscard]] Routine {
@@ -90,6 +109,7 @@ private:
     Handle release() { return std::exchange(handle_, {}); }
 
     struct WaitAwaiter;
+    struct TimedAwaiter;
     struct NestedAwaiter;
     struct FinalAwaiter;
 
@@ -107,11 +127,11 @@ public:
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
 
-        WaitAwaiter await_transform(WaitFrame wait);
-        WaitAwaiter await_transform(WaitSeconds wait);
-        WaitAwaiter await_transform(WaitRealSeconds wait);
+        TimedAwaiter await_transform(WaitFrame wait);
+        TimedAwaiter await_transform(WaitSeconds wait);
+        TimedAwaiter await_transform(WaitRealSeconds wait);
         WaitAwaiter await_transform(WaitUntil wait);
-        WaitAwaiter await_transform(WaitEndOfFrame wait);
+        TimedAwaiter await_transform(WaitEndOfFrame wait);
         NestedAwaiter await_transform(Routine&& routine);
         NestedAwaiter await_transform(Routine& routine);
         // Anything else would suspend without telling the scheduler when to resume.
@@ -126,6 +146,26 @@ struct Routine::WaitAwaiter {
     void await_suspend(Handle suspended) noexcept;
     void await_resume() const noexcept {}
 };
+// The waits without a condition, the ones awaited every frame: nothing to allocate, copy or free.
+struct Routine::TimedAwaiter {
+    RoutineWait::Kind kind;
+    std::int64_t frame;
+    double until;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Handle suspended) noexcept {
+        RoutineState* state = suspended.promise().state;
+        state->current = suspended;
+        state->wait.dropCondition();
+        state->wait.kind = kind;
+        state->wait.frame = frame;
+        state->wait.until = until;
+    }
+    void await_resume() const noexcept {}
+};
+
+inline Routine::TimedAwaiter Routine::promise_type::await_transform(WaitFrame) {
+    return {RoutineWait::Kind::Frame, Time::frameCount() + 1, 0};
+}
 struct Routine::NestedAwaiter {
     Routine owned;  // set when a temporary routine was awaited; frees the child with this frame
     Handle child;

@@ -14,12 +14,15 @@ namespace {
 // Waits in seconds end when their clock is within this of the target, so that a wait of a whole number of
 // fixed steps ends after exactly that many frames despite the rounding of the summed frame times.
 constexpr double kTimeTolerance = 1e-9;
+// How far ahead of the walk slots and coroutine frames are fetched.
+constexpr std::size_t kPrefetchSlot = 16;
+constexpr std::size_t kPrefetchFrame = 8;
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].live) {
-            release(i);
+            release(slots_[i]);
         }
     }
 }
@@ -34,11 +37,11 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
         free_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slots_.emplace_back().index = index;
     }
     Slot& slot = slots_[index];
     slot.root = routine.release();
-    slot.state = RoutineState{this, slot.root, {}};
+    slot.state = RoutineState{slot.root, {}, this};
     slot.root.promise().state = &slot.state;
     slot.owner = &owner;
     ++owner.routineCount_;
@@ -47,8 +50,8 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     slot.stopRequested = false;
     ++live_;
     const RoutineHandle handle{index, slot.generation};
-    order_.push_back(handle);
-    resume(index);
+    order_.push_back(Started{&slot, slot.generation});
+    resume(slot);
     return handle;
 }
 
@@ -77,7 +80,7 @@ void RoutineScheduler::stop(RoutineHandle handle, const Component* owner) {
     if (slot->running) {
         slot->stopRequested = true;
     } else {
-        release(handle.index);
+        release(*slot);
     }
 }
 
@@ -93,13 +96,12 @@ void RoutineScheduler::stopAll(const Component& owner) {
         if (slot.running) {
             slot.stopRequested = true;
         } else {
-            release(i);
+            release(slots_[i]);
         }
     }
 }
 
-void RoutineScheduler::release(std::uint32_t index) {
-    Slot& slot = slots_[index];
+void RoutineScheduler::release(Slot& slot) {
     Routine::Handle root = slot.root;
     if (slot.owner != nullptr) {
         --slot.owner->routineCount_;
@@ -109,15 +111,17 @@ void RoutineScheduler::release(std::uint32_t index) {
     slot.root = {};
     slot.owner = nullptr;
     slot.live = false;
+    countEndOfFrameWait(slot);
     slot.running = false;
     slot.stopRequested = false;
     ++slot.generation;
     --live_;
+    releasedSinceCompaction_ = true;
     if (root) {
         root.destroy();
     }
     slot.state = RoutineState{};
-    free_.push_back(index);
+    free_.push_back(slot.index);
 }
 
 void RoutineScheduler::reportFailure(const Slot& slot, const char* what) const {
@@ -125,16 +129,18 @@ void RoutineScheduler::reportFailure(const Slot& slot, const char* what) const {
     Log::error("Routine on '{}' failed: {}", name, what);
 }
 
-void RoutineScheduler::resume(std::uint32_t index) {
-    Slot& slot = slots_[index];
+void RoutineScheduler::resume(Slot& slot) {
     slot.running = true;
     std::coroutine_handle<> next = slot.state.current;
-    slot.state.wait = RoutineWait{};
+    // The routine's next wait replaces this one; only a condition is let go of now, as its captures were
+    // always freed when the routine resumed.
+    slot.state.wait.dropCondition();
     {
         const Engine::CallbackScope scope;
         next.resume();
     }
     slot.running = false;
+    countEndOfFrameWait(slot);
     if (slot.root.done()) {
         if (std::exception_ptr error = slot.root.promise().error) {
             try {
@@ -145,20 +151,20 @@ void RoutineScheduler::resume(std::uint32_t index) {
                 reportFailure(slot, "unknown exception");
             }
         }
-        release(index);
+        release(slot);
     } else if (slot.stopRequested) {
-        release(index);
+        release(slot);
     }
 }
 
-bool RoutineScheduler::ready(Slot& slot, bool endOfFrame) {
+bool RoutineScheduler::ready(Slot& slot, bool endOfFrame, std::int64_t frame, const Engine* engine) {
     const RoutineWait& wait = slot.state.wait;
-    const std::int64_t frame = Time::frameCount();
     if (frame < wait.frame || (wait.kind == RoutineWait::Kind::EndOfFrame) != endOfFrame) {
         return false;
     }
-    // An object waiting for its end-of-frame destruction runs nothing more.
-    if (slot.owner->gameObject().destroyRequested()) {
+    // An object waiting for its end-of-frame destruction runs nothing more. While the engine has no such
+    // object, the owner need not be looked at (a walk over cold memory for every routine).
+    if ((engine == nullptr || engine->markedAlive_ != 0) && slot.owner->gameObject().destroyRequested()) {
         return false;
     }
     switch (wait.kind) {
@@ -176,12 +182,33 @@ bool RoutineScheduler::ready(Slot& slot, bool endOfFrame) {
 }
 
 void RoutineScheduler::resumeWhere(bool endOfFrame) {
+    const std::int64_t frame = Time::frameCount();
+    const Engine* engine = Engine::tryCurrent();
     // Routines started during the step ran their first part already; they wait for a later step.
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const RoutineHandle handle = order_[i];
-        Slot* slot = find(handle);
-        if (slot == nullptr || slot->running || slot->stopRequested) {
+        // The slots and frames lie all over the heap: ask for the ones a few steps ahead now, so that the
+        // walk does not wait for memory at every routine.
+        if (i + kPrefetchSlot < count) {
+            __builtin_prefetch(order_[i + kPrefetchSlot].slot);
+        }
+        if (i + kPrefetchFrame < count) {
+            // A released slot holds no frame; fetching from null is harmless.
+            __builtin_prefetch(order_[i + kPrefetchFrame].slot->state.current.address());
+        }
+        const Started entry = order_[i];
+        Slot* slot = entry.slot;
+        if (!slot->live || slot->generation != entry.generation || slot->running || slot->stopRequested) {
+            continue;
+        }
+        const RoutineWait& wait = slot->state.wait;
+        if (frame < wait.frame || (wait.kind == RoutineWait::Kind::EndOfFrame) != endOfFrame) {
+            continue;
+        }
+        // The wait of nearly every routine in nearly every frame: over, nothing to call, no owner to check.
+        if ((wait.kind == RoutineWait::Kind::Frame || wait.kind == RoutineWait::Kind::EndOfFrame) &&
+            engine != nullptr && engine->markedAlive_ == 0) {
+            resume(*slot);
             continue;
         }
         // A wait condition may stop its own routine; marked as running, the slot outlives the call.
@@ -189,7 +216,7 @@ void RoutineScheduler::resumeWhere(bool endOfFrame) {
         slot->running = true;
         try {
             const Engine::CallbackScope scope;
-            go = ready(*slot, endOfFrame);
+            go = ready(*slot, endOfFrame, frame, engine);
         } catch (const std::exception& e) {
             reportFailure(*slot, e.what());
             slot->stopRequested = true;
@@ -199,12 +226,12 @@ void RoutineScheduler::resumeWhere(bool endOfFrame) {
         }
         slot->running = false;
         if (slot->stopRequested) {
-            release(handle.index);
+            release(*slot);
         } else if (go) {
-            resume(handle.index);
+            resume(*slot);
         }
     }
-    std::erase_if(order_, [this](RoutineHandle handle) { return find(handle) == nullptr; });
+    compactOrder();
 }
 
 void RoutineScheduler::resumeReady() {
@@ -213,7 +240,34 @@ void RoutineScheduler::resumeReady() {
 
 void RoutineScheduler::resumeEndOfFrame() {
     endOfFrameBegun_ = Time::frameCount();
+    // Most frames no routine waits for their end: the step need not look at every one of them.
+    if (endOfFrameWaits_ == 0) {
+        compactOrder();
+        return;
+    }
     resumeWhere(true);
+}
+
+void RoutineScheduler::countEndOfFrameWait(Slot& slot) {
+    const bool waits = slot.live && slot.state.wait.kind == RoutineWait::Kind::EndOfFrame;
+    if (waits != slot.countedEndOfFrame) {
+        slot.countedEndOfFrame = waits;
+        if (waits) {
+            ++endOfFrameWaits_;
+        } else {
+            --endOfFrameWaits_;
+        }
+    }
+}
+
+void RoutineScheduler::compactOrder() {
+    // Only a release makes entries stale, so a step in which no routine ended leaves the order as it is.
+    if (releasedSinceCompaction_) {
+        releasedSinceCompaction_ = false;
+        std::erase_if(order_, [](const Started& entry) {
+            return !entry.slot->live || entry.slot->generation != entry.generation;
+        });
+    }
 }
 
 std::int64_t RoutineScheduler::endOfFrameTarget() const {

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Component;
+class Engine;
 
 class RoutineScheduler {
 public:
@@ -43,27 +44,42 @@ public:
     [[nodiscard]] std::int64_t endOfFrameTarget() const;
 
 private:
-    struct Slot {
-        Routine::Handle root;
-        RoutineState state;
-        Component* owner = nullptr;
-        std::uint32_t generation = 0;
+    // What the routine step reads and writes of every slot (the flags, the generation, the root, the
+    // frame to resume, the wait's kind, frame and time) comes first and fills one cache line; the rest
+    // (a wait's condition, the owner) follows. Four slots fill a block of the deque either way.
+    struct alignas(64) Slot {
         bool live = false;
         bool running = false;
         bool stopRequested = false;
+        bool countedEndOfFrame = false;  // counted in endOfFrameWaits_
+        std::uint32_t generation = 0;
+        std::uint32_t index = 0;  // its place in slots_
+        Routine::Handle root;
+        RoutineState state;
+        Component* owner = nullptr;
     };
 
     Slot* find(RoutineHandle handle);
     const Slot* find(RoutineHandle handle) const;
-    void resume(std::uint32_t index);
-    void release(std::uint32_t index);
-    bool ready(Slot& slot, bool endOfFrame);
+    void resume(Slot& slot);
+    void release(Slot& slot);
+    bool ready(Slot& slot, bool endOfFrame, std::int64_t frame, const Engine* engine);
     void reportFailure(const Slot& slot, const char* what) const;
     void resumeWhere(bool endOfFrame);
+    // Brings endOfFrameWaits_ up to date with the slot's wait.
+    void countEndOfFrameWait(Slot& slot);
+    void compactOrder();
 
     std::deque<Slot> slots_;  // a deque: growing it never moves a slot that a promise points to
     std::vector<std::uint32_t> free_;
-    std::vector<RoutineHandle> order_;  // start order; stale entries are dropped after each step
+    // A started routine in start order; stale once its slot is released (the generation moves on).
+    struct Started {
+        Slot* slot;
+        std::uint32_t generation;
+    };
+    std::vector<Started> order_;  // stale entries are dropped after a step in which a routine ended
+    bool releasedSinceCompaction_ = false;
+    std::size_t endOfFrameWaits_ = 0;  // live routines waiting for the end of a frame
     std::size_t live_ = 0;
     std::int64_t endOfFrameBegun_ = 0;  // the last frame whose end-of-frame step has begun
 };

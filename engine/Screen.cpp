@@ -9,6 +9,8 @@ struct Settings {
     bool landscapeLeft = true;
     bool landscapeRight = true;
     int sleepTimeout = Screen::SYSTEM_SETTING;
+    int width = 1080;
+    int height = 1920;
 };
 
 Settings& settings() {
@@ -52,6 +54,19 @@ void Screen::setSleepTimeout(int timeout) {
 
 void Screen::reset() {
     settings() = Settings{};
+}
+
+int Screen::width() {
+    return settings().width;
+}
+
+int Screen::height() {
+    return settings().height;
+}
+
+void Screen::setSize(int width, int height) {
+    settings().width = width < 1 ? 1 : width;
+    settings().height = height < 1 ? 1 : height;
 }
 
 }  // namespace engine

@@ -23,6 +23,12 @@ public:
     // Seconds of idleness before the screen sleeps, NEVER_SLEEP or SYSTEM_SETTING (the start value).
     static int sleepTimeout();
     static void setSleepTimeout(int timeout);
+    // The drawn picture's size in pixels.
+    static int width();
+    static int height();
+    // Sizes below 1 are taken as 1.
+    static void setSize(int width, int height);
+
     // Back to the start values (tests).
     static void reset();
 };

@@ -21,7 +21,6 @@ struct Clock {
     double unscaledTime = 0;
     double realtime = 0;
     float timeScale = 1;
-    std::int64_t frameCount = 0;
     int targetFrameRate = -1;
     float maximumDeltaTime = 1.0f / 3.0f;
 };
@@ -51,9 +50,6 @@ double Time::realtimeSinceStartup() {
 float Time::timeScale() {
     return clock.timeScale;
 }
-std::int64_t Time::frameCount() {
-    return clock.frameCount;
-}
 int Time::targetFrameRate() {
     return clock.targetFrameRate;
 }
@@ -82,21 +78,21 @@ void Time::setMaximumDeltaTime(float seconds) {
 void Time::reset() {
     // The target frame rate and the cap are settings, not clock state; a new Engine starts from defaults.
     clock = Clock{};
+    frameCount_ = 0;
 }
 
 void Time::advance(double realDeltaSeconds) {
     const double real = std::isfinite(realDeltaSeconds) ? std::max(0.0, realDeltaSeconds) : 0.0;
     const double unscaled = std::min(real, static_cast<double>(clock.maximumDeltaTime));
     const double scaled = unscaled * static_cast<double>(clock.timeScale);
-    ++clock.frameCount;
+    ++frameCount_;
     clock.realtime += real;
     clock.unscaledTime += unscaled;
     clock.time += scaled;
     clock.unscaledDeltaTime = static_cast<float>(unscaled);
     clock.deltaTime = static_cast<float>(scaled);
-    clock.smoothUnscaled = clock.frameCount == 1
-                               ? unscaled
-                               : clock.smoothUnscaled + (unscaled - clock.smoothUnscaled) * kSmoothing;
+    clock.smoothUnscaled =
+        frameCount_ == 1 ? unscaled : clock.smoothUnscaled + (unscaled - clock.smoothUnscaled) * kSmoothing;
     clock.smoothDeltaTime = static_cast<float>(clock.smoothUnscaled * static_cast<double>(clock.timeScale));
 }
 

@@ -28,7 +28,9 @@ public:
     // scale >= 0; takes effect at the next frame. Throws std::invalid_argument for a negative or NaN scale.
     static void setTimeScale(float scale);
 
-    static std::int64_t frameCount();  // frames begun since the Engine was created; 1 during the first
+    // Frames begun since the Engine was created; 1 during the first. Inline: every routine reads it at
+    // every wait.
+    static std::int64_t frameCount() { return frameCount_; }
 
     // Frames per second the desktop driver paces to; 0 or less: no pacing beyond vsync (the default, -1).
     static int targetFrameRate();
@@ -41,6 +43,8 @@ private:
     friend class Engine;
     static void reset();
     static void advance(double realDeltaSeconds);
+
+    static inline std::int64_t frameCount_ = 0;
 };
 
 }  // namespace engine

@@ -12,9 +12,37 @@ Map::Map(std::initializer_list<Entry> entries) {
     }
 }
 
+namespace {
+
+// Maps up to this size are searched linearly and keep no index: most maps are small records.
+constexpr std::size_t kLinearLimit = 8;
+
+std::size_t hashOf(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
+
+}  // namespace
+
 std::size_t Map::indexOf(std::string_view key) const {
-    auto found = index_.find(key);
-    return found == index_.end() ? entries_.size() : found->second;
+    if (index_.empty()) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].first == key) {
+                return i;
+            }
+        }
+        return entries_.size();
+    }
+    const std::size_t hash = hashOf(key);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot slot = index_[i];
+        if (slot.position == 0) {
+            return entries_.size();
+        }
+        if (slot.hash == static_cast<std::uint32_t>(hash) && entries_[slot.position - 1].first == key) {
+            return slot.position - 1;
+        }
+    }
 }
 
 const Value* Map::find(std::string_view key) const {
@@ -42,11 +70,33 @@ Value& Map::at(std::string_view key) {
 }
 
 Value& Map::operator[](std::string_view key) {
-    if (Value* value = find(key)) {
-        return *value;
+    if (index_.empty()) {
+        if (Value* value = find(key)) {
+            return *value;
+        }
+        entries_.emplace_back(std::string(key), Value());
+        if (entries_.size() > kLinearLimit) {
+            reindex();
+        }
+        return entries_.back().second;
     }
-    index_.emplace(std::string(key), entries_.size());
+    // One probe finds the key or the free slot it goes into.
+    const std::size_t hash = hashOf(key);
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = hash & mask;
+    for (; index_[i].position != 0; i = (i + 1) & mask) {
+        const Slot slot = index_[i];
+        if (slot.hash == static_cast<std::uint32_t>(hash) && entries_[slot.position - 1].first == key) {
+            return entries_[slot.position - 1].second;
+        }
+    }
     entries_.emplace_back(std::string(key), Value());
+    // At most half full, so that probes stay short.
+    if (entries_.size() * 2 > index_.size()) {
+        reindex();
+    } else {
+        index_[i] = Slot{static_cast<std::uint32_t>(entries_.size()), static_cast<std::uint32_t>(hash)};
+    }
     return entries_.back().second;
 }
 
@@ -69,10 +119,27 @@ void Map::clear() {
     index_.clear();
 }
 
+void Map::indexEntry(std::size_t position, std::size_t hash) {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = hash & mask;
+    while (index_[i].position != 0) {
+        i = (i + 1) & mask;
+    }
+    index_[i] = Slot{static_cast<std::uint32_t>(position + 1), static_cast<std::uint32_t>(hash)};
+}
+
 void Map::reindex() {
     index_.clear();
+    if (entries_.size() <= kLinearLimit) {
+        return;
+    }
+    std::size_t slots = 32;
+    while (slots < entries_.size() * 4) {
+        slots *= 2;
+    }
+    index_.assign(slots, Slot{});
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        index_.emplace(entries_[i].first, i);
+        indexEntry(i, hashOf(entries_[i].first));
     }
 }
 

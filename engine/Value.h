@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -76,16 +75,19 @@ public:
 
 private:
     [[nodiscard]] std::size_t indexOf(std::string_view key) const;
+    // Adds a slot for entries_[position] to the index (which must have room).
+    void indexEntry(std::size_t position, std::size_t hash);
     void reindex();
 
     std::vector<Entry> entries_;
-    // Hashes keys as views, so that a lookup by std::string_view builds no string.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    // An open-addressing table over entries_, built only once the map outgrows a short linear search:
+    // one allocation for the whole index, no node per key and no second copy of the keys. Each slot holds
+    // a position in entries_ plus one (0: empty) and the low bits of the key's hash.
+    struct Slot {
+        std::uint32_t position = 0;
+        std::uint32_t hash = 0;
     };
-    // Key to position in entries_.
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+    std::vector<Slot> index_;
 };
 
 class Value {

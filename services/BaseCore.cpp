@@ -1,10 +1,12 @@
 #include "services/BaseCore.h"
 
+#include "engine/Archive.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/WallClock.h"
 #include "services/FBRequestManager.h"
 #include "services/PackedDateTime.h"
+#include "services/Settings.h"
 #include "services/assets/AssetBundleSceneLoader.h"
 #include "services/bridge/Ads.h"
 #include "services/bridge/GameLib.h"
@@ -77,6 +79,7 @@ BaseCore::BaseCore(const engine::RuntimeInfo& runtime) {
     platform = platformOf(runtime.platform);
     webPlayer = runtime.platform == engine::RuntimePlatform::BrowserPlayer;
     isConsole = runtime.isConsole;
+    engine::Archive::setMaxEntryBytes(Settings::build().positiveSize("limits.archiveEntryBytes"));
     NComm::initInstance(platform);
     nComm = NComm::getInstance();
     ThreadBehaviour::init(this);
@@ -157,11 +160,23 @@ void BaseCore::initCore(DoneCB done) {
     requestPlatformHardware(std::move(done));
 }
 
+bool BaseCore::guardStartUp(std::string_view step, const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::error("Start-up: {} failed ({}); the start-up goes on without it", step, e.what());
+    } catch (...) {
+        engine::Log::error("Start-up: {} failed; the start-up goes on without it", step);
+    }
+    return false;
+}
+
 void BaseCore::requestPlatformHardware(DoneCB done) {
     getMisc().getPlatformHardware(whileAlive([this, done](const PlatformCapabilities& capabilities) {
         pCap = capabilities;
         if (pCap->isWatch) {
-            onSetWatchOrientation();
+            guardStartUp("setting the watch orientation", [this] { onSetWatchOrientation(); });
         }
         requestPlatformVariant(done);
     }));
@@ -190,8 +205,16 @@ void BaseCore::requestCloudStorageAvailable(DoneCB done) {
         for (const auto& [name, storage] : encStorage) {
             storages.push_back(storage);
         }
-        Storage2::masterInit(storages, cloudSync, hasCloudOnlyUserData,
-                             whileAlive([this, done] { requestConnectedDisplay(done); }));
+        // Once only: the storages may have called back before an error stopped the loading.
+        auto next = whileAlive([this, done, advanced = std::make_shared<bool>(false)] {
+            if (!std::exchange(*advanced, true)) {
+                requestConnectedDisplay(done);
+            }
+        });
+        if (!guardStartUp("loading the storages",
+                          [&] { Storage2::masterInit(storages, cloudSync, hasCloudOnlyUserData, next); })) {
+            next();
+        }
     }));
 }
 
@@ -213,9 +236,11 @@ void BaseCore::onCoreInited(DoneCB done) {
     coreInited = true;
     if (initialSceneLoaderCB) {
         SceneLoaderCB loader = take(initialSceneLoaderCB);
-        iSceneLoader = loader();
-        if (iSceneLoader) {
-            startInitialSceneLoad();
+        guardStartUp("the first scene's archive request", [&] { iSceneLoader = loader(); });
+        if (iSceneLoader &&
+            !guardStartUp("loading the first scene's archive", [this] { startInitialSceneLoad(); })) {
+            // The done callback must not wait for an archive that is not coming.
+            iSceneLoader.reset();
         }
     }
     if (doInitGameServices && hasGameServices()) {
@@ -838,9 +863,16 @@ void BaseCore::initGameServices(std::int32_t photoSize) {
 
 void BaseCore::onLoginStatusEvent(std::int32_t status, bool forced,
                                   const std::optional<UserInfo>& previousUser, bool userInitiated) {
+    // The start-up may wait on this reply (for the cloud storages' first user), so the check that reads
+    // and saves the misc storage must not stop it.
+    const auto firstAutomaticSignIn = [this] {
+        bool first = false;
+        guardStartUp("the first sign-in check", [&] { first = checkInitialGamesServicesLogin(); });
+        return first;
+    };
     switch (status) {
         case 1:
-            checkInitialGamesServicesLogin();
+            firstAutomaticSignIn();
             lastLoginStatus = LoginStatus::Signed;
             break;
         case 2:
@@ -848,7 +880,7 @@ void BaseCore::onLoginStatusEvent(std::int32_t status, bool forced,
             break;
         case 3:
             lastLoginStatus = LoginStatus::NotSigned;
-            if (checkInitialGamesServicesLogin()) {
+            if (firstAutomaticSignIn()) {
                 gamesServicesLogin();
                 return;
             }

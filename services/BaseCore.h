@@ -316,6 +316,10 @@ private:
     // The scene half: the archive finished.
     void callCoreInitAfterInitialSceneLoad();
     void onCoreFinallyInited(const DoneCB& done);
+    // Runs the own work of a start-up step. The steps run inside native replies, whose errors the bridge
+    // only logs, so an error here would leave the chain waiting for ever: it is logged instead, and false
+    // tells the step to go on without what the work would have given.
+    static bool guardStartUp(std::string_view step, const std::function<void()>& work);
 
     void onLoginStatusEvent(std::int32_t status, bool forced, const std::optional<UserInfo>& previousUser,
                             bool userInitiated);

@@ -74,6 +74,14 @@ std::int64_t Settings::integer(std::string_view path) const {
     return found.toLong();
 }
 
+std::size_t Settings::positiveSize(std::string_view path) const {
+    const std::int64_t found = integer(path);
+    if (found <= 0) {
+        throw SettingsError(fmt::format("setting \"{}\" must be above 0, not {}", path, found));
+    }
+    return static_cast<std::size_t>(found);
+}
+
 bool Settings::flag(std::string_view path) const {
     const engine::Value& found = value(path);
     if (!found.isBool()) {

@@ -6,6 +6,7 @@
 
 #include "engine/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,8 @@ public:
     [[nodiscard]] const std::string& text(std::string_view path) const;
     // A JSON integer.
     [[nodiscard]] std::int64_t integer(std::string_view path) const;
+    // A JSON integer above 0 that fits a size (a count of bytes, say).
+    [[nodiscard]] std::size_t positiveSize(std::string_view path) const;
     // true or false.
     [[nodiscard]] bool flag(std::string_view path) const;
     // A JSON array of integers 0..255, as those bytes.

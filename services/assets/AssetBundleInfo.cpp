@@ -3,6 +3,7 @@
 #include "engine/AppFolders.h"
 #include "engine/ContentLibrary.h"
 #include "services/BaseCore.h"
+#include "services/Settings.h"
 #include "services/assets/AssetBundleLoader.h"
 #include "services/assets/AssetBundleManifestInfo.h"
 #include "services/bridge/Misc.h"
@@ -212,6 +213,7 @@ void AssetBundleInfo::loadPackaged() {
 
 void AssetBundleInfo::download(engine::ArchiveDownload request, bool reportProgress) {
     noProgressReport = !reportProgress;
+    request.maxBytes = Settings::build().positiveSize("limits.archiveDownloadBytes");
     wwwReq = engine::ArchiveRequest::download(std::move(request));
     bundleLoader.addToQueue(shared_from_this());
 }

@@ -3,6 +3,7 @@
 #include "engine/AppFolders.h"
 #include "engine/Json.h"
 #include "services/BaseCore.h"
+#include "services/Settings.h"
 #include "services/assets/AssetBundleLoader.h"
 #include "services/bridge/Misc.h"
 
@@ -69,6 +70,7 @@ void AssetBundleManifestInfo::load(const Text&, const Text&, const Text&, const 
         case Platform::Android: {
             engine::HttpRequest request;
             request.url = packagedFolder() + "/" + AssetBundleMeta::MANIFEST_META_NAME + ".json";
+            request.maxBodyBytes = Settings::build().positiveSize("limits.webReplyBytes");
             wwwManifestMetaReq = engine::HttpTransfer::start(std::move(request));
             bundleLoader.addToQueue(self);
             return;

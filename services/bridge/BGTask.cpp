@@ -3,6 +3,9 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Workers.h"
+#include "services/Settings.h"
+
+#include <fmt/format.h>
 
 namespace services {
 
@@ -10,8 +13,14 @@ void BGTask::Run(Action action, Failure onFailure) {
     engine::workers::start(std::move(action), std::move(onFailure));
 }
 
-void BGTask::readStorage(const std::filesystem::path& path, bool, std::string_view, const ReadResult& cb) {
-    std::optional<std::string> text = engine::files::readWhole(path);
+std::size_t BGTask::maxDocumentBytes() {
+    static const std::size_t limit = Settings::build().positiveSize("limits.storageDocumentBytes");
+    return limit;
+}
+
+void BGTask::readStorage(const std::filesystem::path& path, bool, std::string_view, const ReadResult& cb,
+                         std::string* error) {
+    std::optional<std::string> text = engine::files::readWhole(path, error, maxDocumentBytes());
     if (cb) {
         cb(std::move(text));
     }
@@ -20,7 +29,13 @@ void BGTask::readStorage(const std::filesystem::path& path, bool, std::string_vi
 void BGTask::saveStorage(const std::filesystem::path& path, std::string_view sData, bool, std::string_view,
                          const SaveResult& cb) {
     std::string error;
-    const bool saved = engine::files::writeAtomic(path, sData, temporaryPath(path), &error);
+    bool saved = false;
+    if (sData.size() > maxDocumentBytes()) {
+        error = fmt::format("the document has {} bytes, more than the {} a storage file may hold",
+                            sData.size(), maxDocumentBytes());
+    } else {
+        saved = engine::files::writeAtomic(path, sData, temporaryPath(path), &error);
+    }
     if (!saved) {
         engine::Log::warning("Storage file {} not saved: {}", path.string(), error);
     }

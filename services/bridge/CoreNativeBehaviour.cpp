@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "services/Settings.h"
 #include "services/bridge/NativeMessage.h"
 
 #include <exception>
@@ -107,10 +108,15 @@ void CoreNativeBehaviour::onWWWRequest(std::optional<std::string> url, std::opti
     startRequest(std::move(request), std::move(onResult));
 }
 
+std::size_t CoreNativeBehaviour::defaultMaxReplyBytes() {
+    return Settings::build().positiveSize("limits.webReplyBytes");
+}
+
 void CoreNativeBehaviour::startRequest(std::optional<engine::HttpRequest> request,
                                        NComm::WWWResult onResult) {
     if (request) {
         request->timeoutSeconds = requestTimeoutSeconds;
+        request->maxBodyBytes = maxReplyBytes;
     }
     startRoutine(runRequest(std::move(request), std::move(onResult)));
 }

@@ -8,6 +8,7 @@
 #include "engine/Routine.h"
 #include "services/bridge/NComm.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
     // The time-out of the requests started from now on (REQUEST_TIMEOUT_SECONDS unless set; tests shorten
     // it).
     void setRequestTimeout(double seconds) { requestTimeoutSeconds = seconds; }
+    // The largest reply body a request takes (the setting "limits.webReplyBytes"); a larger reply is
+    // the request's failure.
+    void setMaxReplyBytes(std::size_t bytes) { maxReplyBytes = bytes; }
+    [[nodiscard]] static std::size_t defaultMaxReplyBytes();
     [[nodiscard]] NComm* getNComm() const { return nComm; }
 
     // One reply envelope from the native side. A malformed envelope is dropped with one log line naming
@@ -56,6 +61,7 @@ private:
     static CoreNativeBehaviour* instance;
     NComm* nComm = nullptr;
     double requestTimeoutSeconds = REQUEST_TIMEOUT_SECONDS;
+    std::size_t maxReplyBytes = defaultMaxReplyBytes();
 };
 
 }  // namespace services

@@ -178,12 +178,19 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
         postMain([done] { (*done)(std::nullopt, false); });
         return;
     }
-    // The worker serialises this copy, so the game may go on changing the document meanwhile.
-    engine::Value copy(deepCopyDict(*data));
+    // The text is written here, so the game may go on changing the document meanwhile: writing it takes
+    // less time than copying the document for the worker would, and the worker frees one string, not a
+    // document of small allocations (which contended with the main thread's allocations).
+    std::optional<std::string> text;
+    try {
+        text = engine::json::write(*data);
+    } catch (const std::exception& e) {
+        engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
+    }
     const std::uint64_t ticket = StorageFiles::nextTicket();
     const std::optional<std::string> password = documentPassword(uInfo, false);
     const bool cloudOnly = uInfo && isCloudSyncAvailable && hasCloudOnlyUserData;
-    const std::optional<std::string> lastSerialized = serializedData;
+    const std::optional<std::string> lastSerialized = cloudOnly ? serializedData : std::nullopt;
     const std::string n = getName(uInfo, prefsName, false);
     const std::string filePath = getStoragePath(uInfo, n);
 
@@ -192,14 +199,8 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
         (*done)(std::nullopt, false);
     };
     runWorker(
-        [this, uInfo, index, copy = std::move(copy), ticket, password, encrypt = doEncrypt, cloudOnly,
-         lastSerialized, n, filePath, done, fail] {
-            std::optional<std::string> text;
-            try {
-                text = engine::json::write(copy);
-            } catch (const std::exception& e) {
-                engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
-            }
+        [this, uInfo, index, text = std::move(text), ticket, password, encrypt = doEncrypt, cloudOnly,
+         lastSerialized, n, filePath, done, fail]() mutable {
             onPreEncryptDataWorkerThread(uInfo, text, encrypt, pass, index);
             if (!text) {
                 postMain(fail);
@@ -299,16 +300,27 @@ engine::Value Storage2::get(std::string_view key, engine::Value def) {
     return def;
 }
 
+template <typename T, typename Read>
+T Storage2::typed(std::string_view key, T def, Read read) {
+    const engine::Value value = get(key, engine::Value(def));
+    try {
+        return read(value);
+    } catch (const std::exception& e) {
+        engine::Log::error("Storage {}: '{}' is unusable ({}); it is read as absent", name, key, e.what());
+        return def;
+    }
+}
+
 std::int32_t Storage2::get(std::string_view key, std::int32_t def) {
-    return toInt(get(key, engine::Value(def)));
+    return typed(key, def, [](const engine::Value& value) { return toInt(value); });
 }
 
 std::int64_t Storage2::get(std::string_view key, std::int64_t def) {
-    return toLong(get(key, engine::Value(def)));
+    return typed(key, def, [](const engine::Value& value) { return toLong(value); });
 }
 
 bool Storage2::get(std::string_view key, bool def) {
-    return get(key, engine::Value(def)).asBool();
+    return typed(key, def, [](const engine::Value& value) { return value.asBool(); });
 }
 
 std::int32_t Storage2::toInt(const engine::Value& o) {

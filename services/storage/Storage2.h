@@ -1,7 +1,8 @@
 #pragma once
 // Storage2: a named, persistent key-value document. The game reads and changes the map in memory and saves
-// it with an explicit commit. Reading, decoding, encoding, encryption and file writing run on worker
-// threads; every result is applied on the main thread, where every operation of this class is called.
+// it with an explicit commit. A save writes the JSON text on the main thread (cheaper than a copy of the
+// document); reading, decoding, encryption and file writing run on worker threads; every result is applied
+// on the main thread, where every operation of this class is called.
 //
 // The commit protocol allows one save per storage in flight, folds every commit asked meanwhile into one
 // follow-up save, and ignores the completion of a save that a newer one has overtaken. A failed write is
@@ -61,7 +62,7 @@ public:
                                               std::int32_t commitIndex);
     // Main thread: a load result has become the document.
     virtual void onNewDataLoaded(const UserRef& uInfo) { static_cast<void>(uInfo); }
-    // Main thread: a save starts; runs before the document is copied.
+    // Main thread: a save starts; runs before the document is written as text.
     virtual void onDataPreCommit() {}
     // The stored name and the password for a user.
     [[nodiscard]] virtual std::string getName(const UserRef& uInfo, const std::string& n, bool force) const;
@@ -71,11 +72,14 @@ public:
     // --- Reading: each returns def while a load runs or before the document exists -----------------------
     // The stored value when the key is present (also when that value is null), else def.
     engine::Value get(std::string_view key, engine::Value def);
+    // The typed reads. A stored value of another kind (or an integer too wide for 32 bits) is read as if
+    // the key were absent, with one error line naming the storage and the key: a stored document is
+    // outside data, and a throw here would stop whoever reads it (the start-up among them) on every launch.
     // toInt of the value (def when absent).
     std::int32_t get(std::string_view key, std::int32_t def);
     // toLong of the value (def when absent): both integer widths are accepted.
     std::int64_t get(std::string_view key, std::int64_t def);
-    // The value, which must be a bool (engine::TypeError otherwise).
+    // The value when it is a bool, else def.
     bool get(std::string_view key, bool def);
     // A text default would silently pick the bool reader; pass an engine::Value instead.
     void get(std::string_view key, const char* def) = delete;
@@ -166,6 +170,9 @@ protected:
 
 private:
     void onCommitDone(std::int32_t index);
+    // The typed value under key, or def when it is absent or fails read (which is then logged).
+    template <typename T, typename Read>
+    T typed(std::string_view key, T def, Read read);
     void applySerialized(std::uint64_t ticket, std::optional<std::string> text);
     void armWriteRetry();
 

@@ -6,7 +6,7 @@
 namespace services {
 
 std::string StorageDocument::toJson(const engine::Map& document) {
-    return engine::json::write(engine::Value(document));
+    return engine::json::write(document);
 }
 
 std::string StorageDocument::encode(const engine::Map& document, const std::optional<std::string>& password) {

@@ -70,26 +70,39 @@ StorageFiles::LoadResult StorageFiles::load(const std::filesystem::path& path, b
         return result;
     }
 
-    std::optional<std::string> text;
-    if (!statusError) {
-        BGTask::readStorage(path, isLegacyRW, name,
-                            [&](std::optional<std::string> read) { text = std::move(read); });
-    }
-    if (text) {
-        std::string why;
-        std::optional<engine::Map> document = decode(*text, &why);
-        if (document) {
-            state.known = *text;
-            state.guardsUnreadable = false;
-            result.kind = LoadResult::Kind::Loaded;
-            result.text = std::move(*text);
-            result.document = std::move(document);
-            return result;
+    // Whatever goes wrong, also an exception (say, no memory for the text), leaves the file unreadable
+    // and so kept aside below: a file that was not read must never be replaced.
+    try {
+        std::optional<std::string> text;
+        std::string readError;
+        if (!statusError) {
+            BGTask::readStorage(
+                path, isLegacyRW, name, [&](std::optional<std::string> read) { text = std::move(read); },
+                &readError);
         }
-        result.why = why;
-    } else {
-        result.why =
-            statusError ? "its status cannot be read: " + statusError.message() : "it cannot be read";
+        if (text) {
+            std::string why;
+            std::optional<engine::Map> document = decode(*text, &why);
+            if (document) {
+                state.known = *text;
+                state.guardsUnreadable = false;
+                result.kind = LoadResult::Kind::Loaded;
+                result.text = std::move(*text);
+                result.document = std::move(document);
+                return result;
+            }
+            result.why = why;
+        } else if (statusError) {
+            result.why = "its status cannot be read: " + statusError.message();
+        } else {
+            result.why = readError.empty() ? std::string("it cannot be read") : readError;
+        }
+    } catch (const std::exception& e) {
+        result = LoadResult();
+        result.why = std::string("reading it failed: ") + e.what();
+    } catch (...) {
+        result = LoadResult();
+        result.why = "reading it failed";
     }
 
     // Unreadable: keep it for the player (or support) to recover; the storage starts over beside it.

@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 namespace services {
 namespace {
@@ -49,9 +52,29 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
     return std::nullopt;
 }
 
+// The derivation is deliberately slow and its result depends on nothing but the pass phrase and the salt,
+// so each pair is derived once. Few pairs ever occur (one pass phrase per storage and signed-in user); the
+// bound only keeps an unexpected stream of them from growing the cache without end.
+constexpr std::size_t kMaxCachedKeys = 32;
+
 std::string deriveKey(std::string_view passPhrase, const CipherParameters& parameters) {
-    return engine::crypto::pbkdf2Sha1(passPhrase, parameters.salt, StringCipher::kIterations,
-                                      StringCipher::kKeySize);
+    static std::mutex lock;
+    static std::map<std::pair<std::string, std::string>, std::string, std::less<>> keys;
+    std::pair<std::string, std::string> id(passPhrase, parameters.salt);
+    {
+        const std::lock_guard guard(lock);
+        if (const auto found = keys.find(id); found != keys.end()) {
+            return found->second;
+        }
+    }
+    std::string key = engine::crypto::pbkdf2Sha1(passPhrase, parameters.salt, StringCipher::kIterations,
+                                                 StringCipher::kKeySize);
+    const std::lock_guard guard(lock);
+    if (keys.size() >= kMaxCachedKeys) {
+        keys.clear();
+    }
+    keys.emplace(std::move(id), key);
+    return key;
 }
 
 }  // namespace

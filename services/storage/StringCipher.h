@@ -8,8 +8,9 @@
 // on that to skip writing an unchanged document. This is obfuscation of saves, not protection against
 // someone who holds the program: the parameters ship with it and nothing authenticates the cipher text.
 //
-// Every call derives its key afresh (no key is cached); all functions are pure and safe to call from any
-// thread at the same time. Call them from worker threads: the key derivation is deliberately slow.
+// The key of a pass phrase is derived once (deliberately slow) and kept in memory for later calls; all
+// functions are safe to call from any thread at the same time. Call them from worker threads: a first
+// derivation takes its time.
 
 #include "services/Settings.h"
 

@@ -7,6 +7,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ZipBuilder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,6 +108,17 @@ TEST_F(ArchiveDownloads, CorruptOrMissingDownloadsAreErrors) {
     auto request = ArchiveRequest::download(download);
     ASSERT_TRUE(finish(request));
     EXPECT_EQ(request->error(), "HTTP 404");
+}
+
+TEST_F(ArchiveDownloads, ADownloadAboveItsCapFails) {
+    body_ = archive_;
+    ArchiveDownload download;
+    download.maxBytes = archive_.size();
+    EXPECT_NE(fetch(download)->archive(), nullptr);
+    download.maxBytes = archive_.size() - 1;
+    auto request = fetch(download);
+    EXPECT_EQ(request->archive(), nullptr);
+    EXPECT_EQ(request->error(), fmt::format("the reply is larger than {} bytes", archive_.size() - 1));
 }
 
 TEST_F(ArchiveDownloads, CacheKeepsCheckedArchivesByContentHash) {

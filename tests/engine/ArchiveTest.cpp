@@ -79,6 +79,35 @@ TEST(Archive, DamagedBytesAreErrorsNotCrashes) {
     }
 }
 
+// A few kilobytes of archive can inflate to gigabytes: an entry is read only up to the cap and up to the
+// size it declares.
+TEST(Archive, AnEntryIsInflatedNoFurtherThanTheCapOrItsDeclaredSize) {
+    struct LimitGuard {
+        ~LimitGuard() { Archive::setMaxEntryBytes(Archive::DEFAULT_MAX_ENTRY_BYTES); }
+    } restore;
+    Archive::setMaxEntryBytes(1 << 20);
+    const std::string zeros(std::size_t{3} << 20, '\0');
+    const std::string zip = makeZip({{"big", zeros}, {"small", "fits"}});
+    ASSERT_LT(zip.size(), 20000u);
+    std::string error;
+    auto archive = Archive::openBytes(zip, "bomb", &error);
+    ASSERT_NE(archive, nullptr) << error;
+    EXPECT_EQ(archive->read("small", &error), std::optional<std::string>("fits"));
+    EXPECT_EQ(archive->read("big", &error), std::nullopt);
+    EXPECT_NE(error.find("more than the 1048576 an entry may have"), std::string::npos) << error;
+    EXPECT_EQ(archive->load("big", &error), nullptr);
+
+    // Declaring 100 bytes does not let it inflate to its real 3 MB.
+    auto liar =
+        Archive::openBytes(testing_support::withDeclaredSize(makeZip({{"big", zeros}}), 100), "liar", &error);
+    ASSERT_NE(liar, nullptr) << error;
+    EXPECT_EQ(liar->read("big", &error), std::nullopt);
+    EXPECT_NE(error.find("more than the 100 bytes it declares"), std::string::npos) << error;
+
+    Archive::setMaxEntryBytes(std::size_t{4} << 20);
+    EXPECT_EQ(archive->read("big", &error), std::optional<std::string>(zeros));
+}
+
 TEST(Archive, OpenFileChecksTheWholeFileCrcWhenGiven) {
     const std::string bytes = makeZip(kEntries);
     const auto path = writeTemp("crc.zip", bytes);

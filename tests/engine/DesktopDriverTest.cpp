@@ -2,11 +2,14 @@
 
 #include "engine/DesktopDriver.h"
 #include "engine/Time.h"
+#include "support/ScopedEnv.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -15,30 +18,8 @@ using engine::DesktopDriver;
 using engine::GameObject;
 using enginetest::Journal;
 using enginetest::Probe;
+using testing_support::ScopedEnv;
 using Lines = std::vector<std::string>;
-
-// Points SDL at one video driver for the test's duration, so no test ever opens a real window.
-class VideoDriverScope {
-public:
-    explicit VideoDriverScope(const char* driver) {
-        if (const char* old = std::getenv("SDL_VIDEODRIVER")) {
-            previous_ = old;
-        }
-        setenv("SDL_VIDEODRIVER", driver, 1);
-    }
-    ~VideoDriverScope() {
-        if (previous_) {
-            setenv("SDL_VIDEODRIVER", previous_->c_str(), 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
-    }
-    VideoDriverScope(const VideoDriverScope&) = delete;
-    VideoDriverScope& operator=(const VideoDriverScope&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
 
 // The test build has no display: the dummy driver may open a window without one, the missing driver
 // never does. Either way open answers, and a failure is one line.
@@ -46,7 +27,7 @@ class DesktopDriverOpen : public testing::TestWithParam<const char*> {};
 
 TEST_P(DesktopDriverOpen, OpensOrFailsWithOneClearMessage) {
     const enginetest::LogCapture log;
-    const VideoDriverScope video(GetParam());
+    const ScopedEnv video("SDL_VIDEODRIVER", GetParam());
     engine::Engine engine;
     DesktopDriver driver(engine, engine::WindowSettings{});
     std::string error;
@@ -70,9 +51,33 @@ INSTANTIATE_TEST_SUITE_P(DesktopDriver, DesktopDriverOpen, testing::Values("dumm
                              return std::string(param.param) == "dummy" ? "Dummy" : "Missing";
                          });
 
+// DISPLAY names a display nobody serves: the message says so, not which fallback driver SDL ended on.
+// SDL's probes on the way open a D-Bus connection that the library never frees, so the check runs in a
+// child process that ends without the leak check.
+TEST(DesktopDriverNamedDisplay, ThatDoesNotAnswerIsNamedInTheMessage) {
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X87")) << "an X server serves display :87 here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+            const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+            const ScopedEnv display("DISPLAY", ":87");
+            engine::Engine engine;
+            DesktopDriver driver(engine, engine::WindowSettings{});
+            std::string error;
+            const bool opened = driver.open(&error);
+            std::fprintf(stderr, "[%s]\n", error.c_str());
+            std::fflush(stderr);
+            std::_Exit(opened ? 1 : 0);
+        },
+        testing::ExitedWithCode(0),
+        "\\[Quorvel needs a display: the display could not be opened \\(no X server answers at "
+        "DISPLAY=:87\\)\\]");
+}
+
 class DesktopDriverRun : public testing::Test {
 public:
-    VideoDriverScope video{"dummy"};
+    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
     Journal journal;
     engine::Engine engine;
     DesktopDriver driver{engine, engine::WindowSettings{}};

@@ -1,21 +1,28 @@
 #include "engine/Files.h"
+#include "support/ScopedEnv.h"
 #include "support/TestFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace files = engine::files;
 namespace fs = std::filesystem;
+
+using testing_support::ScopedEnv;
 
 namespace {
 
@@ -166,33 +173,48 @@ TEST_F(ReadWhole, AMissingFileOrAFolderGivesNothingAndSaysWhy) {
     EXPECT_EQ(files::readWhole(folder_ / "absent.json"), std::nullopt);  // no error text asked for
 }
 
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
+// Only regular files are read: a pipe without a writer would block the reader for ever, a device such as
+// /dev/zero would be read until memory runs out.
+TEST_F(ReadWhole, APipeOrADeviceIsRefusedAtOnce) {
+    const fs::path pipe = folder_ / "st_msk";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] {
+        std::string error;
+        std::optional<std::string> text = files::readWhole(pipe, &error);
+        return std::make_pair(text, error);
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked reader go (a writer that closes at once), so that the test ends as a failure.
+        const int writer = ::open(pipe.c_str(), O_WRONLY);
+        ::close(writer);
+        ADD_FAILURE() << "reading a pipe blocked";
     }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    const auto [text, error] = reading.get();
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+    std::string deviceError;
+    EXPECT_EQ(files::readWhole("/dev/zero", &deviceError, std::size_t{1} << 20), std::nullopt);
+    EXPECT_NE(deviceError.find("not a regular file"), std::string::npos) << deviceError;
+}
+
+TEST_F(ReadWhole, AFileLargerThanTheLimitIsRefusedWithoutBeingRead) {
+    const fs::path file = folder_ / "ten";
+    ASSERT_TRUE(files::writeAtomic(file, "0123456789", folder_ / "ten_tm"));
+    EXPECT_EQ(files::readWhole(file, nullptr, 10), std::optional<std::string>("0123456789"));
+    std::string error;
+    EXPECT_EQ(files::readWhole(file, &error, 9), std::nullopt);
+    EXPECT_NE(error.find("larger than 9 bytes"), std::string::npos) << error;
+
+    // A sparse 200 GB file: refused from its size, never read into memory.
+    const fs::path huge = folder_ / "huge";
+    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{200} << 30), 0);
+    ::close(fd);
+    EXPECT_EQ(files::readWhole(huge, &error, std::size_t{4} << 20), std::nullopt);
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+}
 
 struct FolderCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "engine/Http.h"
 
 #include "engine/Workers.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
@@ -59,6 +60,16 @@ protected:
         });
         server_.server.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("ftp://127.0.0.1:9/");
+        });
+        server_.server.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(300000, 'x'), "text/plain");
+        });
+        // Sent in pieces without a length, so that only counting what arrives can stop it.
+        server_.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+                const std::string piece(65536, 'z');
+                return sink.write(piece.data(), piece.size());
+            });
         });
         server_.server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(stallMutex_);
@@ -171,6 +182,28 @@ TEST_F(Http, OnlyHttpAddressesAreFetchedAndFollowed) {
         EXPECT_FALSE(result.ok) << url;
         EXPECT_NE(result.error.find("Protocol"), std::string::npos) << url << ": " << result.error;
         EXPECT_EQ(result.body.find("root:"), std::string::npos) << url;
+    }
+}
+
+TEST_F(Http, ABodyAboveTheRequestsCapEndsTheTransferAsFailed) {
+    struct Case {
+        const char* path;
+        std::size_t cap;
+        bool ok;
+    };
+    const Case cases[] = {{"/large", 300000, true}, {"/large", 299999, false}, {"/endless", 1 << 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.cap));
+        testing_support::LogCapture log;
+        const HttpResult result = fetch(HttpRequest{.url = server_.url(c.path), .maxBodyBytes = c.cap});
+        EXPECT_EQ(result.ok, c.ok) << result.error;
+        if (c.ok) {
+            EXPECT_EQ(result.body.size(), 300000u);
+        } else {
+            EXPECT_EQ(result.error, "the reply is larger than " + std::to_string(c.cap) + " bytes");
+            EXPECT_TRUE(result.body.empty());
+            EXPECT_EQ(log.count(engine::LogLevel::Error, "larger than"), 1);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/Json.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -91,6 +93,51 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TooDeep", std::string(json::kMaxDepth + 1, '['), "nesting deeper"}),
     [](const testing::TestParamInfo<ErrorCase>& param) { return param.param.name; });
 
+// The text may be a secret (a decrypted save, a reply carrying an access token): an error says where the
+// fault is and how long the text is, and quotes none of it.
+TEST(Json, ParseErrorsGivePositionAndLengthButNoInput) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string secret;  // input bytes that must not appear in the message
+    };
+    const std::string token = "EAAGm0PX4ZCpsBAKZCsecret";
+    const Case cases[] = {
+        {"CutInsideAString", R"({"token":")" + token, token},
+        {"CutAfterAString", R"({"token":")" + token + R"(")", token},
+        {"BadLiteral", R"({"a":)" + token + "}", "EAAGm0"},
+        {"UnquotedKey", "{" + token + ":1}", "EAAGm0"},
+        {"BadEscape", R"({"a":")" + token + R"(\q"})", token},
+        {"InvalidUtf8", R"({"a":")" + token + "\xff\"}", token},
+        {"ControlCharacter", R"({"a":")" + token + "\x01\"}", "U+0001"},
+        {"HugeDouble", R"({"a":)" + std::string("31415926535e999999") + "}", "31415926535"},
+        {"HugeInteger", R"({"a":)" + std::string("271828182845904523536") + "}", "271828182845904523536"},
+        {"HugeUnsigned", R"([18446744073709551615])", "18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)json::parse(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const JsonError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.find(c.secret), std::string::npos) << message;
+            EXPECT_EQ(message.find("last read"), std::string::npos) << message;
+            EXPECT_NE(message.find(fmt::format(" of {})", c.text.size())), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(Json, AFaultTheReaderFindsSaysWhereItIs) {
+    try {
+        (void)json::parse(R"([1, 2, 99999999999999999999, 3])");
+        FAIL() << "no error";
+    } catch (const JsonError& error) {
+        // Past the literal, where the library has read to.
+        EXPECT_NE(std::string(error.what()).find("(at byte 27 of 31)"), std::string::npos) << error.what();
+    }
+}
+
 TEST(Json, NestingUpToTheLimitIsAccepted) {
     const std::string text =
         std::string(json::kMaxDepth - 1, '[') + "{\"a\":1}" + std::string(json::kMaxDepth - 1, ']');
@@ -162,6 +209,53 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{
                         Value(Map{{"b", Value(std::int32_t{1})}, {"a", Value(List{Value(2.5), Value()})}}),
                         R"({"b":1,"a":[2.5,null]})"}));
+
+// The stored documents were written by the JSON library itself; every string must still come out byte for
+// byte as it wrote it (and be refused with its message), or unchanged documents would be written again.
+TEST(Json, StringsAreWrittenExactlyAsTheLibraryWritesThem) {
+    std::vector<std::string> texts = {
+        "",
+        "plain",
+        "/slash/",
+        "\x7f del",
+        "\"quoted\" \\ back",
+        "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",  // 2, 3 and 4 bytes; the last code point
+        "\xc0\xaf",                                                 // overlong
+        "\xe0\x80\xaf",                                             // overlong
+        "\xed\xa0\x80",                                             // a surrogate
+        "\xf4\x90\x80\x80",                                         // past U+10FFFF
+        "ends in \xe2\x82",                                         // cut short
+        "\x80 lone continuation",
+        "\xff",
+        std::string(1000, 'a') + std::string(500, '\n'),  // escapes far beyond the room made for the text
+    };
+    for (int c = 0; c < 0x20; ++c) {
+        texts.push_back(std::string("<") + static_cast<char>(c) + ">");
+    }
+    for (const std::string& text : texts) {
+        std::string expected;
+        try {
+            expected = nlohmann::ordered_json(text).dump(-1, ' ', false,
+                                                         nlohmann::ordered_json::error_handler_t::strict);
+        } catch (const nlohmann::json::exception& e) {
+            expected = std::string("error: ") + e.what();
+        }
+        std::string written;
+        try {
+            written = json::write(Value(text));
+        } catch (const JsonError& e) {
+            written = std::string("error: ") + e.what();
+        }
+        if (expected.starts_with("error: ")) {
+            // The library's message without its "[json.exception...] " prefix.
+            ASSERT_TRUE(written.starts_with("error: ")) << text;
+            EXPECT_TRUE(expected.ends_with(written.substr(7))) << expected << " / " << written;
+        } else {
+            EXPECT_EQ(written, expected) << text;
+            EXPECT_EQ(json::write(Value(Map{{text, Value(1)}})), "{" + expected + ":1}");
+        }
+    }
+}
 
 TEST(Json, IntegerWidthsAndDoublesReadBackAsWritten) {
     // Both integer widths read back as 64-bit integers; doubles keep every bit, integral ones included.

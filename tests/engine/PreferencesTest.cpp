@@ -127,6 +127,15 @@ TEST_P(CorruptPreferences, AreLoggedAndKeptAsideNotLost) {
 INSTANTIATE_TEST_SUITE_P(Files, CorruptPreferences,
                          testing::Values("{\"cut off\":", "[1,2]", "\"\xff\"", "", "null"));
 
+TEST_F(PreferencesTest, ACorruptFileIsLoggedWithoutItsText) {
+    writeFile(R"({"name":"Ada Lovelace","email":"ada@example.org)");
+    LogCapture log;
+    EXPECT_FALSE(prefs().hasKey("name"));
+    EXPECT_EQ(log.count(LogLevel::Error, "corrupt"), 1);
+    EXPECT_FALSE(log.mentions("Ada")) << testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.mentions("example.org")) << testing::PrintToString(log.lines());
+}
+
 TEST_F(PreferencesTest, AFailedSaveReturnsFalse) {
     // A folder where the file should be: it cannot be read, and nothing can be renamed over it.
     fs::create_directories(file() / "blocked");

@@ -283,6 +283,65 @@ TEST_F(FacadeChain, AWatchStartsUpInPortraitWithoutSleepAndGetsTheSystemSleepBac
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SYSTEM_SETTING);
 }
 
+// ---- Errors on the way never leave the chain waiting --------------------------------------------------
+
+// Every later launch read the same stored value, so a throw here stalled every start-up.
+TEST_F(FacadeOnTheDesktop, AWrongTypedFirstSignInFlagIsReadAsAbsentAndStartUpEnds) {
+    ASSERT_TRUE(engine::files::writeAtomic(folder / "st_msk", R"({"__intglog":"yes"})", folder / "st_msk_x"));
+    useLocalBackend();
+    BaseCore& facade = makeCore();
+    facade.setShouldInitGameServices(GameLib::PHOTO_SIZE_SMALL);
+    testing_support::LogCapture log;
+    int done = 0;
+    facade.initCore([&] { ++done; });
+
+    ASSERT_TRUE(settle([&] { return done > 0; }));
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "Storage msk: '__intglog' is unusable"), 1)
+        << testing::PrintToString(log.lines());
+    settleFrames(10);
+    const std::optional<std::string> stored = storedFile("st_msk");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(engine::json::parse(*stored).asMap().at("__intglog"), engine::Value(true)) << "repaired";
+}
+
+TEST_F(FacadeChain, AnErrorInsideAStepIsLoggedAndTheChainGoesOn) {
+    struct Case {
+        const char* what;
+        bool watchOrientationThrows;
+        bool sceneRequestThrows;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the watch-orientation hook", true, false, "setting the watch orientation failed"},
+        {"the game's first-scene request", false, true, "the first scene's archive request failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::RecordingBackend& bridge = useScriptedBridge();
+        ChainReplies replies;
+        replies.hardwareData = engine::Map{{"w", 1}};
+        answerChain(bridge, replies);
+        testing_support::ObservedCore& facade = makeCore(RuntimePlatform::AndroidPlayer);
+        facade.watchOrientationThrows = c.watchOrientationThrows;
+        testing_support::LogCapture log;
+        int done = 0;
+        facade.initCore([&] { ++done; },
+                        [&]() -> std::optional<InitialSceneLoader> {
+                            if (c.sceneRequestThrows) {
+                                throw std::runtime_error("no such scene");
+                            }
+                            return std::nullopt;
+                        },
+                        [](int, const BaseCore::Text&) {});
+        ASSERT_TRUE(settle([&] { return done > 0; }));
+        EXPECT_EQ(done, 1);
+        EXPECT_TRUE(facade.isCoreInitialized());
+        EXPECT_EQ(log.count(engine::LogLevel::Error, c.logged), 1) << testing::PrintToString(log.lines());
+        core.reset();
+        services::NComm::destroyInstance();
+    }
+}
+
 // ---- The finally-inited rule ----------------------------------------------------------------------------
 
 // The local backend, on a platform that loads the first scene's archive through the facade.

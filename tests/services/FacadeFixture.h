@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,8 @@ public:
     int pauses = 0;
     int resumes = 0;
     int watchOrientations = 0;
+    // Makes the watch-orientation hook fail, as a game's override might.
+    bool watchOrientationThrows = false;
     std::vector<Status> statuses;
 
 protected:
@@ -180,6 +183,9 @@ protected:
     }
     void onSetWatchOrientation() override {
         ++watchOrientations;
+        if (watchOrientationThrows) {
+            throw std::runtime_error("no screen to turn");
+        }
         BaseCore::onSetWatchOrientation();
     }
     void onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater) override {

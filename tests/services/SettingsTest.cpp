@@ -65,6 +65,15 @@ TEST(Settings, MissingOrIllTypedSettingsRaiseNamingThePath) {
     }
 }
 
+TEST(Settings, SizesMustBeAbove0) {
+    const Settings settings(R"({"cap":4096,"zero":0,"minus":-5,"text":"4096"})");
+    EXPECT_EQ(settings.positiveSize("cap"), 4096u);
+    for (const char* path : {"zero", "minus", "text", "absent"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW((void)settings.positiveSize(path), SettingsError);
+    }
+}
+
 TEST(Settings, BytesRejectElementsOutsideAByte) {
     for (const char* element : {"256", "-1", "1.0", "\"a\"", "null", "[1]", "true"}) {
         SCOPED_TRACE(element);

@@ -32,6 +32,13 @@ public:
         }));
     }
 
+    // Whether any line, of any level, contains text.
+    [[nodiscard]] bool mentions(std::string_view text) const {
+        std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&](const auto& entry) { return entry.second.find(text) != std::string::npos; });
+    }
+
     [[nodiscard]] std::vector<std::string> lines() const {
         std::lock_guard lock(mutex_);
         std::vector<std::string> texts;

@@ -3,9 +3,12 @@
 
 #include <zip.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -37,6 +40,22 @@ inline std::string makeZip(const std::map<std::string, std::string>& entries) {
     zip_source_free(target);
     zip_error_fini(&error);
     return bytes;
+}
+
+// The archive with the uncompressed size of every entry changed to size, in the local headers and in the
+// central directory alike, so that it opens and lies only about what its entries inflate to.
+inline std::string withDeclaredSize(std::string zip, std::uint32_t size) {
+    const auto patch = [&](std::string_view signature, std::size_t offset) {
+        for (std::size_t at = zip.find(signature); at != std::string::npos;
+             at = zip.find(signature, at + 4)) {
+            for (int i = 0; i < 4; ++i) {
+                zip[at + offset + static_cast<std::size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xff);
+            }
+        }
+    };
+    patch(std::string_view("PK\x03\x04", 4), 22);
+    patch(std::string_view("PK\x01\x02", 4), 24);
+    return zip;
 }
 
 }  // namespace testing_support

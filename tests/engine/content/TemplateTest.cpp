@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
             "active, transform, components, children, template)"},
         BrokenCase{R"({"name": "x",})",
                    "segments/standard_a.json: parse error at line 1, column 14: syntax error while parsing "
-                   "object key - unexpected '}'; expected string literal"}));
+                   "object key - unexpected '}'; expected string literal (at byte 13 of 14)"}));
 
 TEST_F(TemplateTest, AMissingFileAndAFailedReadLeaveNothingBehind) {
     EXPECT_THROW(library->loadTemplate("nowhere"), LoadError);

@@ -107,6 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"DataIsAList", R"({"co":4,"c":1,"r":1,"a1":1,"a2":0,"d":[]})", "\"d\""}),
     [](const testing::TestParamInfo<Malformed>& param) { return param.param.name; });
 
+TEST_F(Receiver, ACutReplyIsLoggedWithoutItsText) {
+    const std::string token = "EAAGm0PX4ZCpsBAKZCtoken";
+    LogCapture log;
+    deliver(R"({"co":4,"c":1,"r":1,"a1":1,"a2":0,"d":{"accessToken":")" + token.substr(0, 12));
+    deliver(R"({"co":4,"c":1,"r":1,"a1":1,"a2":0,"d":{"accessToken":")" + token + R"(",)");
+
+    EXPECT_EQ(log.count(LogLevel::Warning, "Malformed native message"), 2);
+    EXPECT_FALSE(log.mentions(token.substr(0, 6))) << testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.mentions("accessToken")) << testing::PrintToString(log.lines());
+}
+
 TEST(ReceiverLifetime, ABridgeThatEndsLeavesTheReceiverWithoutOneAndTheNextBridgeTakesIt) {
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);

@@ -208,6 +208,17 @@ TEST_F(WWWRequest, AnErrorStatusGivesTheErrorTextAndNoBody) {
     EXPECT_FALSE(result.error->empty());
 }
 
+TEST_F(WWWRequest, AReplyAboveTheCapIsAnErrorAndNoBody) {
+    ASSERT_NE(bridge.receiver(), nullptr);
+    bridge.receiver()->setMaxReplyBytes(std::string("answer to GET").size() - 1);
+    bridge.onWWWRequest(server.url("/echo"), std::nullopt, std::nullopt, results.callback());
+
+    const Results::One& result = onlyResult();
+
+    EXPECT_EQ(result.body, std::nullopt);
+    EXPECT_EQ(result.error, std::optional<std::string>("the reply is larger than 12 bytes"));
+}
+
 TEST_F(WWWRequest, AnUnreachableServerGivesAnErrorText) {
     std::string url;
     {

@@ -239,6 +239,21 @@ TEST_F(CloudStorage2Test, APlatformConflictMergesEveryVersionAndResolves) {
     EXPECT_EQ(dataUpdated, std::vector<bool>{false}) << "the merged document is new data";
 }
 
+TEST_F(CloudStorage2Test, ADroppedVersionIsLoggedWithoutItsText) {
+    Storage& storage = makeStorage();
+    merge = [](CloudStorage2& s, const Map& other) { s.mergeBiggerInt("or", other.at("or")); };
+    bind(storage, "g1", encrypted(R"({"or":10})", passwordOf("g1")));
+    const std::size_t before = pushes().size();
+    LogCapture log;
+
+    replyConflict("g1", {encrypted(R"({"or":30,"nick":"Grace Hopper)", passwordOf("g1")),
+                         encrypted(R"({"or":20})", passwordOf("g1"))});
+    ASSERT_TRUE(settle([&] { return !storage.isInConflict() && pushes().size() > before; }));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "conflicting version is dropped"), 1);
+    EXPECT_FALSE(log.mentions("Grace")) << testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.mentions("\"or\"")) << testing::PrintToString(log.lines());
+}
+
 TEST_F(CloudStorage2Test, BatchesArrivingDuringAResolutionFollowInOrderAndStayReal) {
     Storage& storage = makeStorage();
     std::vector<std::int64_t> order;

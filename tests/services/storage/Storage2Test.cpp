@@ -2,16 +2,23 @@
 
 #include "engine/Json.h"
 #include "engine/WallClock.h"
+#include "services/bridge/BGTask.h"
 #include "services/storage/Crypt.h"
 #include "services/storage/StorageDocument.h"
+#include "services/storage/StorageFiles.h"
 #include "services/storage/StorageFixture.h"
 #include "support/LogCapture.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <new>
 
 using engine::Map;
 using engine::Value;
@@ -71,7 +78,9 @@ TEST_F(Storage2Test, StoresTheEncryptedDocumentAsTheCipherTextOfItsJson) {
     EXPECT_EQ(reloaded.get("name", Value()), Value("Välkommen"));
 }
 
-TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndRejectOtherKinds) {
+// A stored value of the wrong kind is outside data (another version, a damaged or edited file): read as
+// absent, with one line naming the storage and the key, never a throw into whoever reads it.
+TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndReadOtherKindsAsAbsent) {
     write("st_t", R"({"small":5,"big":2147483648,"low":-2147483649,"flag":true,"none":null,"text":"t"})");
     Storage2 storage("t", std::nullopt, false);
     load({&storage});
@@ -80,23 +89,26 @@ TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndRejectOtherKinds) {
     struct Case {
         const char* what;
         std::function<Value()> read;
-        std::optional<Value> expected;  // nullopt: the read throws
-        const char* error = "";
+        Value expected;
+        const char* unusableKey = nullptr;  // the key whose value is logged as unusable
     };
     const std::vector<Case> cases{
         {"64-bit 5 as int", [&] { return Value(storage.get("small", std::int32_t{0})); }, Value(5)},
-        {"64-bit above int range as int", [&] { return Value(storage.get("big", std::int32_t{0})); },
-         std::nullopt, "overflow"},
-        {"64-bit below int range as int", [&] { return Value(storage.get("low", std::int32_t{0})); },
-         std::nullopt, "overflow"},
+        {"64-bit above int range as int", [&] { return Value(storage.get("big", std::int32_t{7})); },
+         Value(7), "big"},
+        {"64-bit below int range as int", [&] { return Value(storage.get("low", std::int32_t{7})); },
+         Value(7), "low"},
         {"64-bit as long", [&] { return Value(storage.get("big", std::int64_t{0})); },
          Value(std::int64_t{2147483648})},
         {"32-bit set this session as long", [&] { return Value(storage.get("int32", std::int64_t{0})); },
          Value(std::int64_t{3})},
         {"bool", [&] { return Value(storage.get("flag", false)); }, Value(true)},
-        {"text as bool", [&] { return Value(storage.get("text", false)); }, std::nullopt, "type"},
-        {"text as int", [&] { return Value(storage.get("text", std::int32_t{0})); }, std::nullopt, "type"},
-        {"null as int", [&] { return Value(storage.get("none", std::int32_t{1})); }, std::nullopt, "type"},
+        {"text as bool", [&] { return Value(storage.get("text", false)); }, Value(false), "text"},
+        {"text as int", [&] { return Value(storage.get("text", std::int32_t{2})); }, Value(2), "text"},
+        {"text as long", [&] { return Value(storage.get("text", std::int64_t{2})); }, Value(std::int64_t{2}),
+         "text"},
+        {"null as int", [&] { return Value(storage.get("none", std::int32_t{1})); }, Value(1), "none"},
+        {"int as bool", [&] { return Value(storage.get("small", true)); }, Value(true), "small"},
         {"null as value is null, not the default", [&] { return storage.get("none", Value("d")); }, Value()},
         {"absent as value", [&] { return storage.get("absent", Value("d")); }, Value("d")},
         {"absent as int", [&] { return Value(storage.get("absent", std::int32_t{4})); }, Value(4)},
@@ -105,14 +117,21 @@ TEST_F(Storage2Test, TypedReadsAcceptBothIntegerWidthsAndRejectOtherKinds) {
         {"absent as bool", [&] { return Value(storage.get("absent", true)); }, Value(true)},
     };
     for (const Case& c : cases) {
-        if (c.expected) {
-            EXPECT_EQ(c.read(), *c.expected) << c.what;
-        } else if (std::string(c.error) == "overflow") {
-            EXPECT_THROW(c.read(), engine::OverflowError) << c.what;
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_EQ(c.read(), c.expected);
+        if (c.unusableKey == nullptr) {
+            EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
         } else {
-            EXPECT_THROW(c.read(), engine::TypeError) << c.what;
+            ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+            EXPECT_EQ(
+                log.count(engine::LogLevel::Error, fmt::format("Storage t: '{}' is unusable", c.unusableKey)),
+                1)
+                << log.lines()[0];
         }
     }
+    // The stored values stay as they are until the game sets them.
+    EXPECT_EQ(storage.get("text", Value()), Value("t"));
 }
 
 TEST_F(Storage2Test, UseBeforeTheFirstLoadIsAProgrammingError) {
@@ -301,6 +320,21 @@ TEST_F(Storage2Test, AnUnreadableDocumentIsKeptAsideAndNeverOverwritten) {
     }
 }
 
+TEST_F(Storage2Test, AnUnreadableDocumentIsLoggedWithoutItsText) {
+    // The decrypted text is the player's progress in the clear; the cipher text is no secret.
+    const std::string plain = R"({"coins":4711,"nick":"Grace Hopper)";
+    write("st_enc1", services::Crypt::encrypt(plain, kPass));
+    write("st_plain1", plain);
+    LogCapture log;
+    TestStorage encrypted("enc1", kPass, false);
+    TestStorage unencrypted("plain1", std::nullopt, false);
+    load({&encrypted, &unencrypted});
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "cannot be read"), 2);
+    for (const char* part : {"coins", "4711", "Grace"}) {
+        EXPECT_FALSE(log.mentions(part)) << part << " in " << testing::PrintToString(log.lines());
+    }
+}
+
 TEST_F(Storage2Test, AFileThatCannotBeReadIsKeptAsideToo) {
     std::filesystem::create_directories(file("st_dir") / "inside");
     LogCapture log;
@@ -313,6 +347,69 @@ TEST_F(Storage2Test, AFileThatCannotBeReadIsKeptAsideToo) {
     storage.set("k", 1).commit();
     ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
     EXPECT_EQ(read("st_dir"), std::optional<std::string>(R"({"k":1})"));
+}
+
+// A pipe would block the load (and the storage's end, which waits for it) for ever, a device would be read
+// until memory runs out, a huge file would be read whole: each is unreadable, kept aside and replaced by a
+// fresh document.
+TEST_F(Storage2Test, APipeADeviceOrAFileAboveTheSizeCapIsKeptAsideWithoutBeingRead) {
+    ASSERT_EQ(::mkfifo(file("st_pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", file("st_zero"));
+    {
+        const int fd = ::open(file("st_huge").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{200} << 30), 0);  // sparse: nothing of it is on the disk
+        ::close(fd);
+    }
+    write("st_big", std::string(services::BGTask::maxDocumentBytes() + 1, ' ') + "{}");
+    write("st_fits", std::string(services::BGTask::maxDocumentBytes() - 2, ' ') + "{}");
+    LogCapture log;
+    TestStorage pipe("pipe", std::nullopt, false);
+    TestStorage zero("zero", std::nullopt, false);
+    TestStorage huge("huge", std::nullopt, false);
+    TestStorage big("big", std::nullopt, false);
+    TestStorage fits("fits", std::nullopt, false);
+    load({&pipe, &zero, &huge, &big, &fits});
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "cannot be read"), 4) << testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "not a regular file"), 2);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "larger than"), 2);
+    EXPECT_EQ(fits.getData(), std::optional<Map>(Map{}));
+    EXPECT_TRUE(filesStartingWith("st_fits.unreadable-").empty());
+    for (TestStorage* storage : {&pipe, &zero, &huge, &big}) {
+        SCOPED_TRACE(storage->getName());
+        EXPECT_EQ(storage->getData(), std::optional<Map>(Map{}));
+        EXPECT_EQ(filesStartingWith("st_" + storage->getName() + ".unreadable-").size(), 1u);
+        storage->set("k", 1).commit();
+        ASSERT_TRUE(settle([&] { return storage->canLoadData(); }));
+        EXPECT_EQ(read("st_" + storage->getName()), std::optional<std::string>(R"({"k":1})"));
+    }
+}
+
+TEST_F(Storage2Test, ADocumentAboveTheSizeCapIsNotWrittenAndTheStoredOneStays) {
+    write("st_grows", R"({"k":1})");
+    LogCapture log;
+    TestStorage storage("grows", std::nullopt, false);
+    load({&storage});
+    storage.set("k", std::string(services::BGTask::maxDocumentBytes(), 'x')).commit();
+    ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+    ASSERT_EQ(storage.results.size(), 1u);
+    EXPECT_FALSE(storage.results[0].text) << "reported as failed";
+    EXPECT_EQ(read("st_grows"), std::optional<std::string>(R"({"k":1})"));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "more than the"), 1);
+}
+
+// Reading can fail with an exception (no memory for a huge text): the file is kept aside all the same, so
+// that the next save cannot replace it.
+TEST_F(Storage2Test, AReadThatThrowsKeepsTheFileAside) {
+    write("st_throws", R"({"coins":12})");
+    const services::StorageFiles::LoadResult result = services::StorageFiles::load(
+        file("st_throws"), false, "st_throws",
+        [](const std::string&, std::string*) -> std::optional<Map> { throw std::bad_alloc(); });
+    EXPECT_EQ(result.kind, services::StorageFiles::LoadResult::Kind::Unreadable);
+    EXPECT_NE(result.why.find("reading it failed"), std::string::npos) << result.why;
+    ASSERT_TRUE(result.keptAs);
+    EXPECT_EQ(engine::files::readWhole(*result.keptAs), std::optional<std::string>(R"({"coins":12})"));
+    EXPECT_FALSE(std::filesystem::exists(file("st_throws")));
 }
 
 TEST_F(Storage2Test, EachUnreadableDocumentGetsANameOfItsOwn) {

@@ -1,0 +1,96 @@
+#include "engine/Font.h"
+
+#include "engine/Files.h"
+#include "engine/LoadError.h"
+#include "engine/Log.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+std::filesystem::path& defaultFontPath() {
+    static std::filesystem::path value = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return value;
+}
+
+std::map<std::filesystem::path, std::shared_ptr<const Font>>& cache() {
+    static std::map<std::filesystem::path, std::shared_ptr<const Font>> value;
+    return value;
+}
+
+bool ensureTtf() {
+    return TTF_WasInit() > 0 || TTF_Init() == 0;
+}
+
+TTF_Font* open(const std::string& bytes, int size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw != nullptr ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
+
+}  // namespace
+
+Font::Font(std::filesystem::path path, std::string bytes)
+    : path_(std::move(path)), bytes_(std::move(bytes)) {}
+
+Font::~Font() {
+    for (auto& [size, font] : sizes_) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
+}
+
+std::shared_ptr<const Font> Font::load(const std::filesystem::path& path) {
+    const std::filesystem::path resolved = path.lexically_normal();
+    if (auto found = cache().find(resolved); found != cache().end()) {
+        return found->second;
+    }
+    if (!ensureTtf()) {
+        throw LoadError(resolved.string(), "",
+                        fmt::format("the font library did not start: {}", TTF_GetError()));
+    }
+    std::string error;
+    std::optional<std::string> bytes = files::readWhole(resolved, &error);
+    if (!bytes) {
+        throw LoadError(resolved.string(), "", error.empty() ? "cannot be read" : error);
+    }
+    TTF_Font* probe = open(*bytes, 16);
+    if (probe == nullptr) {
+        throw LoadError(resolved.string(), "", fmt::format("not a font: {}", TTF_GetError()));
+    }
+    auto font = std::make_shared<Font>(resolved, std::move(*bytes));
+    font->sizes_.emplace(16, probe);
+    cache().emplace(resolved, font);
+    return font;
+}
+
+std::shared_ptr<const Font> Font::defaultFont() {
+    return load(defaultFontPath());
+}
+
+void Font::setDefaultPath(std::filesystem::path path) {
+    defaultFontPath() = std::move(path);
+}
+
+const std::filesystem::path& Font::defaultPath() {
+    return defaultFontPath();
+}
+
+TTF_Font* Font::at(int pixelSize) const {
+    pixelSize = std::clamp(pixelSize, 1, 1000);
+    if (auto found = sizes_.find(pixelSize); found != sizes_.end()) {
+        return found->second;
+    }
+    TTF_Font* font = open(bytes_, pixelSize);
+    if (font == nullptr) {
+        Log::error("{}: cannot open at {} px: {}", path_.string(), pixelSize, TTF_GetError());
+    }
+    sizes_.emplace(pixelSize, font);
+    return font;
+}
+
+}  // namespace engine

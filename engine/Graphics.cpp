@@ -1,0 +1,111 @@
+#include "engine/Graphics.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/TextCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr Colour kNoCameraColour = Colour::fromRgb(0x0c0e18);
+constexpr int kDotSize = 64;
+
+// A soft white dot: full in the middle, fading to nothing at the edge.
+SurfacePtr makeDot() {
+    SurfacePtr dot(SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!dot) {
+        return nullptr;
+    }
+    for (int y = 0; y < kDotSize; ++y) {
+        auto* row = reinterpret_cast<std::uint8_t*>(static_cast<char*>(dot->pixels) + y * dot->pitch);
+        for (int x = 0; x < kDotSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / (kDotSize * 0.5f) - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / (kDotSize * 0.5f) - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float alpha = std::clamp(1.0f - d, 0.0f, 1.0f);
+            row[x * 4 + 0] = 255;
+            row[x * 4 + 1] = 255;
+            row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::pow(alpha, 1.5f) * 255.0f));
+        }
+    }
+    return dot;
+}
+
+}  // namespace
+
+Graphics::Graphics(SDL_Renderer* renderer)
+    : renderer_(renderer), textures_(renderer), texts_(std::make_unique<TextCache>(renderer)) {
+    SurfacePtr dot = makeDot();
+    particleTexture_ = textures_.adopt(dot.get()).texture;
+    context_ = std::make_unique<DrawContext>(renderer_, textures_, *texts_, particleTexture_);
+}
+
+Graphics::~Graphics() = default;
+
+void Graphics::drawFrame() {
+    stats_ = FrameStats{};
+    textures_.beginFrame();
+    texts_->beginFrame();
+    context_->resetCounters();
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    if (cameras.empty()) {
+        const SDL_Color c = toSdl(kNoCameraColour);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    for (Camera* camera : cameras) {
+        ++stats_.cameras;
+        if (camera->clearFlags() == Camera::ClearFlags::SolidColor) {
+            const SDL_Color c = toSdl(camera->backgroundColor());
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderClear(renderer_);
+        }
+        const WorldRect view = camera->visibleRect();
+        const std::uint32_t mask = camera->cullingMask();
+        visible_.clear();
+        for (Renderer* renderer : Renderer::all()) {
+            const int layer = renderer->gameObject().layer();
+            if (layer < 0 || layer > 31 || (mask & (1u << static_cast<unsigned>(layer))) == 0) {
+                continue;
+            }
+            const std::optional<WorldRect> bounds = renderer->worldBounds();
+            if (!bounds || !bounds->overlaps(view)) {
+                ++stats_.renderersCulled;
+                continue;
+            }
+            visible_.push_back(renderer);
+        }
+        std::sort(visible_.begin(), visible_.end(), [](const Renderer* x, const Renderer* y) {
+            if (x->sortingRank() != y->sortingRank()) {
+                return x->sortingRank() < y->sortingRank();
+            }
+            if (x->sortingOrder() != y->sortingOrder()) {
+                return x->sortingOrder() < y->sortingOrder();
+            }
+            return x->sequence() < y->sequence();
+        });
+        context_->setCamera(*camera);
+        for (Renderer* renderer : visible_) {
+            try {
+                renderer->draw(*context_);
+            } catch (const std::exception& e) {
+                Log::error("Drawing {} failed: {}", renderer->gameObject().name(), e.what());
+            }
+        }
+        context_->flush();
+        stats_.renderersDrawn += static_cast<int>(visible_.size());
+    }
+    stats_.drawCalls = context_->drawCalls();
+    stats_.vertices = context_->verticesDrawn();
+}
+
+}  // namespace engine

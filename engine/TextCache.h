@@ -1,0 +1,48 @@
+#pragma once
+// TextCache: rasterised glyph strings of one SDL renderer, by font, pixel size and text. Text is drawn
+// white and tinted by vertex colour, so a colour change costs nothing; a label whose text, size and font
+// stay the same reuses its textures every frame. Strings not drawn for a few seconds are dropped.
+
+#include "engine/Font.h"
+#include "engine/TextureCache.h"
+
+#include <SDL_render.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace engine {
+
+class TextCache {
+public:
+    explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+    ~TextCache();
+
+    // The string as a texture; empty when the text is empty or cannot be drawn (logged).
+    TextureRef get(const Font& font, int pixelSize, std::string_view text);
+    void beginFrame();
+
+    [[nodiscard]] std::uint64_t misses() const { return misses_; }
+    [[nodiscard]] std::uint64_t hits() const { return hits_; }
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        TextureRef ref;
+        std::int64_t lastUsed = 0;
+    };
+    using Key = std::tuple<const Font*, int, std::string>;
+
+    SDL_Renderer* renderer_;
+    std::map<Key, Entry, std::less<>> entries_;
+    std::int64_t frame_ = 0;
+    std::uint64_t misses_ = 0;
+    std::uint64_t hits_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// TextureCache: the textures one SDL renderer made from Art, by art and pixel size. A picture is
+// rasterised at the size it appears on screen, in steps of a quarter octave so that a window resize or a
+// camera zoom makes a few sizes rather than one per frame; a size no longer drawn is dropped after a few
+// seconds. A size above the renderer's largest texture is made smaller, with a log line.
+
+#include "engine/Art.h"
+
+#include <SDL_render.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace engine {
+
+struct TextureRef {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+// Frames a texture may go undrawn before its cache drops it (about five seconds at 60 frames a second).
+constexpr std::int64_t kTextureKeepFrames = 300;
+
+// Once a second (at 60 frames a second), destroys the textures of a cache's entries (each with a TextureRef
+// ref and the frame it was lastUsed) that have not been drawn for kTextureKeepFrames.
+template <class Entries>
+void dropUnusedTextures(Entries& entries, std::int64_t frame) {
+    if (frame % 60 != 0) {
+        return;
+    }
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (frame - it->second.lastUsed > kTextureKeepFrames) {
+            SDL_DestroyTexture(it->second.ref.texture);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer);
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // The art as a texture where one art pixel covers screenPixelsPerArtPixel screen pixels.
+    // An empty ref (logged) when the art cannot be made into a texture.
+    TextureRef get(const std::shared_ptr<const Art>& art, float screenPixelsPerArtPixel);
+    // A texture from pixels the caller made (kept until clear or the cache ends).
+    TextureRef adopt(SDL_Surface* surface);
+
+    // Caps the texture size below what the renderer allows (0: the renderer's own limit only).
+    void setMaxTextureSize(int pixels);
+
+    // Marks the start of a frame; sizes unused for a while are dropped here.
+    void beginFrame();
+    void clear();
+
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    // Textures made so far (rasterisations).
+    [[nodiscard]] std::uint64_t misses() const { return misses_; }
+
+private:
+    struct Entry {
+        std::shared_ptr<const Art> art;
+        TextureRef ref;
+        std::int64_t lastUsed = 0;
+    };
+    using Key = std::tuple<const Art*, int, int>;
+
+    SDL_Renderer* renderer_;
+    int maxWidth_ = 0;
+    int maxHeight_ = 0;
+    std::map<Key, Entry> entries_;
+    std::set<const Art*> warnedTooLarge_;
+    std::set<const Art*> warnedFailed_;
+    std::int64_t frame_ = 0;
+    std::uint64_t misses_ = 0;
+    std::vector<SDL_Texture*> adopted_;
+};
+
+}  // namespace engine
