@@ -4,6 +4,7 @@
 #include "core/ZoneRewardTables.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "services/FBRequestManager.h"
 #include "services/FBRequestStore.h"
 #include "services/Settings.h"
@@ -970,9 +971,15 @@ void GCore::share() {
     if (!platformHasShareCapability()) {
         return;
     }
-    // The desktop has no share sheet; the device platforms' screen size comes with their drivers.
-    const std::array<std::int32_t, 6> a = shareAnchor(platform, 0, 0);
+    const std::array<std::int32_t, 6> a =
+        shareAnchor(platform, engine::Screen::width(), engine::Screen::height());
     getSocial().share(SHARE_TITLE, getMarketInfo(), a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+float GCore::getScreenRatio() {
+    const auto width = static_cast<float>(engine::Screen::width());
+    const auto height = static_cast<float>(engine::Screen::height());
+    return std::min(width, height) / std::max(width, height);
 }
 
 void GCore::vibrateLight() {

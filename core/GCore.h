@@ -242,6 +242,8 @@ public:
     // x, y in landscape, width, height.
     static std::array<std::int32_t, 6> shareAnchor(services::NComm::Platform platform, std::int32_t width,
                                                    std::int32_t height);
+    // The shorter screen side divided by the longer.
+    [[nodiscard]] static float getScreenRatio();
     // The app's store page (protocol "quorvel" and the build's store ids).
     [[nodiscard]] services::MarketInfo getMarketInfo() const;
     void vibrateLight();

@@ -3,6 +3,7 @@
 // needs start-up to have completed.
 
 #include "core/GCore.h"
+#include "engine/Screen.h"
 #include "services/bridge/GameLib.h"
 #include "services/bridge/Misc.h"
 #include "services/bridge/NComm.h"
@@ -252,6 +253,8 @@ TEST_F(GameServicesTest, TheShareSheetIsAnchoredPerPlatform) {
         EXPECT_EQ(GCore::shareAnchor(c.platform, c.width, c.height), c.anchor)
             << static_cast<int>(c.platform);
     }
+    engine::Screen::setSize(540, 960);
+    EXPECT_FLOAT_EQ(GCore::getScreenRatio(), 0.5625F);
     GCore& game = startCore();
     game.share();
     const auto shared =
