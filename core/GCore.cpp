@@ -2,13 +2,16 @@
 
 #include "core/StoredMap.h"
 #include "core/ZoneRewardTables.h"
+#include "engine/Http.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "services/FBRequestManager.h"
 #include "services/FBRequestStore.h"
 #include "services/Settings.h"
 #include "services/assets/AssetBundleManager.h"
 #include "services/bridge/Ads.h"
 #include "services/bridge/Misc.h"
+#include "services/bridge/Social.h"
 #include "services/bridge/ThreadBehaviour.h"
 #include "services/storage/CloudLogStorage2.h"
 #include "services/storage/FBStorageProvider.h"
@@ -30,6 +33,10 @@ std::unique_ptr<GCore>& instanceSlot() {
 // The misc storage's flag of the given Facebook login reward.
 constexpr const char* KEY_FB_LOGIN_ORBS = "fbo";
 constexpr const char* MARKET_PROTOCOL = "quorvel";
+constexpr const char* SHARE_TITLE = "Check out Quorvel";
+constexpr std::string_view SHARE_PATH = "/fb_services/fb_share.php";
+constexpr const char* FB_REQ_3_500 = "fb_3_500";
+constexpr const char* FB_REQ_6_100 = "fb_6_100";
 
 // The end-of-run offer.
 constexpr std::int32_t BONUS_VIDEO_ORBS = 50;
@@ -83,6 +90,10 @@ GCore::GCore(const engine::RuntimeInfo& runtime) : BaseCore(runtime) {
         [this] { return progress->get(KEY_ARTIFACTS_SEEN, false); }, [this] { return getOrbs(); },
         achievementsManager.get());
     challengeManager = std::make_unique<ChallengeManager>(*progress);
+    // The facade became active in its own constructor, before this object's resume could run; it runs now.
+    if (isActive()) {
+        resumed();
+    }
 }
 
 GCore::~GCore() {
@@ -110,7 +121,7 @@ void GCore::initCore(DoneCB initCB) {
             if (initCB) {
                 initCB();
             }
-            // The Facebook login handling is bound here once it lands.
+            initFBLoginCallback();
             getMisc().askNotificationPermission();
         });
     });
@@ -742,8 +753,11 @@ const char* platformName(services::NComm::Platform platform) {
     return "Unknown";
 }
 
+}  // namespace
+
 // The board of the build settings' table for this platform ("leaderboards.<table>.<board>").
-std::string leaderboardId(services::NComm::Platform platform, std::int32_t storeVariant, const char* board) {
+std::string GCore::leaderboardIdOf(services::NComm::Platform platform, std::int32_t storeVariant,
+                                   const char* board) {
     using services::NComm;
     const char* table = nullptr;
     switch (platform) {
@@ -769,18 +783,16 @@ std::string leaderboardId(services::NComm::Platform platform, std::int32_t store
     return services::Settings::build().text(std::string("leaderboards.") + table + "." + board);
 }
 
-}  // namespace
-
 std::string GCore::getMainLeaderboardId(bool) const {
-    return leaderboardId(platform, getStoreVariant(), "main");
+    return leaderboardIdOf(platform, getStoreVariant(), "main");
 }
 
 std::string GCore::getArcadeLeaderboardId(bool) const {
-    return leaderboardId(platform, getStoreVariant(), "arcade");
+    return leaderboardIdOf(platform, getStoreVariant(), "arcade");
 }
 
 std::string GCore::getMiniGameLeaderboardId(bool) const {
-    return leaderboardId(platform, getStoreVariant(), "minigame");
+    return leaderboardIdOf(platform, getStoreVariant(), "minigame");
 }
 
 services::MarketInfo GCore::getMarketInfo() const {
@@ -805,9 +817,415 @@ void GCore::setFBLoginOrbsGiven() {
     misc.commit();
 }
 
+// ===== Leaderboards, pages, sound, share
+// ====================================================================================
+
+void GCore::requireCoreInitialized() const {
+    if (!isCoreInitialized()) {
+        throw std::logic_error("Core not initialized");
+    }
+}
+
+void GCore::showMainLeaderboard() {
+    requireCoreInitialized();
+    showScores(getMainLeaderboardId(true));
+}
+
+void GCore::showArcadeLeaderboard() {
+    requireCoreInitialized();
+    showScores(getArcadeLeaderboardId(true));
+}
+
+void GCore::showMiniGameLeaderboard() {
+    requireCoreInitialized();
+    showScores(getMiniGameLeaderboardId(true));
+}
+
+void GCore::submitMiniGameScore(std::int32_t score) {
+    submitScore(getMiniGameLeaderboardId(false), score);
+}
+
+const char* GCore::presenceOf(Pages page) {
+    switch (page) {
+        case Pages::Main:
+            return "main";
+        case Pages::Hangar:
+            return "hangar";
+        case Pages::Settings:
+            return "settings";
+        case Pages::GameOver:
+            return "gameover";
+        case Pages::Achievements:
+            return "achievements";
+        case Pages::Leaderboard:
+            return "leaderboard";
+        case Pages::Gameplay:
+            return "gameplay";
+        case Pages::Pause:
+            return "pause";
+        case Pages::Artifacts:
+            return "artifacts";
+        case Pages::Arcade:
+            return "arcade";
+        case Pages::Challenges:
+            return "challenges";
+    }
+    throw std::invalid_argument("Unknown page: " + std::to_string(static_cast<std::int32_t>(page)));
+}
+
+void GCore::setPage(Pages page) {
+    setPage(page, std::string());
+}
+
+void GCore::setPage(Pages page, std::string info) {
+    presenceOf(page);  // an unknown value fails before anything changes
+    currentPage = page;
+    currentPageInfo = std::move(info);
+    onPageSet();
+}
+
+void GCore::onPageSet() {
+    const char* presence = presenceOf(currentPage);
+    switch (currentPage) {
+        case Pages::Main:
+            if (!hasGameStarted && isFBLoggedIn(false, false)) {
+                suppressFBPrompts(false);
+            }
+            break;
+        case Pages::Hangar:
+            if (shipsManager) {
+                shipsManager->markShipsSeen();
+            }
+            break;
+        case Pages::Artifacts:
+            if (!progress->get(KEY_ARTIFACTS_SEEN, false)) {
+                progress->set(KEY_ARTIFACTS_SEEN, true);
+                progress->commit();
+            }
+            break;
+        case Pages::Arcade:
+            if (!arcadeSeen()) {
+                progress->set(KEY_ARCADE_SEEN, true);
+                progress->commit();
+            }
+            break;
+        case Pages::Challenges: {
+            engine::Map unlocked = getUnlockedChallenges();
+            bool changed = false;
+            for (auto& [id, seen] : unlocked) {
+                if (seen.isBool() && !seen.asBool()) {
+                    seen = true;
+                    changed = true;
+                }
+            }
+            if (changed) {
+                progress->set(KEY_UNLOCKED_CHALLENGES, std::move(unlocked));
+                progress->commit();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (isLoggedInGameServices()) {
+        gamesServicesSetPresence(true, presence, {});
+    }
+}
+
+void GCore::toggleSound() {
+    requireCoreInitialized();
+    const bool on = !getSoundState();
+    progress->setTimedValue(KEY_SOUND, on);
+    progress->commit();
+    if (soundsCB) {
+        soundsCB(on);
+    }
+}
+
+void GCore::setSoundCallback(BoolCB cb) {
+    soundsCB = std::move(cb);
+    if (soundsCB) {
+        soundsCB(getSoundState());
+    }
+}
+
+std::array<std::int32_t, 6> GCore::shareAnchor(services::NComm::Platform platform, std::int32_t width,
+                                               std::int32_t height) {
+    using services::NComm;
+    if (platform == NComm::Platform::iOS) {
+        const float shorter = static_cast<float>(std::min(width, height));
+        const float longer = static_cast<float>(std::max(width, height));
+        if (longer > 0 && shorter / longer < 0.75F) {
+            return {600, 622, 770, 625, 116, 116};
+        }
+        return {450, 468, 577, 468, 88, 88};
+    }
+    if (platform == NComm::Platform::OSX) {
+        return {width / 2, height - height / 2, width / 2, height - height / 2, 0, 0};
+    }
+    return {0, 0, 0, 0, 0, 0};
+}
+
+void GCore::share() {
+    requireCoreInitialized();
+    if (!platformHasShareCapability()) {
+        return;
+    }
+    const std::array<std::int32_t, 6> a =
+        shareAnchor(platform, engine::Screen::width(), engine::Screen::height());
+    getSocial().share(SHARE_TITLE, getMarketInfo(), a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+float GCore::getScreenRatio() {
+    const auto width = static_cast<float>(engine::Screen::width());
+    const auto height = static_cast<float>(engine::Screen::height());
+    return std::min(width, height) / std::max(width, height);
+}
+
+void GCore::vibrateLight() {
+    getMisc().vibrate(75, 5, 20, 2);
+}
+
+bool GCore::hasGameServices() const {
+    if (platform == services::NComm::Platform::Other &&
+        getGamesVariant() == services::Misc::PLATFORM_VARIANT_FACEBOOK) {
+        return false;
+    }
+    return BaseCore::hasGameServices();
+}
+
+// ===== Activity and game-service notices
+// ====================================================================================
+
+void GCore::onResume() {
+    BaseCore::onResume();
+    resumed();
+}
+
+void GCore::resumed() {
+    onPageSet();
+}
+
+void GCore::onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater) {
+    BaseCore::onGSLoginStatus(status, willLoadAchievementsLater);
+    if (status == LoginStatus::Signed) {
+        onPageSet();
+    }
+    if (!willLoadAchievementsLater) {
+        achievementsManager->onAchievementsLoaded(getAchievements());
+    }
+}
+
+void GCore::onReportAchievement(services::Achievement achievement) {
+    if (getGamesVariant() == services::Misc::PLATFORM_VARIANT_FACEBOOK) {
+        BaseCore::onReportAchievement(std::move(achievement));
+    }
+}
+
+// ===== Facebook
+// =============================================================================================
+
+std::string GCore::shareServiceUrl() {
+    const services::Settings& settings = services::Settings::build();
+    const std::string host = settings.has(services::FBStorageProvider::HOST_SETTING)
+                                 ? settings.text(services::FBStorageProvider::HOST_SETTING)
+                                 : std::string();
+    return "https://" + host + std::string(SHARE_PATH);
+}
+
+std::string GCore::getGameShareUrl() {
+    return shareServiceUrl() + "?t=g&a=" + getMisc().getFBAppId().value_or("");
+}
+
 std::string GCore::getScoreShareUrl(std::int32_t score) {
-    (void)score;
-    return {};
+    const std::optional<services::UserInfo> user = getFBUserProfile();
+    if (!user) {
+        throw std::logic_error("The score page needs a logged-in Facebook user");
+    }
+    std::string url = shareServiceUrl() + "?t=s&a=" + getMisc().getFBAppId().value_or("") +
+                      "&s=" + std::to_string(score) + "&l=" + std::to_string(getCurrentZone()) +
+                      "&p=" + engine::percentEncode(getCurrentShip()) +
+                      "&u=" + engine::percentEncode(user->id) + "&ap=";
+    if (user->photoUrl) {
+        url += engine::percentEncode(*user->photoUrl);
+    }
+    return url;
+}
+
+void GCore::fbShare() {
+    fbShare(getGameShareUrl(), [](bool) {});
+}
+
+void GCore::fbShare(const services::Score& score, BoolCB cb) {
+    if (score.score <= 0) {
+        return;
+    }
+    const auto value = static_cast<std::int32_t>(
+        std::min<std::int64_t>(score.score, std::numeric_limits<std::int32_t>::max()));
+    fbShare(getScoreShareUrl(value), std::move(cb));
+}
+
+void GCore::fbInvite(const std::string& title, const std::string& message, FBInviteCB cb) {
+    BaseCore::fbInvite(title, message, [cb = std::move(cb)](bool ok, const Text& error) {
+        if (cb) {
+            cb(ok, error ? Text("error_invite") : std::nullopt);
+        }
+    });
+}
+
+std::int32_t GCore::getFBReqFriendsCount(const std::string& kind) {
+    return kind == FB_REQ_3_500 ? 3 : kind == FB_REQ_6_100 ? 6 : 0;
+}
+
+std::int32_t GCore::getFBReqFriendsCollectOrbs(const std::string& kind) {
+    return kind == FB_REQ_3_500 ? 500 : kind == FB_REQ_6_100 ? 100 : 0;
+}
+
+std::int32_t GCore::getFBReqFriendsPrize(const std::string& kind) {
+    return kind == FB_REQ_3_500 ? 250 : kind == FB_REQ_6_100 ? 100 : 0;
+}
+
+void GCore::setFBCallbacks(DoneCB fbAskLogin, FBAskReqCB fbAskReq, ShipCB fbShipUnlocked, PrizeCB onFBPrice) {
+    fbAskLoginCB = std::move(fbAskLogin);
+    fbAskReqCB = std::move(fbAskReq);
+    fbShipUnlockedCB = std::move(fbShipUnlocked);
+    onFBPriceCB = std::move(onFBPrice);
+    initFBReqManager();
+}
+
+void GCore::initFBLoginCallback() {
+    if (!isFBBackendAvailable()) {
+        return;
+    }
+    setFBLoginCB(
+        [this](const services::FBLoginData& login) {
+            const bool success = login.isLoginOK();
+            // Each pending completion clears itself; copies keep them alive while they run.
+            if (BoolCB cb = fbLoginCB) {
+                cb(success);
+            }
+            if (BoolCB cb = fbRequestLoginCB) {
+                cb(success);
+            }
+            if (BoolCB cb = settingsFBLoginCB) {
+                cb(success);
+            }
+        },
+        [this] {
+            if (fbAskLoginCB) {
+                fbAskLoginCB();
+            }
+        },
+        true);
+}
+
+void GCore::settingsFBLogin(ResultCB cb) {
+    if (isFBLoggedIn(false, false)) {
+        if (cb) {
+            cb(true, std::nullopt);
+        }
+        return;
+    }
+    settingsFBLoginCB = [this, cb](bool) {
+        settingsFBLoginCB = nullptr;
+        const bool loggedIn = isFBLoggedIn(false, false);
+        if (loggedIn && !fbLoginOrbsGiven()) {
+            addOrbs(getFBRewardOrbs(), true);
+            setFBLoginOrbsGiven();
+        }
+        if (cb) {
+            cb(loggedIn, std::nullopt);
+        }
+    };
+    fbLogin(false, false);
+}
+
+void GCore::initFBReqManager() {
+    if (fbCallbacksInited) {
+        return;
+    }
+    fbCallbacksInited = true;
+    services::FBRequestManager::of(*this).setOnRequestCB(
+        *progress,
+        [this](const services::FBRequestData& request) {
+            if (fbAskReqCB) {
+                fbAskReqCB(request, getFBReqFriendsPrize(request.data.value_or("")));
+            }
+        },
+        [this](const std::vector<std::string>& kinds) { onFBRequestTypesCompleted(kinds); },
+        [this](const std::string& kind) {
+            const std::int32_t target = getFBReqFriendsCollectOrbs(kind);
+            return target > 0 && getOrbs() >= target;
+        },
+        [this](const std::string& kind) { onReqTargetReached(kind); });
+}
+
+void GCore::onReqTargetReached(const std::string& kind) {
+    const std::int32_t prize = getFBReqFriendsPrize(kind);
+    addOrbs(prize, false);
+    if (isFBAskLoginAndRequestDataSuppressed()) {
+        // During a run the notice waits for the run's end; a later prize replaces an earlier one there.
+        suppressedPrize = prize;
+        return;
+    }
+    if (onFBPriceCB) {
+        onFBPriceCB(prize);
+    }
+    suppressedPrize = 0;
+}
+
+void GCore::askFriendsForShip(const std::string& kind,
+                              std::function<void(const std::optional<std::string>&)> endCB) {
+    const std::int32_t friends = getFBReqFriendsCount(kind);
+    const std::int32_t prize = getFBReqFriendsPrize(kind);
+    if (friends == 0) {
+        throw std::invalid_argument("Unknown request data: " + kind);
+    }
+    if (isFBLoggedIn(true, false)) {
+        sendFriendRequest(kind, friends, prize, std::move(endCB));
+        return;
+    }
+    fbRequestLoginCB = [this, kind, friends, prize, endCB](bool success) {
+        fbRequestLoginCB = nullptr;
+        if (!success) {
+            if (endCB) {
+                endCB(std::nullopt);
+            }
+        } else if (!isFBLoggedIn(true, false)) {
+            if (endCB) {
+                endCB(std::string("error_ask_friends"));
+            }
+        } else {
+            sendFriendRequest(kind, friends, prize, endCB);
+        }
+    };
+    fbLogin(true, false);
+}
+
+void GCore::sendFriendRequest(const std::string& kind, std::int32_t friends, std::int32_t prize,
+                              std::function<void(const std::optional<std::string>&)> endCB) {
+    const std::string text =
+        "Help me unlock a new space ship and win " + std::to_string(prize) + " energy cells!";
+    services::FBRequestManager::of(*this).requestFromFriends(kind, friends, std::string("Ask friends"), text,
+                                                             [endCB](bool) {
+                                                                 if (endCB) {
+                                                                     endCB(std::nullopt);
+                                                                 }
+                                                             });
+}
+
+// ===== Level pieces and quality
+// =============================================================================
+
+ResourceLoader& GCore::getResourceLoader() {
+    if (!resourceLoader) {
+        resourceLoader = std::make_unique<ResourceLoader>(getAssetBundleManager());
+    }
+    return *resourceLoader;
+}
+
+QualityData GCore::getQualityData() {
+    return QualityData(getAssetBundleManager().getQualityTag());
 }
 
 // ===== Rewarded ads
@@ -883,16 +1301,6 @@ void GCore::setShipsAndArtifactsMetaData(const engine::Map& shipsData, const std
         std::vector<std::string> held;
         held.swap(heldFriendUnlocks);
         unlockShipsByFriends(held);
-    }
-}
-
-void GCore::askFriendsForShip(const std::string& kind,
-                              std::function<void(const std::optional<std::string>&)> endCB) {
-    // Asking friends goes through the Facebook login and the friend-request manager, bound with the
-    // Facebook features; until then a request ends at once, handing nothing over.
-    engine::Log::info("Friend request '{}' not sent: Facebook requests are not bound", kind);
-    if (endCB) {
-        endCB(std::nullopt);
     }
 }
 

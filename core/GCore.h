@@ -11,18 +11,23 @@
 // The run controller brackets every run with a start and an end: the core takes a life (arcade, challenge),
 // banks a campaign run's orbs at pauses and zone changes and at the end, books the run's figures and
 // achievements, and hands the game-over screen a result; after a campaign run that result is one
-// end-of-run offer, picked by a fixed first-match chain.
+// end-of-run offer, picked by a fixed first-match chain. Around the progress it offers the screens the
+// game's services: pages and presence, leaderboards, the sound setting, sharing, the Facebook login with
+// its one-time reward, invites and friend requests, and the loader of the level pieces.
 
 #include "core/AchievementsManager.h"
 #include "core/ArtifactsManager.h"
 #include "core/ChallengeManager.h"
 #include "core/GameEndedResult.h"
 #include "core/ProgressClock.h"
+#include "core/QualityData.h"
+#include "core/ResourceLoader.h"
 #include "core/Ship.h"
 #include "core/ShipsDataContainer.h"
 #include "core/ShipsManager.h"
 #include "services/BaseCore.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -200,20 +205,87 @@ public:
     void report15SegmentsNoScratch() { achievementsManager->report15SegmentsNoScratch(); }
 
     // --- Leaderboards ------------------------------------------------------------------------------------
+    // std::logic_error "Core not initialized" before start-up completed.
+    void showMainLeaderboard();
+    void showArcadeLeaderboard();
+    void showMiniGameLeaderboard();
+    void submitMiniGameScore(std::int32_t score);
     // The board identifiers of this platform (view makes no difference). "Platform not implemented: " +
     // platform on ThirdParty outside the Facebook store.
     std::string getMainLeaderboardId(bool view = false) const;
+    // The identifier of board ("main", "arcade", "minigame") on a platform with that store variant.
+    static std::string leaderboardIdOf(services::NComm::Platform platform, std::int32_t storeVariant,
+                                       const char* board);
     std::string getArcadeLeaderboardId(bool view = false) const;
     std::string getMiniGameLeaderboardId(bool view = false) const;
 
-    // --- Store page and Facebook ---------------------------------------------------------------------------
+    // --- Pages and presence --------------------------------------------------------------------------------
+    // The page the player is on (set by the screen that gains focus); its side effect, then the presence
+    // when signed in to the game service. std::invalid_argument "Unknown page: " + value for another value.
+    void setPage(Pages page);
+    void setPage(Pages page, std::string info);
+    [[nodiscard]] const std::string& getCurrentPageInfo() const { return currentPageInfo; }
+    // The presence identifier of a page ("main", "hangar", ...); "Unknown page: " for another value.
+    static const char* presenceOf(Pages page);
+
+    // --- Sound ---------------------------------------------------------------------------------------------
+    // Flips "snd" (a timed value), commits, tells the sound callback. "Core not initialized" before
+    // start-up completed.
+    void toggleSound();
+    // The callback hears the sound state now, after cloud data changed, and around rewarded ads.
+    void setSoundCallback(BoolCB cb);
+
+    // --- Share, store page, vibration ---------------------------------------------------------------------
+    // The native share sheet with the game's text and store page. "Core not initialized" before start-up.
+    void share();
+    // The anchor rectangle of the share sheet on a platform with a screen of that size: x, y in portrait,
+    // x, y in landscape, width, height.
+    static std::array<std::int32_t, 6> shareAnchor(services::NComm::Platform platform, std::int32_t width,
+                                                   std::int32_t height);
+    // The shorter screen side divided by the longer.
+    [[nodiscard]] static float getScreenRatio();
     // The app's store page (protocol "quorvel" and the build's store ids).
     [[nodiscard]] services::MarketInfo getMarketInfo() const;
+    void vibrateLight();
+    // False on Other with the Facebook games variant.
+    [[nodiscard]] bool hasGameServices() const override;
+
+    // --- Facebook ------------------------------------------------------------------------------------------
+    using FBAskReqCB = std::function<void(const services::FBRequestData& request, std::int32_t prize)>;
+    using PrizeCB = std::function<void(std::int32_t prize)>;
+    using ResultCB = std::function<void(bool ok, const Text& error)>;
+    // The game's Facebook callbacks; binds the friend-request manager once.
+    void setFBCallbacks(DoneCB fbAskLogin, FBAskReqCB fbAskReq, ShipCB fbShipUnlocked, PrizeCB onFBPrice);
+    // The player accepted the login prompt.
+    void onFBLoginAsked() { fbLogin(true, false); }
+    [[nodiscard]] bool settingsHasFBLogin() const { return isFBBackendAvailable(); }
+    bool settingsIsFBLoggedIn() { return isFBLoggedIn(false, false); }
+    // The login of the settings screen, with the one-time reward; cb(logged in, no error).
+    void settingsFBLogin(ResultCB cb);
     // The Facebook login reward of the saved zone.
     std::int32_t getFBRewardOrbs();
     // "fbo" of the misc storage: the login reward was given on this device.
     bool fbLoginOrbsGiven();
     void setFBLoginOrbsGiven();
+    // Shares the game page; the outcome is ignored.
+    void fbShare();
+    // Shares the score page of an entry above 0; nothing (and cb is not called) otherwise.
+    void fbShare(const services::Score& score, BoolCB cb);
+    using BaseCore::fbShare;
+    // The share pages: https://<web.host>/fb_services/fb_share.php?...; the score page needs a Facebook user.
+    std::string getGameShareUrl();
+    // Invites friends; any error reaches cb as "error_invite".
+    void fbInvite(const std::string& title, const std::string& message, FBInviteCB cb) override;
+    // The friend-request kinds: friends needed, orbs each must collect, prize ("fb_3_500", "fb_6_100").
+    static std::int32_t getFBReqFriendsCount(const std::string& kind);
+    static std::int32_t getFBReqFriendsCollectOrbs(const std::string& kind);
+    static std::int32_t getFBReqFriendsPrize(const std::string& kind);
+
+    // --- Level pieces and quality ------------------------------------------------------------------------
+    // The loader of the archive "prefabs", made (and its archive load started) at the first call.
+    ResourceLoader& getResourceLoader();
+    // From the archive manifest's quality tag.
+    QualityData getQualityData();
 
     // --- Lives ---------------------------------------------------------------------------------------------
     std::int32_t getLives(bool& refilled);
@@ -244,7 +316,6 @@ public:
     void setShipsAndArtifactsMetaData(const engine::Map& shipsData, const std::string& defaultShipId,
                                       const engine::Map& artifactsData);
     void setUpdateDataCB(DoneCB cb) { updateDataCB = std::move(cb); }
-    void setSoundCallback(BoolCB cb) { soundsCB = std::move(cb); }
     // Request kinds friends have completed: each names a ship that becomes available (one commit).
     // Kinds that arrive before the catalogue exists are held until the hand-over.
     void onFBRequestTypesCompleted(const std::vector<std::string>& types);
@@ -257,6 +328,12 @@ public:
     void resolveTransactionsLogConflict(services::CloudLogStorage2& ctl, engine::Map newData);
 
 protected:
+    // The page's side effect and presence again.
+    void onResume() override;
+    // After the base handling: the presence when signed in, the achievements unless they come later.
+    void onGSLoginStatus(LoginStatus status, bool willLoadAchievementsLater) override;
+    // The game's own notice only on the Facebook games variant (elsewhere the platform shows one).
+    void onReportAchievement(services::Achievement achievement) override;
     // The storage's data-changed event: the sound callback, then the data-updated callback when no run is on.
     void onProgressDataChanged(bool userChanged);
     // The bookkeeping both campaign ends share; runs nothing and throws when no run is on.
@@ -279,13 +356,23 @@ protected:
     void scheduleLivesNotification(std::int32_t scheduleInSeconds);
     // The core's reward-ad starter for ships and lives: completion(false) at once without rewarded ads.
     void showShipRewardAd(Ship::Completion completion);
+    // The resume work of the game core (the facade's own part runs first).
+    void resumed();
+    void requireCoreInitialized() const;
+    std::string shareServiceUrl();
+    void onPageSet();
+    void initFBLoginCallback();
+    void initFBReqManager();
+    void onReqTargetReached(const std::string& kind);
+    void sendFriendRequest(const std::string& kind, std::int32_t friends, std::int32_t prize,
+                           std::function<void(const std::optional<std::string>&)> endCB);
     // The friend-request starter of Facebook ships.
     void askFriendsForShip(const std::string& kind,
                            std::function<void(const std::optional<std::string>&)> endCB);
     // The main leaderboard hears every new orb total.
     void submitOrbTotal(std::int32_t total);
 
-    // Fields of the run bracketing, offers, pages and Facebook (completed with those rules).
+    // Fields of the runs, the end-of-run offer, pages and Facebook.
     bool rewardAdsAvailable = false;
     BoolCB soundsCB;
     Pages currentPage = Pages::Main;
@@ -313,7 +400,12 @@ protected:
     BoolCB fbLoginCB;
     // A friend-request prize won during a run, shown at the next campaign run end.
     std::int32_t suppressedPrize = 0;
-    std::function<void(std::int32_t prize)> onFBPriceCB;
+    PrizeCB onFBPriceCB;
+    DoneCB fbAskLoginCB;
+    FBAskReqCB fbAskReqCB;
+    bool fbCallbacksInited = false;
+    BoolCB fbRequestLoginCB;
+    BoolCB settingsFBLoginCB;
 
 private:
     bool hasLivesStartTime();
@@ -334,6 +426,7 @@ private:
 
     services::CloudLogStorage2* progress = nullptr;
     std::unique_ptr<AchievementsManager> achievementsManager;
+    std::unique_ptr<ResourceLoader> resourceLoader;
     std::unique_ptr<ShipsDataContainer> shipsDataContainer;
     std::unique_ptr<ShipsManager> shipsManager;
     std::unique_ptr<ArtifactsManager> artifactsManager;

@@ -213,6 +213,11 @@ HttpResult perform(const HttpRequest& request) {
 
 }  // namespace
 
+std::string percentEncode(std::string_view text) {
+    initCurl();
+    return escape(text);
+}
+
 std::string HttpForm::encoded() const {
     initCurl();
     std::string out;

@@ -7,12 +7,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// text with every byte but the unreserved characters of RFC 3986 (letters, digits, "-", ".", "_", "~")
+// written as %XX.
+std::string percentEncode(std::string_view text);
 
 // Text fields of a form post, sent as application/x-www-form-urlencoded.
 class HttpForm {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace testing_support {
 
@@ -35,9 +36,12 @@ protected:
         engine::workers::waitIdle();
     }
 
-    // The game core on the local backend, through its start-up (the progress storage loaded).
+    // The game core on the local backend (or the test's), through its start-up (the progress storage loaded).
     core::GCore& startCore() {
-        bridge = &useLocalBackend();
+        std::unique_ptr<RecordingLocalBackend> backend =
+            makeBackend ? makeBackend() : std::make_unique<RecordingLocalBackend>();
+        bridge = backend.get();
+        services::NComm::setInstance(std::move(backend));
         core::GCore& made = core::GCore::get();
         bool done = false;
         made.initCore([&] { done = true; });
@@ -92,6 +96,8 @@ protected:
     }
 
     engine::WallClock::TimePoint now;
+    // The bridge of every start and restart: the local backend unless a test makes another.
+    std::function<std::unique_ptr<RecordingLocalBackend>()> makeBackend;
     RecordingLocalBackend* bridge = nullptr;
 };
 

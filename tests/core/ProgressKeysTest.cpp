@@ -199,10 +199,11 @@ TEST_F(ProgressKeysTest, CloudDataChangesReachTheSoundAndDataCallbacks) {
     std::vector<bool> sounds;
     int updates = 0;
     game.setSoundCallback([&](bool on) { sounds.push_back(on); });
+    EXPECT_EQ(sounds, std::vector<bool>{true}) << "the state at once";
     game.setUpdateDataCB([&] { ++updates; });
     progress().set("snd", false);
     progress().onStorageDataUpdated(false);
-    EXPECT_EQ(sounds, std::vector<bool>{false});
+    EXPECT_EQ(sounds, (std::vector<bool>{true, false}));
     EXPECT_EQ(updates, 1);
     game.setUpdateDataCB(nullptr);
     progress().onStorageDataUpdated(true);

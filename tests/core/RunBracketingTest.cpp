@@ -59,16 +59,13 @@ public:
 class RunBracketingTest : public CoreFixture {
 protected:
     GCore& startCoreWithAds(int adsToLoad) {
-        auto made = std::make_unique<AdsBackend>();
-        ads = made.get();
-        ads->adsToLoad = adsToLoad;
-        NComm::setInstance(std::move(made));
-        bridge = ads;
-        GCore& game = GCore::get();
-        bool done = false;
-        game.initCore([&] { done = true; });
-        EXPECT_TRUE(settle([&] { return done; })) << "start-up did not finish";
-        return game;
+        makeBackend = [this, adsToLoad] {
+            auto made = std::make_unique<AdsBackend>();
+            ads = made.get();
+            ads->adsToLoad = adsToLoad;
+            return made;
+        };
+        return startCore();
     }
 
     // One whole campaign run; the offer it ended with (none when it is still waiting).
@@ -138,7 +135,10 @@ TEST_F(RunBracketingTest, StartingTwiceOrEndingUnstartedFailsAndChangesNothing) 
 TEST_F(RunBracketingTest, CampaignOrbsAreBankedAtPausesAndTheEndOnlyOnce) {
     GCore& game = startCore();
     handOverRecords(game);
+    game.setHasWatchedIntro();
+    ASSERT_TRUE(game.mustClearIntroAssetBundle());
     game.onGameStarted();
+    EXPECT_FALSE(game.mustClearIntroAssetBundle()) << "the intro's archive is let go at the first run";
     game.onGamePaused(30);
     EXPECT_EQ(game.getOrbs(), 30);
     game.onGamePaused(30);
@@ -409,6 +409,13 @@ TEST_F(RunBracketingTest, TheBonusVideoNeedsEnoughOrbsALoadedAdAndAStartAboveThe
         200, [&](const GameEndedResult& r) { offer = r; }, 60.0F, 1, 10, false, std::nullopt);
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->endType, GameEndType::NONE) << "a run started in the first zone has no bonus video";
+
+    // Beyond the tables' last zone a run earns as in the last one instead of failing the game over.
+    progress().set("z", 6);
+    offer = campaignRun(game, 50);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->endType, GameEndType::REWARD_VIDEO);
+    EXPECT_EQ(offer->additionalOrbs, 225);
 }
 
 TEST_F(RunBracketingTest, AWatchedBonusVideoPaysOnceAndAnUnwatchedOneNothing) {
