@@ -342,29 +342,32 @@ engine::Routine GameController::GameOverRoutine() {
             const SegmentBase* segment =
                 spawner != nullptr && !spawner->Segments().empty() ? spawner->Segments().front() : nullptr;
             if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
-                core::QuorvelAnalytics::OnSprintDeath(std::to_string(zone));
+                if (auto* analytics = core::QuorvelAnalytics::Instance())
+                    analytics->OnSprintDeath(std::to_string(zone));
             }
             const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
                                               ? segmentGroupTypeName(segment->SegmentGroup->segmentGroupType)
                                               : "unknown";
-            core::QuorvelAnalytics::OnGameOver(
-                std::to_string(zone), currentShipId_, timerSeconds_,
-                router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
-                router != nullptr ? router->campaign().MultiplierLevel() : 0,
-                segment != nullptr ? segment->gameObject().name() : std::string("none"), groupName,
-                router != nullptr ? router->ShieldCountForSession() : 0,
-                router != nullptr ? router->MegaJumpsCountForSession() : 0,
-                level != nullptr ? level->InterruptCountForSesson() : 0);
+            if (auto* analytics = core::QuorvelAnalytics::Instance())
+                analytics->OnGameOver(
+                    std::to_string(zone), currentShipId_, timerSeconds_,
+                    router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
+                    router != nullptr ? router->campaign().MultiplierLevel() : 0,
+                    segment != nullptr ? segment->gameObject().name() : std::string("none"), groupName,
+                    router != nullptr ? router->ShieldCountForSession() : 0,
+                    router != nullptr ? router->MegaJumpsCountForSession() : 0,
+                    level != nullptr ? level->InterruptCountForSesson() : 0);
             co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
             break;
         }
         case GameMode::Arcade: {
             if (router != nullptr) {
                 const ArcadeModeBehaviour& arcade = router->arcade();
-                core::QuorvelAnalytics::OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
-                                                         arcade.HasCollectedLifeInCurrentSession(),
-                                                         arcade.CurrentScoreCollectableValue(),
-                                                         arcade.PowerUpsCount, arcade.CollectedPowerUpsCount);
+                if (auto* analytics = core::QuorvelAnalytics::Instance())
+                    analytics->OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
+                                                arcade.HasCollectedLifeInCurrentSession(),
+                                                arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount,
+                                                arcade.CollectedPowerUpsCount);
             }
             co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
             break;
@@ -377,7 +380,8 @@ engine::Routine GameController::GameOverRoutine() {
             std::string title;
             std::string description;
             if (challengeCompleted) {
-                core::QuorvelAnalytics::OnChallangeSuccess(std::to_string(index));
+                if (auto* analytics = core::QuorvelAnalytics::Instance())
+                    analytics->OnChallangeSuccess(std::to_string(index));
                 if (level != nullptr) {
                     level->setCurrentChallengeIndex(index + 1);
                 }
@@ -386,7 +390,8 @@ engine::Routine GameController::GameOverRoutine() {
                     description = StringUtils::FormatChallengeCompletedDescription(*challenge);
                 }
             } else {
-                core::QuorvelAnalytics::OnChallangeDeath(std::to_string(index));
+                if (auto* analytics = core::QuorvelAnalytics::Instance())
+                    analytics->OnChallangeDeath(std::to_string(index));
                 if (challenge != nullptr) {
                     title = StringUtils::Localize(challenge->challengeFailTitle);
                 }
@@ -429,7 +434,8 @@ engine::Routine GameController::GameOverRoutine() {
                     const LevelController* lc = LevelController::Instance();
                     if ((lc != nullptr && !lc->HasCompletedTutorial()) ||
                         LevelTester::Instance() != nullptr) {
-                        core::QuorvelAnalytics::TutorialDeath();
+                        if (auto* analytics = core::QuorvelAnalytics::Instance())
+                            analytics->TutorialDeath();
                         controller->RestartGame();
                         return;
                     }
@@ -486,7 +492,8 @@ void GameController::InitializeGCoreCallbacks() {
         if (core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance()) {
             transitioner->HideGameLogo();
         }
-        core::QuorvelAnalytics::OnShipUnlocked("facebook");
+        if (auto* analytics = core::QuorvelAnalytics::Instance())
+            analytics->OnShipUnlocked("facebook");
         const PopupTexts texts = self->popupTexts ? *self->popupTexts : PopupTexts{};
         if (UIScreenManager* manager = screens()) {
             GenericPopupData data;
