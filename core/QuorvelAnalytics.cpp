@@ -11,6 +11,14 @@ void OnSprintDeath(std::string_view zone) {
     engine::Analytics::send("sprint_death", {{"zone", zone}});
 }
 
+void OnSprintSuccess(std::string_view zoneId) {
+    engine::Analytics::send("sprint_success", {{"zone_id", zoneId}});
+}
+
+void TutorialComplete() {
+    engine::Analytics::send("tutorial_complete", {});
+}
+
 void OnGameOver(std::string_view zone, std::string_view shipId, float seconds, int orbs, int multiplierLevel,
                 std::string_view segmentName, std::string_view segmentGroup, int shields, int megaJumps,
                 int interrupts) {

@@ -11,6 +11,10 @@ namespace core {
 namespace QuorvelAnalytics {
 
 void OnSprintDeath(std::string_view zone);
+// A zone left through its sprint: "sprint_success" with "zone_id", the left zone's index as decimal text.
+void OnSprintSuccess(std::string_view zoneId);
+// "tutorial_complete".
+void TutorialComplete();
 void OnGameOver(std::string_view zone, std::string_view shipId, float seconds, int orbs, int multiplierLevel,
                 std::string_view segmentName, std::string_view segmentGroup, int shields, int megaJumps,
                 int interrupts);

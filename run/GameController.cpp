@@ -338,7 +338,7 @@ engine::Routine GameController::GameOverRoutine() {
                 core::QuorvelAnalytics::OnSprintDeath(std::to_string(zone));
             }
             const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
-                                              ? segmentGroupTypeName(segment->SegmentGroup->segmentGroupType)
+                                              ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
                                               : "unknown";
             core::QuorvelAnalytics::OnGameOver(
                 std::to_string(zone), currentShipId_, timerSeconds_,

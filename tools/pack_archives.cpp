@@ -16,7 +16,7 @@
 // and an empty Data/ folder, the project data folder the development layout sits beside.
 //
 // Before anything is written, every content file (scene, template, record) of every build is read
-// through the engine's type registry, as the game would read it, and the term tables beside the content
+// through the game's type registry (the engine's and the game library's types), as the game would read it, and the term tables beside the content
 // folder (../text/<language>.json) are read and checked against English: broken content fails the
 // build with the file and the place inside it. The term tables go to Resources/text/.
 //
@@ -30,6 +30,7 @@
 #include "engine/Json.h"
 #include "engine/Terms.h"
 #include "engine/Value.h"
+#include "run/GameTypes.h"
 
 #include <zip.h>
 
@@ -200,6 +201,7 @@ std::optional<std::string> optionalText(const engine::Map& object, std::string_v
 }
 
 void run(const fs::path& content, const fs::path& output, const std::string& target) {
+    game::registerGameTypes(engine::TypeRegistry::global());
     const engine::Value description = engine::json::parse(readText(content / "archives.json"));
     const engine::Map& root = description.asMap();
     std::vector<Build> builds;

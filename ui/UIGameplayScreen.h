@@ -7,6 +7,7 @@
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,14 @@ public:
                                        bool useFastAnimation);
     std::string lastTitle;
     std::string lastDescription;
+
+    // The tutorial text and the goal-progress message over the run (the screens issue draws them).
+    void ShowTutorialMessage(const std::string& text) { tutorialText = text; }
+    void HideTutorialMessage() { tutorialText.reset(); }
+    void ShowGameplayProgressMessage(bool isAfterGate) { progressMessageAfterGate = isAfterGate; }
+    void HideGameplayProgressMessage() { progressMessageAfterGate.reset(); }
+    std::optional<std::string> tutorialText;
+    std::optional<bool> progressMessageAfterGate;
 
     void awake() override { instance_ = this; }
     void onDestroy() override {
