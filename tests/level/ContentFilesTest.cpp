@@ -1,4 +1,4 @@
-// Every content file of the source tree, built through the game's registry the way the game builds it:
+// Every content file of the source tree, built through the game's registry (engine and game types) the way the game builds it:
 // templates instantiated, records and scenes loaded, term tables read, English complete.
 
 #include "engine/ContentAssets.h"
@@ -9,6 +9,8 @@
 #include "engine/Json.h"
 #include "engine/SceneManager.h"
 #include "engine/Terms.h"
+#include "engine/TypeRegistry.h"
+#include "run/GameTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kContent = QUORVEL_CONTENT_DIR;
+
+// The game's registry: the engine's types and the game library's, as the program and the packer have it.
+engine::TypeRegistry& gameRegistry() {
+    static engine::TypeRegistry& types = [] () -> engine::TypeRegistry& {
+        game::registerGameTypes(engine::TypeRegistry::global());
+        return engine::TypeRegistry::global();
+    }();
+    return types;
+}
 
 // The folders the archives are packed from (builds and the shared folders they include).
 std::vector<fs::path> archiveFolders() {
@@ -35,7 +46,7 @@ std::vector<fs::path> archiveFolders() {
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
-    engine::ContentLibrary library(engine::TypeRegistry::global());
+    engine::ContentLibrary library(gameRegistry());
     for (const fs::path& folder : archiveFolders()) {
         library.mountFolder(folder);
     }
