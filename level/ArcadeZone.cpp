@@ -50,7 +50,8 @@ SegmentGroup& ArcadeZone::GetSegmentGroup(SegmentGroupType type) {
         case SegmentGroupType::ArcadePowerUp:
             return powerUpSegmentGroup;
         default:
-            throw std::invalid_argument(std::string("Uknown SegmentGroupType: ") + segmentGroupTypeName(type));
+            throw std::invalid_argument(std::string("Uknown SegmentGroupType: ") +
+                                        segmentGroupTypeName(type));
     }
 }
 
@@ -75,10 +76,9 @@ void ArcadeZone::check(const ArcadeZone& arcade, engine::ContentReader& reader) 
     {
         const auto step = reader.at("segmentGroupTypeSequences");
         if (arcade.segmentGroupTypeSequences.size() < arcade.segmentSequenceUpdateTimes.size() + 1) {
-            reader.fail(fmt::format("{} phase times need {} sequences, found {}",
-                                    arcade.segmentSequenceUpdateTimes.size(),
-                                    arcade.segmentSequenceUpdateTimes.size() + 1,
-                                    arcade.segmentGroupTypeSequences.size()));
+            reader.fail(fmt::format(
+                "{} phase times need {} sequences, found {}", arcade.segmentSequenceUpdateTimes.size(),
+                arcade.segmentSequenceUpdateTimes.size() + 1, arcade.segmentGroupTypeSequences.size()));
         }
         for (std::size_t p = 0; p < arcade.segmentGroupTypeSequences.size(); ++p) {
             const auto at = reader.at(p);

@@ -88,8 +88,10 @@ void Difficulty::check(const Difficulty& zone, engine::ContentReader& reader) {
         return false;
     };
     const std::pair<const char*, SegmentGroupType> own[] = {
-        {"collectSegmentGroup", SegmentGroupType::Collect}, {"fastSegmentGroup", SegmentGroupType::Fast},
-        {"slowSegmentGroup", SegmentGroupType::Slow},       {"specialSegmentGroup", SegmentGroupType::Special},
+        {"collectSegmentGroup", SegmentGroupType::Collect},
+        {"fastSegmentGroup", SegmentGroupType::Fast},
+        {"slowSegmentGroup", SegmentGroupType::Slow},
+        {"specialSegmentGroup", SegmentGroupType::Special},
         {"sprintSegmentGroup", SegmentGroupType::Sprint}};
     for (const auto& [field, type] : own) {
         const auto step = reader.at(field);

@@ -19,7 +19,7 @@ class TypeRegistry;
 namespace game {
 
 struct Difficulty {
-    std::string name;  // a label for the level's authors; nothing reads it
+    std::string name;     // a label for the level's authors; nothing reads it
     std::string palette;  // the zone's colour palette, a Palette record by name (the background plays it)
     SegmentGroup collectSegmentGroup;
     SegmentGroup fastSegmentGroup;
@@ -47,7 +47,7 @@ struct Difficulty {
     float TimeScaleIncreaseToValue = 1.5f;
 
     /* RUN-TIME STATE */
-    SegmentGroup* interruptSegmentGroup = nullptr;    // the shared groups, set by Init
+    SegmentGroup* interruptSegmentGroup = nullptr;  // the shared groups, set by Init
     SegmentGroup* goalMessageSegmentGroup = nullptr;
     int currentSegmentGroupTypeIndex = 0;
     bool IsInitialized = false;

@@ -85,8 +85,9 @@ std::optional<std::vector<std::string>> GameLevelServices::getActiveChallengeIds
 }
 
 int GameLevelServices::getFinishedChallengesCount(bool includeActive) {
-    return isCoreInitialized() ? core::GCore::get().getChallengeManager().getFinishedChallengesCount(includeActive)
-                               : 0;
+    return isCoreInitialized()
+               ? core::GCore::get().getChallengeManager().getFinishedChallengesCount(includeActive)
+               : 0;
 }
 
 void GameLevelServices::onSprintSuccess(const std::string& zoneId) {

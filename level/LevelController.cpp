@@ -36,9 +36,10 @@ LevelController::LevelController(std::unique_ptr<LevelServices> services)
 LevelController::~LevelController() = default;
 
 std::invalid_argument LevelController::unknownMode(GameMode mode) {
-    const std::string name = mode == GameMode::Campaign || mode == GameMode::Arcade || mode == GameMode::Challenge
-                                 ? gameModeName(mode)
-                                 : std::to_string(static_cast<int>(mode));
+    const std::string name =
+        mode == GameMode::Campaign || mode == GameMode::Arcade || mode == GameMode::Challenge
+            ? gameModeName(mode)
+            : std::to_string(static_cast<int>(mode));
     return std::invalid_argument("Unknown GameMode: " + name);
 }
 
@@ -79,7 +80,8 @@ void LevelController::onDisable() {
     EventsController::OnOrbsCollected.remove(this, &LevelController::OnOrbsCollected);
     EventsController::OnCollisionSparks.remove(this, &LevelController::OnCollisionSparks);
     EventsController::OnPlayerDashStarted.remove(this, &LevelController::OnPlayerDashStartedDuringTutorial);
-    EventsController::OnPlayerDashStarted.remove(this, &LevelController::OnPlayerDashStartedDuringProgressMessage);
+    EventsController::OnPlayerDashStarted.remove(this,
+                                                 &LevelController::OnPlayerDashStartedDuringProgressMessage);
 }
 
 void LevelController::onDestroy() {
@@ -99,7 +101,8 @@ void LevelController::setChallengeRecords(const std::vector<core::ChallengeData>
             }
         }
         if (!challenge.challengeData) {
-            engine::Log::error("Challenge {} of the level definition has no challenge record", challenge.challengeId);
+            engine::Log::error("Challenge {} of the level definition has no challenge record",
+                               challenge.challengeId);
         }
     }
 }
@@ -179,7 +182,8 @@ SegmentPick LevelController::GetChallengeSegment() {
 void LevelController::TryEnqueueGoalMessageSegment() {
     if (!services_->isMegaJumpRunning() && hasNewGoalMessageAvailable) {
         hasNewGoalMessageAvailable = false;
-        segmentGroupsQueue.push_back(&difficulty(currentDifficultyIndex).GetSegmentGroup(SegmentGroupType::GoalMessage));
+        segmentGroupsQueue.push_back(
+            &difficulty(currentDifficultyIndex).GetSegmentGroup(SegmentGroupType::GoalMessage));
     }
 }
 
@@ -190,7 +194,8 @@ void LevelController::TryEnqueueInterruptSegment() {
     }
     const int last = static_cast<int>(zone.InterruptSegmentTimes.size()) - 1;
     currentInterruptSegmentTimeIndex = std::min(currentInterruptSegmentTimeIndex, last);
-    if (interruptSegmentTimer > zone.InterruptSegmentTimes[static_cast<std::size_t>(currentInterruptSegmentTimeIndex)]) {
+    if (interruptSegmentTimer >
+        zone.InterruptSegmentTimes[static_cast<std::size_t>(currentInterruptSegmentTimeIndex)]) {
         if (currentInterruptSegmentTimeIndex < last) {
             ++currentInterruptSegmentTimeIndex;
         }
@@ -208,7 +213,8 @@ void LevelController::InitializeSegments() {
             TryEnqueueCampaignStartPowerUpSegments();
             TryEnqueueTutorialSegments();
             TryIncreaseDifficulty(shouldEnqueueGoalMessageSegment);
-            if (hasCompletedTutorial_ && isFirstPlaySession && currentDifficultyIndex == currentSpawnDifficultyIndex) {
+            if (hasCompletedTutorial_ && isFirstPlaySession &&
+                currentDifficultyIndex == currentSpawnDifficultyIndex) {
                 hasNewGoalMessageAvailable = true;
             }
             return;
@@ -424,8 +430,10 @@ void LevelController::OnGameStateUpdated(GameState, GameState newGameState) {
             }
             if (!hasCompletedTutorial_) {
                 showTutorialText();
-                if (!EventsController::OnPlayerDashStarted.contains(this, &LevelController::OnPlayerDashStartedDuringTutorial)) {
-                    EventsController::OnPlayerDashStarted.add(this, &LevelController::OnPlayerDashStartedDuringTutorial);
+                if (!EventsController::OnPlayerDashStarted.contains(
+                        this, &LevelController::OnPlayerDashStartedDuringTutorial)) {
+                    EventsController::OnPlayerDashStarted.add(
+                        this, &LevelController::OnPlayerDashStartedDuringTutorial);
                 }
             }
             break;
@@ -440,7 +448,8 @@ void LevelController::OnGameStateUpdated(GameState, GameState newGameState) {
             timerRoutines_.clear();
             services_->stopTimeScaleIncrease();
             services_->hideTutorialMessage();
-            EventsController::OnPlayerDashStarted.remove(this, &LevelController::OnPlayerDashStartedDuringTutorial);
+            EventsController::OnPlayerDashStarted.remove(this,
+                                                         &LevelController::OnPlayerDashStartedDuringTutorial);
             if (LevelTester* tester = LevelTester::Instance()) {
                 tester->ResetProgression();
             }
@@ -461,7 +470,8 @@ void LevelController::OnSegmentCompleted(SegmentBase* completedSegment, SegmentB
         if (currentDifficultyIndex != currentSpawnDifficultyIndex) {
             services_->onSprintSuccess(std::to_string(currentDifficultyIndex));
             currentDifficultyIndex = currentSpawnDifficultyIndex;
-            services_->setCurrentZone(currentDifficultyIndex, services_->currentSessionOrbsCountWithMultiplier());
+            services_->setCurrentZone(currentDifficultyIndex,
+                                      services_->currentSessionOrbsCountWithMultiplier());
             services_->tryCompleteZoneGoal();
             interruptSegmentTimer = 0.0f;
             currentInterruptSegmentTimeIndex = 0;
@@ -483,7 +493,8 @@ void LevelController::OnSegmentCompleted(SegmentBase* completedSegment, SegmentB
         if (currentTutorialSegmentIndex >= info_->GetTutorialSegmentGroup().Count()) {
             hasCompletedTutorial_ = true;
             services_->setHasCompletedTutorial();
-            EventsController::OnPlayerDashStarted.remove(this, &LevelController::OnPlayerDashStartedDuringTutorial);
+            EventsController::OnPlayerDashStarted.remove(this,
+                                                         &LevelController::OnPlayerDashStartedDuringTutorial);
             services_->hideTutorialMessage();
             services_->tutorialComplete();
         } else {
@@ -508,13 +519,16 @@ void LevelController::OnPlayerDashStartedDuringTutorial(DashPositionBase* target
 
 void LevelController::OnPlayerDashStartedDuringProgressMessage(DashPositionBase*) {
     services_->hideGameplayProgressMessage();
-    EventsController::OnPlayerDashStarted.remove(this, &LevelController::OnPlayerDashStartedDuringProgressMessage);
+    EventsController::OnPlayerDashStarted.remove(this,
+                                                 &LevelController::OnPlayerDashStartedDuringProgressMessage);
 }
 
 // One subscription at most, so that the message hides at the next dash however often it was shown.
 void LevelController::subscribeProgressMessage() {
-    if (!EventsController::OnPlayerDashStarted.contains(this, &LevelController::OnPlayerDashStartedDuringProgressMessage)) {
-        EventsController::OnPlayerDashStarted.add(this, &LevelController::OnPlayerDashStartedDuringProgressMessage);
+    if (!EventsController::OnPlayerDashStarted.contains(
+            this, &LevelController::OnPlayerDashStartedDuringProgressMessage)) {
+        EventsController::OnPlayerDashStarted.add(this,
+                                                  &LevelController::OnPlayerDashStartedDuringProgressMessage);
     }
 }
 

@@ -72,7 +72,9 @@ public:
     [[nodiscard]] int CurrentDifficultyIndex() const { return currentDifficultyIndex; }
     [[nodiscard]] int CurrentSpawnDifficultyIndex() const { return currentSpawnDifficultyIndex; }
     [[nodiscard]] const Difficulty& CurrentDifficulty() const;
-    [[nodiscard]] bool IsEndlessDifficulty() const { return currentDifficultyIndex + 1 == DifficultiesCount(); }
+    [[nodiscard]] bool IsEndlessDifficulty() const {
+        return currentDifficultyIndex + 1 == DifficultiesCount();
+    }
     [[nodiscard]] int DifficultiesCount() const;
     [[nodiscard]] int GetOrbsCountToAdvance(int difficultyIndex) const;
     [[nodiscard]] const game::ArcadeZone& ArcadeZone() const;
@@ -101,7 +103,9 @@ public:
     void setHasCompletedTutorial(bool completed) { hasCompletedTutorial_ = completed; }
     [[nodiscard]] int CurrentTutorialSegmentIndex() const { return currentTutorialSegmentIndex; }
     [[nodiscard]] int CompletedSegmentsForSession() const { return completedSegmentsForSession_; }
-    [[nodiscard]] int CompletedSegmentsForSessionNoScratch() const { return completedSegmentsForSessionNoScratch_; }
+    [[nodiscard]] int CompletedSegmentsForSessionNoScratch() const {
+        return completedSegmentsForSessionNoScratch_;
+    }
     [[nodiscard]] int InterruptCountForSesson() const { return interruptCountForSesson_; }
     [[nodiscard]] float InterruptSegmentTimer() const { return interruptSegmentTimer; }
 

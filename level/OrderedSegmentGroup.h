@@ -27,7 +27,9 @@ struct OrderedSegmentGroup {
 struct TutorialTexts {
     std::vector<std::string> tutorialSegmentTexts;
 
-    [[nodiscard]] const std::vector<std::string>& TutorialSegmentTexts() const { return tutorialSegmentTexts; }
+    [[nodiscard]] const std::vector<std::string>& TutorialSegmentTexts() const {
+        return tutorialSegmentTexts;
+    }
 
     static void registerType(engine::TypeRegistry& types);
 };

@@ -4,7 +4,8 @@
 
 namespace game {
 
-engine::GameObject& PoolManager::Spawn(const engine::Template& original, glm::vec3 position, glm::quat rotation) {
+engine::GameObject& PoolManager::Spawn(const engine::Template& original, glm::vec3 position,
+                                       glm::quat rotation) {
     return original.instantiate(position, rotation, nullptr);
 }
 

@@ -82,7 +82,7 @@ private:
 
     engine::RoutineHandle preloadHandle_;
     bool preloadFinished_ = false;  // set by the routine as it ends
-    int currentSegmentIndex_ = 0;  // walks downwards
+    int currentSegmentIndex_ = 0;   // walks downwards
     SegmentTemplate preloadedSegment_;
     std::vector<std::string> segmentNamesShuffled_;
     game::SegmentGroupType segmentGroupType_ = game::SegmentGroupType::Collect;

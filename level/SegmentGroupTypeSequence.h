@@ -13,7 +13,9 @@ struct SegmentGroupTypeSequence {
 
     [[nodiscard]] const std::vector<SegmentGroupType>& Sequence() const { return sequence; }
     [[nodiscard]] int Count() const { return static_cast<int>(sequence.size()); }
-    [[nodiscard]] SegmentGroupType operator[](int index) const { return sequence[static_cast<std::size_t>(index)]; }
+    [[nodiscard]] SegmentGroupType operator[](int index) const {
+        return sequence[static_cast<std::size_t>(index)];
+    }
 };
 
 }  // namespace game

@@ -55,7 +55,8 @@ SegmentGroupsInformation::SegmentGroupsInformation(const SegmentGroupsInformatio
       shieldCampaignStartPowerUpTemplate(other.shieldCampaignStartPowerUpTemplate),
       megaJumpCampaignStartPowerUpTemplate(other.megaJumpCampaignStartPowerUpTemplate),
       multiplierAndShieldCampaignStartPowerUpTemplate(other.multiplierAndShieldCampaignStartPowerUpTemplate),
-      multiplierAndMegaJumpCampaignStartPowerUpTemplate(other.multiplierAndMegaJumpCampaignStartPowerUpTemplate),
+      multiplierAndMegaJumpCampaignStartPowerUpTemplate(
+          other.multiplierAndMegaJumpCampaignStartPowerUpTemplate),
       shieldAndMegaJumpCampaignStartPowerUpTemplate(other.shieldAndMegaJumpCampaignStartPowerUpTemplate),
       allPowerUpsCampaignStartPowerUpTemplate(other.allPowerUpsCampaignStartPowerUpTemplate) {
     for (Difficulty& zone : difficulties) {
@@ -206,7 +207,8 @@ void SegmentGroupsInformation::registerType(engine::TypeRegistry& types) {
         .field("tutorialSegmentGroupPath", &SegmentGroupsInformation::tutorialSegmentGroupPath)
         .field("multiplierCampaignStartPowerUpTemplate",
                &SegmentGroupsInformation::multiplierCampaignStartPowerUpTemplate)
-        .field("shieldCampaignStartPowerUpTemplate", &SegmentGroupsInformation::shieldCampaignStartPowerUpTemplate)
+        .field("shieldCampaignStartPowerUpTemplate",
+               &SegmentGroupsInformation::shieldCampaignStartPowerUpTemplate)
         .field("megaJumpCampaignStartPowerUpTemplate",
                &SegmentGroupsInformation::megaJumpCampaignStartPowerUpTemplate)
         .field("multiplierAndShieldCampaignStartPowerUpTemplate",

@@ -25,8 +25,14 @@ public:
     [[nodiscard]] const ColorSet& CampaignColorSet() const { return campaignColorSet_; }
     void setCampaignColorSet(const ColorSet& colorSet);
     // The palette of a campaign zone, and of the arcade and challenges (the scenery issue plays them).
-    void UpdateCampaignColorSet(int difficultyIndex) { campaignZone_ = difficultyIndex; arcade_ = false; }
-    void UpdateArcadeColorSet(int index) { arcadeIndex_ = index; arcade_ = true; }
+    void UpdateCampaignColorSet(int difficultyIndex) {
+        campaignZone_ = difficultyIndex;
+        arcade_ = false;
+    }
+    void UpdateArcadeColorSet(int index) {
+        arcadeIndex_ = index;
+        arcade_ = true;
+    }
     [[nodiscard]] int CampaignZone() const { return campaignZone_; }
     [[nodiscard]] bool IsArcadeColorSet() const { return arcade_; }
 

@@ -1,5 +1,5 @@
-// Every content file of the source tree, built through the game's registry (engine and game types) the way the game builds it:
-// templates instantiated, records and scenes loaded, term tables read, English complete.
+// Every content file of the source tree, built through the game's registry (engine and game types) the way
+// the game builds it: templates instantiated, records and scenes loaded, term tables read, English complete.
 
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
@@ -24,7 +24,7 @@ const fs::path kContent = QUORVEL_CONTENT_DIR;
 
 // The game's registry: the engine's types and the game library's, as the program and the packer have it.
 engine::TypeRegistry& gameRegistry() {
-    static engine::TypeRegistry& types = [] () -> engine::TypeRegistry& {
+    static engine::TypeRegistry& types = []() -> engine::TypeRegistry& {
         game::registerGameTypes(engine::TypeRegistry::global());
         return engine::TypeRegistry::global();
     }();

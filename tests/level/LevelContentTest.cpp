@@ -29,8 +29,8 @@ TEST_F(LevelContentTest, FiveOrMoreZonesEachPlayingItsFourGroupsAndLeftThroughAS
         const game::Difficulty& zone = level->difficulties[i];
         SCOPED_TRACE(zone.name);
         EXPECT_TRUE(library.hasResource(zone.palette));
-        for (SegmentGroupType type : {SegmentGroupType::Collect, SegmentGroupType::Fast, SegmentGroupType::Slow,
-                                      SegmentGroupType::Special}) {
+        for (SegmentGroupType type : {SegmentGroupType::Collect, SegmentGroupType::Fast,
+                                      SegmentGroupType::Slow, SegmentGroupType::Special}) {
             const auto& sequence = zone.segmentGroupTypeSequences.sequence;
             EXPECT_NE(std::find(sequence.begin(), sequence.end(), type), sequence.end());
         }

@@ -38,26 +38,31 @@ const BrokenLevel kBroken[] = {
      "/difficulties/0/fastSegmentGroup/segmentNames/1", "no segment template 'segments/nowhere'"},
     {"EmptyZoneSequence", R"({"sequence": ["Collect", "Fast"]})", R"({"sequence": []})",
      "/difficulties/1/segmentGroupTypeSequences/sequence", "at least one group type"},
-    {"ArcadeTypeInAZone", R"({"sequence": ["Collect", "Fast"]})", R"({"sequence": ["Collect", "ArcadeRisk"]})",
-     "/difficulties/1/segmentGroupTypeSequences/sequence/1", "a zone cannot play ArcadeRisk segments"},
+    {"ArcadeTypeInAZone", R"({"sequence": ["Collect", "Fast"]})",
+     R"({"sequence": ["Collect", "ArcadeRisk"]})", "/difficulties/1/segmentGroupTypeSequences/sequence/1",
+     "a zone cannot play ArcadeRisk segments"},
     {"UsedGroupWithoutNames", R"("fastSegmentGroup": {"path": "z1/fast", "segmentNames": ["segments/z1_f"]})",
      R"("fastSegmentGroup": {"path": "z1/fast"})", "/difficulties/1/fastSegmentGroup/segmentNames",
      "at least one template name"},
     {"SprintOfAZoneThatIsLeftWithoutNames", R"({"path": "z1/sprint", "segmentNames": ["segments/z1_r"]})",
-     R"({"path": "z1/sprint"})", "/difficulties/1/sprintSegmentGroup/segmentNames", "at least one template name"},
+     R"({"path": "z1/sprint"})", "/difficulties/1/sprintSegmentGroup/segmentNames",
+     "at least one template name"},
     {"OrbsToAdvanceAtTheLowerEnd", R"("orbsCountToAdvance": 2000)", R"("orbsCountToAdvance": 1)", "", ""},
     {"OrbsToAdvanceBelowTheLowerEnd", R"("orbsCountToAdvance": 2000)", R"("orbsCountToAdvance": 0)",
      "/difficulties/1/orbsCountToAdvance", "0 is out of range [1, 1000000]"},
-    {"OrbsToAdvanceAtTheUpperEnd", R"("orbsCountToAdvance": 2000)", R"("orbsCountToAdvance": 1000000)", "", ""},
+    {"OrbsToAdvanceAtTheUpperEnd", R"("orbsCountToAdvance": 2000)", R"("orbsCountToAdvance": 1000000)", "",
+     ""},
     {"OrbsToAdvanceAboveTheUpperEnd", R"("orbsCountToAdvance": 2000)", R"("orbsCountToAdvance": 1000001)",
      "/difficulties/1/orbsCountToAdvance", "1000001 is out of range [1, 1000000]"},
-    {"SpeedUpBelowOne", R"("orbsCountToAdvance": 2000)", R"("orbsCountToAdvance": 2000, "timeScaleIncreaseToValue": 0.5)",
+    {"SpeedUpBelowOne", R"("orbsCountToAdvance": 2000)",
+     R"("orbsCountToAdvance": 2000, "timeScaleIncreaseToValue": 0.5)",
      "/difficulties/1/timeScaleIncreaseToValue", "out of range"},
     {"InterruptsWithoutTimes", R"("interruptSegmentTimes": [2, 1])", R"("interruptSegmentTimes": [])",
      "/difficulties/0/interruptSegmentTimes", "at least one interrupt time"},
     {"NoZone", R"("difficulties": [)", R"("difficulties": [], "unused": [)", "/unused", "unknown field"},
-    {"ArcadeTimesThatDoNotRise", R"("segmentSequenceUpdateTimes": [2, 4])", R"("segmentSequenceUpdateTimes": [4, 4])",
-     "/arcadeZone/segmentSequenceUpdateTimes/1", "must be above 0 and rise"},
+    {"ArcadeTimesThatDoNotRise", R"("segmentSequenceUpdateTimes": [2, 4])",
+     R"("segmentSequenceUpdateTimes": [4, 4])", "/arcadeZone/segmentSequenceUpdateTimes/1",
+     "must be above 0 and rise"},
     {"ArcadeWithTooFewSequences", R"("segmentSequenceUpdateTimes": [2, 4])",
      R"("segmentSequenceUpdateTimes": [2, 4, 6])", "/arcadeZone/segmentGroupTypeSequences",
      "3 phase times need 4 sequences, found 3"},
@@ -68,8 +73,10 @@ const BrokenLevel kBroken[] = {
     {"MissingCourse", R"("levels/course_b")", R"("levels/course_gone")", "/challenges/1/segmentName",
      "the course cannot be loaded"},
     {"MissingPalette", R"("palette": "palettes/p0",
-     "collectSegmentGroup": {"path": "z2)", R"("palette": "palettes/gone",
-     "collectSegmentGroup": {"path": "z2)", "/difficulties/2/palette", "no palette 'palettes/gone'"},
+     "collectSegmentGroup": {"path": "z2)",
+     R"("palette": "palettes/gone",
+     "collectSegmentGroup": {"path": "z2)",
+     "/difficulties/2/palette", "no palette 'palettes/gone'"},
     {"MissingStartPowerUp", R"("segments/start_all")", R"("segments/start_gone")",
      "/allPowerUpsCampaignStartPowerUpTemplate", ""},
     {"UnknownGroupType", R"(["Collect", "Fast"])", R"(["Collect", "Quick"])",
@@ -132,7 +139,8 @@ TEST_F(SegmentGroupDealing, OneShuffledOrderRepeatsUntilTheNextInit) {
     group.segmentNames = {"segments/A", "segments/B", "segments/C"};
     group.Init(SegmentGroupType::Fast);
     const Names dealt = deal(*this, group, 9);
-    EXPECT_EQ(std::set<std::string>(dealt.begin(), dealt.begin() + 3), (std::set<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(std::set<std::string>(dealt.begin(), dealt.begin() + 3),
+              (std::set<std::string>{"A", "B", "C"}));
     for (int i = 3; i < 9; ++i) {
         EXPECT_EQ(dealt[static_cast<std::size_t>(i)], dealt[static_cast<std::size_t>(i - 3)]);
     }
@@ -152,13 +160,17 @@ TEST_F(SegmentGroupDealing, APreloadedTemplateIsHandedOutWithoutAWaitAndTheNextI
     group.Init(SegmentGroupType::Slow);
     settle(*this, group);
     EXPECT_TRUE(group.hasPreloadedSegment());
-    const int pools = services->pools;
+    const auto pooled = [&] {
+        return std::count(services->pooled.begin(), services->pooled.end(), "segments/A") +
+               std::count(services->pooled.begin(), services->pooled.end(), "segments/B");
+    };
+    const auto pools = pooled();
     const game::SegmentPick pick = group.GetSegment();
     EXPECT_EQ(pick.group, &group);
     EXPECT_EQ(pick.group->SegmentGroupType(), SegmentGroupType::Slow);
     settle(*this, group);
     EXPECT_TRUE(group.hasPreloadedSegment());
-    EXPECT_EQ(services->pools, pools + 1);  // the next one's pools filled as it arrived
+    EXPECT_EQ(pooled(), pools + 1);  // the next one's pools filled as it arrived
     EXPECT_EQ(log.count(engine::LogLevel::Warning, "at path: ahead"), 0);
 
     // Asked before the preload delivered: loaded at once, and the name the preload had taken is skipped.
@@ -169,7 +181,8 @@ TEST_F(SegmentGroupDealing, APreloadedTemplateIsHandedOutWithoutAWaitAndTheNextI
     if (late.isPreloading()) {
         EXPECT_TRUE(late.GetSegment());
         EXPECT_EQ(log.count(engine::LogLevel::Warning, "No loaded segment available at path: late"), 1);
-        EXPECT_EQ(log.count(engine::LogLevel::Warning, "Async segment load took too much time at path: late"), 1);
+        EXPECT_EQ(log.count(engine::LogLevel::Warning, "Async segment load took too much time at path: late"),
+                  1);
     }
 }
 
@@ -199,15 +212,18 @@ TEST_F(SegmentGroupDealing, ZoneAndArcadeGroupsByTypeAndTheirSequencePositions) 
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 0, 1}));
     EXPECT_EQ(&zone.GetSegmentGroup(SegmentGroupType::Interrupt), &level->Info().interruptSegmentGroup);
     EXPECT_EQ(&zone.GetSegmentGroup(SegmentGroupType::Sprint), &zone.sprintSegmentGroup);
-    for (SegmentGroupType type : {SegmentGroupType::Tutorial, SegmentGroupType::Challenge, SegmentGroupType::ArcadeRisk}) {
+    for (SegmentGroupType type :
+         {SegmentGroupType::Tutorial, SegmentGroupType::Challenge, SegmentGroupType::ArcadeRisk}) {
         try {
             (void)zone.GetSegmentGroup(type);
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("Uknown SegmentGroupType: ") + game::segmentGroupTypeName(type));
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Uknown SegmentGroupType: ") + game::segmentGroupTypeName(type));
         }
     }
-    EXPECT_THROW((void)level->Info().arcadeZone.GetSegmentGroup(SegmentGroupType::Collect), std::invalid_argument);
+    EXPECT_THROW((void)level->Info().arcadeZone.GetSegmentGroup(SegmentGroupType::Collect),
+                 std::invalid_argument);
 }
 
 TEST_F(SegmentGroupDealing, ArcadePhasesMoveOneStepPerCallInArcadeRunsOnly) {

@@ -44,7 +44,7 @@ public:
     std::optional<std::vector<std::string>> activeChallengeIds;
     int finishedChallenges = 0;
     std::vector<std::string> calls;
-    int pools = 0;
+    std::vector<std::string> pooled;  // templates whose pools were filled, by name
 
     [[nodiscard]] int count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -55,7 +55,7 @@ public:
     int totalOrbsCount() const override { return totalOrbs; }
     int currentSessionOrbsCountWithMultiplier() const override { return sessionOrbs; }
     std::optional<game::SegmentGroupType> firstLiveSegmentGroupType() const override { return firstLive; }
-    void createPools(const engine::Template&) override { ++pools; }
+    void createPools(const engine::Template& segment) override { pooled.push_back(segment.name()); }
     bool isCoreInitialized() const override { return coreInitialized; }
     int getCurrentZone() override { return savedZone; }
     void setCurrentZone(int zone, int orbs) override {
@@ -80,8 +80,12 @@ public:
     }
     void hideGameplayProgressMessage() override { calls.push_back("hide progress"); }
     void updateCampaignColorSet(int zone) override { calls.push_back("palette " + std::to_string(zone)); }
-    void updateArcadeColorSet(int index) override { calls.push_back("arcade palette " + std::to_string(index)); }
-    void startTimeScaleIncreaseCampaign(const game::Difficulty&) override { calls.push_back("ramp campaign"); }
+    void updateArcadeColorSet(int index) override {
+        calls.push_back("arcade palette " + std::to_string(index));
+    }
+    void startTimeScaleIncreaseCampaign(const game::Difficulty&) override {
+        calls.push_back("ramp campaign");
+    }
     void startTimeScaleIncreaseArcade(const game::ArcadeZone&) override { calls.push_back("ramp arcade"); }
     void stopTimeScaleIncrease() override { calls.push_back("ramp stop"); }
     void createGoalTimeline() override { calls.push_back("timeline"); }
@@ -152,9 +156,10 @@ inline const char* kLevel = R"({
 })";
 
 inline const std::vector<std::string> kTemplates = {
-    "z0_c", "z0_f", "z0_s", "z0_p", "z0_r", "z1_c", "z1_f", "z1_r", "z2_c", "interrupt", "goal", "a_e",
-    "a_ce", "a_r", "a_cr", "a_p", "tut1", "tut2", "tut3", "ca1", "ca2", "ca3", "ca4", "ca5", "cb1",
-    "start_m", "start_s", "start_j", "start_ms", "start_mj", "start_sj", "start_all", "A", "B", "C"};
+    "z0_c",      "z0_f",     "z0_s",     "z0_p",     "z0_r",      "z1_c", "z1_f", "z1_r",    "z2_c",
+    "interrupt", "goal",     "a_e",      "a_ce",     "a_r",       "a_cr", "a_p",  "tut1",    "tut2",
+    "tut3",      "ca1",      "ca2",      "ca3",      "ca4",       "ca5",  "cb1",  "start_m", "start_s",
+    "start_j",   "start_ms", "start_mj", "start_sj", "start_all", "A",    "B",    "C"};
 
 // A content folder laid out as the prefabs archive.
 class LevelContent {
@@ -164,11 +169,13 @@ public:
             write("segments/" + name, R"({"tag": "Segment"})");
         }
         write("palettes/p0", R"({"record": "Palette", "colours": {"wall": "#FF3FA4"}})");
-        write("levels/tutorial",
-              R"({"record": "OrderedSegmentGroup", "segments": ["segments/tut1", "segments/tut2", "segments/tut3"]})");
+        write(
+            "levels/tutorial",
+            R"({"record": "OrderedSegmentGroup", "segments": ["segments/tut1", "segments/tut2", "segments/tut3"]})");
         write("levels/tutorial_texts",
               R"({"record": "TutorialTexts", "tutorialSegmentTexts": ["tut.one", "tut.two", "tut.three"]})");
-        write("levels/course_a", R"({"record": "OrderedSegmentGroup", "segments": ["segments/ca1", "segments/ca2",
+        write("levels/course_a",
+              R"({"record": "OrderedSegmentGroup", "segments": ["segments/ca1", "segments/ca2",
               "segments/ca3", "segments/ca4", "segments/ca5"]})");
         write("levels/course_b", R"({"record": "OrderedSegmentGroup", "segments": ["segments/cb1"]})");
         write("levels/level", kLevel);

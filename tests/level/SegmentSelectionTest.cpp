@@ -57,7 +57,8 @@ TEST_F(CampaignSelection, CrossingTheThresholdQueuesGoalSprintGoalThenTheNextZon
     EXPECT_FALSE(level->IsEndlessDifficulty());
 }
 
-TEST_F(CampaignSelection, ARunThatEndsMidSprintKeepsTheZoneAndQueuesTheSprintAgainWithoutTheFirstGoalMessage) {
+TEST_F(CampaignSelection,
+       ARunThatEndsMidSprintKeepsTheZoneAndQueuesTheSprintAgainWithoutTheFirstGoalMessage) {
     startLevel([](auto& s) { s.tutorialDone = true; });
     startRun();
     services->totalOrbs = 1200;
@@ -245,7 +246,8 @@ TEST_F(ArcadeSelection, SequencesSwitchWithPlayTimeAndThePositionCarriesOver) {
     driver.runFor(2.0);
     // Phase 2 has one entry: the carried position 2 starts it over.
     EXPECT_EQ(picks(2), (Names{"a_cr", "a_cr"}));
-    EXPECT_TRUE(level->ArcadeZone().HasUnlockedExtraLifeCollectable() == (level->ArcadeZone().currentTime > 60.0f));
+    EXPECT_TRUE(level->ArcadeZone().HasUnlockedExtraLifeCollectable() ==
+                (level->ArcadeZone().currentTime > 60.0f));
     gameOver();
     EXPECT_EQ(level->ArcadeZone().currentSegmentGroupTypeSequenceIndex, 0);
 }
