@@ -82,18 +82,8 @@ void ArcadeZone::check(const ArcadeZone& arcade, engine::ContentReader& reader) 
         }
         for (std::size_t p = 0; p < arcade.segmentGroupTypeSequences.size(); ++p) {
             const auto at = reader.at(p);
-            const auto inner = reader.at("sequence");
-            const std::vector<SegmentGroupType>& sequence = arcade.segmentGroupTypeSequences[p].sequence;
-            if (sequence.empty()) {
-                reader.fail("an arcade phase needs at least one group type");
-            }
-            for (std::size_t i = 0; i < sequence.size(); ++i) {
-                if (!isArcadeType(sequence[i])) {
-                    const auto entry = reader.at(i);
-                    reader.fail(std::string("the arcade cannot play ") + segmentGroupTypeName(sequence[i]) +
-                                " segments");
-                }
-            }
+            levelrules::checkSequence(reader, arcade.segmentGroupTypeSequences[p].sequence, &isArcadeType,
+                                      "the arcade");
         }
     }
     {
@@ -122,9 +112,8 @@ void ArcadeZone::check(const ArcadeZone& arcade, engine::ContentReader& reader) 
         const auto step = reader.at(field);
         SegmentGroup::checkNames(const_cast<ArcadeZone&>(arcade).GetSegmentGroup(type), reader, used);
     }
-    inRange(reader, "timeScaleIncreaseDelay", arcade.TimeScaleIncreaseDelay, 0.0f, 3600.0f);
-    inRange(reader, "timeScaleIncreaseDuration", arcade.TimeScaleIncreaseDuration, 0.1f, 3600.0f);
-    inRange(reader, "timeScaleIncreaseToValue", arcade.TimeScaleIncreaseToValue, 1.0f, 4.0f);
+    levelrules::checkSpeedUp(reader, arcade.TimeScaleIncreaseDelay, arcade.TimeScaleIncreaseDuration,
+                             arcade.TimeScaleIncreaseToValue);
     inRange(reader, "extraLifeCollectableUnlockTime", arcade.extraLifeCollectableUnlockTime, 0.0f, 3600.0f);
 }
 

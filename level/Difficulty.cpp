@@ -67,17 +67,8 @@ void Difficulty::check(const Difficulty& zone, engine::ContentReader& reader) {
     using levelrules::inRange;
     {
         const auto step = reader.at("segmentGroupTypeSequences");
-        const auto inner = reader.at("sequence");
-        if (zone.segmentGroupTypeSequences.sequence.empty()) {
-            reader.fail("a zone's sequence needs at least one group type");
-        }
-        for (std::size_t i = 0; i < zone.segmentGroupTypeSequences.sequence.size(); ++i) {
-            if (!isZoneSequenceType(zone.segmentGroupTypeSequences.sequence[i])) {
-                const auto at = reader.at(i);
-                reader.fail(std::string("a zone cannot play ") +
-                            segmentGroupTypeName(zone.segmentGroupTypeSequences.sequence[i]) + " segments");
-            }
-        }
+        levelrules::checkSequence(reader, zone.segmentGroupTypeSequences.sequence, &isZoneSequenceType,
+                                  "a zone");
     }
     const auto used = [&](SegmentGroupType type) {
         for (SegmentGroupType entry : zone.segmentGroupTypeSequences.sequence) {
@@ -129,9 +120,8 @@ void Difficulty::check(const Difficulty& zone, engine::ContentReader& reader) {
             }
         }
     }
-    inRange(reader, "timeScaleIncreaseDelay", zone.TimeScaleIncreaseDelay, 0.0f, 3600.0f);
-    inRange(reader, "timeScaleIncreaseDuration", zone.TimeScaleIncreaseDuration, 0.1f, 3600.0f);
-    inRange(reader, "timeScaleIncreaseToValue", zone.TimeScaleIncreaseToValue, 1.0f, 4.0f);
+    levelrules::checkSpeedUp(reader, zone.TimeScaleIncreaseDelay, zone.TimeScaleIncreaseDuration,
+                             zone.TimeScaleIncreaseToValue);
 }
 
 void Difficulty::registerType(engine::TypeRegistry& types) {
