@@ -18,7 +18,8 @@ namespace core {
 
 class SceneTransitioner : public engine::Component {
 public:
-    // The game mode to restore (the run's GameMode value) and whether the return lands on the artefacts screen.
+    // The game mode to restore (the run's GameMode value) and whether the return lands on the artefacts
+    // screen.
     struct MiniGameMetaInfo {
         std::int32_t CurrentGameMode = 0;
         bool DeepLinkToArtifactsScreen = false;
@@ -42,7 +43,8 @@ public:
     void onDestroy() override;
 
 private:
-    engine::Routine transition(std::string sceneName, float fadeSeconds, std::function<engine::Routine()> prepare);
+    engine::Routine transition(std::string sceneName, float fadeSeconds,
+                               std::function<engine::Routine()> prepare);
 
     static inline SceneTransitioner* instance_ = nullptr;
     std::string requested_;

@@ -9,7 +9,7 @@
 #include "run/GoalTimelineController.h"
 #include "run/StringUtils.h"
 #include "run/TimeScaleController.h"
-#include "ui/UIGameplayScreen.h"
+#include "ui/UIMessageController.h"
 #include "world/Background.h"
 
 namespace game {

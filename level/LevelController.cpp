@@ -213,7 +213,7 @@ void LevelController::InitializeSegments() {
             TryEnqueueCampaignStartPowerUpSegments();
             TryEnqueueTutorialSegments();
             TryIncreaseDifficulty(shouldEnqueueGoalMessageSegment);
-            if (hasCompletedTutorial_ && isFirstPlaySession &&
+            if (HasCompletedTutorial() && isFirstPlaySession &&
                 currentDifficultyIndex == currentSpawnDifficultyIndex) {
                 hasNewGoalMessageAvailable = true;
             }
@@ -268,7 +268,7 @@ void LevelController::TryEnqueueCampaignStartPowerUpSegments() {
 }
 
 void LevelController::TryEnqueueTutorialSegments() {
-    if (hasCompletedTutorial_) {
+    if (HasCompletedTutorial()) {
         return;
     }
     const LoadedOrderedGroup& tutorial = info_->GetTutorialSegmentGroup();
@@ -322,7 +322,7 @@ void LevelController::InitializeDifficulty(bool enqueueGoalMessageSegment) {
     info_->Init(zone);
     segmentGroupsQueue.clear();
     orderedSegmentsQueue.clear();
-    if (!hasCompletedTutorial_) {
+    if (!HasCompletedTutorial()) {
         startRoutine(info_->PreloadTutorialSegmentGroup());
     }
     if (currentChallengeIndex_ >= 0 && currentChallengeIndex_ < ChallengesCount()) {
@@ -428,7 +428,7 @@ void LevelController::OnGameStateUpdated(GameState, GameState newGameState) {
                 services_->showGameplayProgressMessage(false);
                 subscribeProgressMessage();
             }
-            if (!hasCompletedTutorial_) {
+            if (!HasCompletedTutorial()) {
                 showTutorialText();
                 if (!EventsController::OnPlayerDashStarted.contains(
                         this, &LevelController::OnPlayerDashStartedDuringTutorial)) {
@@ -488,7 +488,7 @@ void LevelController::OnSegmentCompleted(SegmentBase* completedSegment, SegmentB
     if (LevelTester::Instance() != nullptr) {
         return;
     }
-    if (!hasCompletedTutorial_) {
+    if (!HasCompletedTutorial()) {
         ++currentTutorialSegmentIndex;
         if (currentTutorialSegmentIndex >= info_->GetTutorialSegmentGroup().Count()) {
             hasCompletedTutorial_ = true;

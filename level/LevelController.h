@@ -60,11 +60,12 @@ public:
     /* OPERATIONS THE RUN CALLS */
     // The next template to spawn with its group; empty when a challenge course has ended.
     SegmentPick GetNextSegment();
-    // The run's opening queues by mode.
-    void InitializeSegments();
+    // The run's opening queues by mode. (The operations the run calls are virtual so that the run's tests
+    // can count them.)
+    virtual void InitializeSegments();
     // Back to the zone the game core saved: zone pair, new shuffles and preloads, empty queues, palette.
-    void InitializeDifficulty(bool enqueueGoalMessageSegment);
-    void EnqueueGoalMessageSegment();
+    virtual void InitializeDifficulty(bool enqueueGoalMessageSegment);
+    virtual void EnqueueGoalMessageSegment();
     // A template's pools filled ahead of its use (the segment cache).
     void CreatePools(const engine::Template& segment);
 
@@ -99,7 +100,7 @@ public:
     [[nodiscard]] bool CanShowGameModes() const { return IsChallengeUnlocked(0); }
 
     /* TUTORIAL AND RUN COUNTERS */
-    [[nodiscard]] bool HasCompletedTutorial() const { return hasCompletedTutorial_; }
+    [[nodiscard]] virtual bool HasCompletedTutorial() const { return hasCompletedTutorial_; }
     void setHasCompletedTutorial(bool completed) { hasCompletedTutorial_ = completed; }
     [[nodiscard]] int CurrentTutorialSegmentIndex() const { return currentTutorialSegmentIndex; }
     [[nodiscard]] int CompletedSegmentsForSession() const { return completedSegmentsForSession_; }

@@ -14,6 +14,7 @@ SegmentGroup& SegmentGroup::operator=(const SegmentGroup& other) {
         stopPreload();
         path = other.path;
         segmentNames = other.segmentNames;
+        segmentGroupType_ = other.segmentGroupType_;
         preloadedSegment_.reset();
         segmentNamesShuffled_.clear();
         currentSegmentIndex_ = 0;

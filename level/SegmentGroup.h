@@ -39,8 +39,10 @@ class SegmentGroup {
 public:
     SegmentGroup() = default;
     explicit SegmentGroup(game::SegmentGroupType type) : segmentGroupType_(type) {}
-    // A copy takes the names and the label only: the run-time state (shuffle, preload) is the group's own.
-    SegmentGroup(const SegmentGroup& other) : path(other.path), segmentNames(other.segmentNames) {}
+    // A copy takes the names, the label and the type: the run-time state (shuffle, preload) is the group's
+    // own.
+    SegmentGroup(const SegmentGroup& other)
+        : path(other.path), segmentNames(other.segmentNames), segmentGroupType_(other.segmentGroupType_) {}
     SegmentGroup& operator=(const SegmentGroup& other);
     virtual ~SegmentGroup();
 

@@ -69,8 +69,8 @@ void ArcadeModeBehaviour::CollectArcadeScore(int amount) {
 }
 
 void ArcadeModeBehaviour::IncreaseCurrentScoreCollectableValue() {
-    currentScoreCollectableValue =
-        std::min(currentScoreCollectableValue + COLLECTABLE_SCORE_VALUE_INCREASE, MAX_COLLECTABLE_SCORE_VALUE);
+    currentScoreCollectableValue = std::min(currentScoreCollectableValue + COLLECTABLE_SCORE_VALUE_INCREASE,
+                                            MAX_COLLECTABLE_SCORE_VALUE);
 }
 
 void ArcadeModeBehaviour::CollectShield() {
@@ -100,7 +100,8 @@ CollectableType ArcadeModeBehaviour::GetNextCollectableType() {
     const LevelController* level = LevelController::Instance();
     const bool lifeUnlocked = level != nullptr && level->ArcadeZone().HasUnlockedExtraLifeCollectable();
     const Player* player = Player::Instance();
-    const bool shieldActive = player != nullptr && player->Shield() != nullptr && player->Shield()->IsActive();
+    const bool shieldActive =
+        player != nullptr && player->Shield() != nullptr && player->Shield()->IsActive();
     // MegaJump and ArcadeScore are never passed over, so one pass always finds a kind.
     for (int tried = 0; tried < count; ++tried) {
         currentCollectableTypeIndex = (currentCollectableTypeIndex + 1) % count;
@@ -116,7 +117,8 @@ CollectableType ArcadeModeBehaviour::GetNextCollectableType() {
     return CollectableType::ArcadeScore;
 }
 
-ArcadeModeBehaviour::TemplatePtr ArcadeModeBehaviour::GetCollectableTemplate(const SegmentBase& segment) const {
+ArcadeModeBehaviour::TemplatePtr ArcadeModeBehaviour::GetCollectableTemplate(
+    const SegmentBase& segment) const {
     if (segment.hasGroupType(SegmentGroupType::ArcadeRisk) ||
         segment.hasGroupType(SegmentGroupType::ArcadeComplexRisk)) {
         return arcadeScoreCollectableSegmentTemplate;
@@ -126,7 +128,8 @@ ArcadeModeBehaviour::TemplatePtr ArcadeModeBehaviour::GetCollectableTemplate(con
 
 void ArcadeModeBehaviour::registerType(engine::TypeRegistry& types) {
     types.record<ArcadeModeBehaviour>("ArcadeModeBehaviour")
-        .field("arcadeScoreCollectableSegmentTemplate", &ArcadeModeBehaviour::arcadeScoreCollectableSegmentTemplate)
+        .field("arcadeScoreCollectableSegmentTemplate",
+               &ArcadeModeBehaviour::arcadeScoreCollectableSegmentTemplate)
         .field("collectableScoreChainDashTemplate", &ArcadeModeBehaviour::collectableScoreChainDashTemplate)
         .field("collectableTypes", &ArcadeModeBehaviour::collectableTypes);
 }

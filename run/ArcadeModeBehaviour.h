@@ -31,9 +31,9 @@ public:
     /* CONTENT */
     TemplatePtr arcadeScoreCollectableSegmentTemplate;
     TemplatePtr collectableScoreChainDashTemplate;
-    std::vector<core::CollectableType> collectableTypes{core::CollectableType::MegaJump, core::CollectableType::Shield,
-                                                        core::CollectableType::ArcadeScore,
-                                                        core::CollectableType::ArcadeExtraLife};
+    std::vector<core::CollectableType> collectableTypes{
+        core::CollectableType::MegaJump, core::CollectableType::Shield, core::CollectableType::ArcadeScore,
+        core::CollectableType::ArcadeExtraLife};
 
     /* READERS */
     [[nodiscard]] int ArcadeScore() const { return arcadeScore; }

@@ -5,7 +5,8 @@
 
 namespace game {
 
-void CameraController::ChangeCameraFollowType(CameraFollowType type, bool, float cameraFollowOffsetToPlayerY) {
+void CameraController::ChangeCameraFollowType(CameraFollowType type, bool,
+                                              float cameraFollowOffsetToPlayerY) {
     switch (type) {
         case CameraFollowType::Gameplay:
         case CameraFollowType::GameOver:

@@ -13,6 +13,7 @@
 #include "run/GoalTimelineController.h"
 #include "run/Player.h"
 #include "run/PlayerShield.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
 
@@ -89,7 +90,8 @@ bool CampaignModeBehaviour::tryCompleteOneGoal() {
     if (goals == nullptr) {
         return false;
     }
-    return goals->TryCompleteCurrentGoal(GoalType::Ship) || goals->TryCompleteCurrentGoal(GoalType::Challenge) ||
+    return goals->TryCompleteCurrentGoal(GoalType::Ship) ||
+           goals->TryCompleteCurrentGoal(GoalType::Challenge) ||
            goals->TryCompleteCurrentGoal(GoalType::Arcade);
 }
 
@@ -200,7 +202,8 @@ void CampaignModeBehaviour::OnSegmentCompleted(const SegmentBase& completed) {
         return;
     }
     const Player* player = Player::Instance();
-    const bool shieldActive = player != nullptr && player->Shield() != nullptr && player->Shield()->IsActive();
+    const bool shieldActive =
+        player != nullptr && player->Shield() != nullptr && player->Shield()->IsActive();
     if (shieldActive || megaJumpRunning()) {
         currentSpecialsCountForPowerUp = 0;
     } else {
@@ -225,7 +228,8 @@ bool CampaignModeBehaviour::isPowerUpReady(const Difficulty& zone) {
     if (levels == 0) {
         return false;  // a zone offering power-ups with no table: nothing to count against
     }
-    return currentSpecialsCountForPowerUp + 1 >= zone.SpecialSegmentsPerPowerUp[static_cast<std::size_t>(currentPowerUpLevel)];
+    return currentSpecialsCountForPowerUp + 1 >=
+           zone.SpecialSegmentsPerPowerUp[static_cast<std::size_t>(currentPowerUpLevel)];
 }
 
 CampaignModeBehaviour::TemplatePtr CampaignModeBehaviour::powerUpTemplate(const Difficulty& zone) {
@@ -307,11 +311,14 @@ CampaignModeBehaviour::TemplatePtr CampaignModeBehaviour::GetCollectableTemplate
 void CampaignModeBehaviour::registerType(engine::TypeRegistry& types) {
     types.record<CampaignModeBehaviour>("CampaignModeBehaviour")
         .field("orbCollectableSegmentTemplates", &CampaignModeBehaviour::orbCollectableSegmentTemplates)
-        .field("multiplierCollectableSegmentTemplate", &CampaignModeBehaviour::multiplierCollectableSegmentTemplate)
-        .field("megaJumpCollectableSegmentTemplate", &CampaignModeBehaviour::megaJumpCollectableSegmentTemplate)
+        .field("multiplierCollectableSegmentTemplate",
+               &CampaignModeBehaviour::multiplierCollectableSegmentTemplate)
+        .field("megaJumpCollectableSegmentTemplate",
+               &CampaignModeBehaviour::megaJumpCollectableSegmentTemplate)
         .field("shieldCollectableSegmentTemplate", &CampaignModeBehaviour::shieldCollectableSegmentTemplate)
         .field("miCollectableSegmentTemplate", &CampaignModeBehaviour::miCollectableSegmentTemplate)
-        .field("artefactCollectableSegmentTemplate", &CampaignModeBehaviour::artefactCollectableSegmentTemplate)
+        .field("artefactCollectableSegmentTemplate",
+               &CampaignModeBehaviour::artefactCollectableSegmentTemplate)
         .field("multiplierIcons", &CampaignModeBehaviour::multiplierIcons);
 }
 

@@ -39,8 +39,12 @@ public:
     /* READERS */
     [[nodiscard]] int MultiplierLevel() const { return currentMultiplierLevel + multiplierLevelIncrease; }
     [[nodiscard]] const std::string* MultiplierIcon() const;
-    [[nodiscard]] int CurrentSessionOrbsCountWithoutMultiplier() const { return currentSessionOrbsCountWithoutMultiplier; }
-    [[nodiscard]] int CurrentSessionOrbsCountWithMultiplier() const { return currentSessionOrbsCountWithMultiplier; }
+    [[nodiscard]] int CurrentSessionOrbsCountWithoutMultiplier() const {
+        return currentSessionOrbsCountWithoutMultiplier;
+    }
+    [[nodiscard]] int CurrentSessionOrbsCountWithMultiplier() const {
+        return currentSessionOrbsCountWithMultiplier;
+    }
     [[nodiscard]] int TotalOrbsCount() const { return totalOrbsCount; }
     void setTotalOrbsCount(int total) { totalOrbsCount = total; }
     [[nodiscard]] int CurrentMultiplierLevel() const { return currentMultiplierLevel; }

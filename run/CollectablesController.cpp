@@ -39,7 +39,8 @@ void CollectablesController::onDisable() {
     EventsController::OnSegmentCompleted.remove(this, &CollectablesController::onSegmentCompleted);
     EventsController::OnPlayerMegaJumpStarted.remove(this, &CollectablesController::onPlayerMegaJumpStarted);
     EventsController::OnPlayerDashStarted.remove(this, &CollectablesController::onPlayerDashStarted);
-    EventsController::OnPlayerChainDashStarted.remove(this, &CollectablesController::onPlayerChainDashStarted);
+    EventsController::OnPlayerChainDashStarted.remove(this,
+                                                      &CollectablesController::onPlayerChainDashStarted);
 }
 
 bool CollectablesController::inGameplay() {
@@ -132,7 +133,8 @@ void CollectablesController::CollectArcadeScoreChainDash() {
     fireShieldOnSound();
 }
 
-std::shared_ptr<const engine::Template> CollectablesController::GetCollectableTemplate(const SegmentBase& segment) {
+std::shared_ptr<const engine::Template> CollectablesController::GetCollectableTemplate(
+    const SegmentBase& segment) {
     switch (mode()) {
         case GameMode::Campaign:
             return campaign_.GetCollectableTemplate(segment);

@@ -57,7 +57,8 @@ public:
 
     void RewardOrbs(int totalOrbs) { campaign_.RewardOrbs(totalOrbs); }
     // The collectable segment to place after currentSegment, or none.
-    [[nodiscard]] std::shared_ptr<const engine::Template> GetCollectableTemplate(const SegmentBase& currentSegment);
+    [[nodiscard]] std::shared_ptr<const engine::Template> GetCollectableTemplate(
+        const SegmentBase& currentSegment);
 
     void awake() override;
     void onEnable() override;

@@ -18,8 +18,8 @@ class ObstacleBase;
 
 class DashPositionBase {
 public:
-    DashPositionBase(glm::vec3 position, bool isLastDashPositionForSegment, bool isDashInside, SegmentBase* segment,
-                     ObstacleBase* obstacle);
+    DashPositionBase(glm::vec3 position, bool isLastDashPositionForSegment, bool isDashInside,
+                     SegmentBase* segment, ObstacleBase* obstacle);
     virtual ~DashPositionBase() = default;
 
     glm::vec3 Position{0.0f};
@@ -35,7 +35,8 @@ public:
 
 class IdleDashPosition : public DashPositionBase {
 public:
-    IdleDashPosition(glm::vec3 position, bool isLastDashPositionForSegment, bool isDashInside, SegmentBase* segment)
+    IdleDashPosition(glm::vec3 position, bool isLastDashPositionForSegment, bool isDashInside,
+                     SegmentBase* segment)
         : DashPositionBase(position, isLastDashPositionForSegment, isDashInside, segment, nullptr) {}
 };
 

@@ -89,7 +89,9 @@ public:
     static void TriggerOnPlayerMegaJumpStarted() { OnPlayerMegaJumpStarted.fire(); }
     static void TriggerOnPlayerLivesUpdated(int lives) { OnPlayerLivesUpdated.fire(lives); }
     static void TriggerOnColorSetChanged(const ColorSet* colorSet) { OnColorSetChanged.fire(colorSet); }
-    static void TriggerOnColorSetInitialized(const ColorSet* colorSet) { OnColorSetInitialized.fire(colorSet); }
+    static void TriggerOnColorSetInitialized(const ColorSet* colorSet) {
+        OnColorSetInitialized.fire(colorSet);
+    }
     static void TriggerOnSegmentCompleted(SegmentBase* completed, SegmentBase* next) {
         OnSegmentCompleted.fire(completed, next);
     }

@@ -26,9 +26,13 @@
 #include "run/StringUtils.h"
 #include "run/TimeScaleController.h"
 #include "services/bridge/GameLibTypes.h"
+#include "ui/ToastController.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIGenericPopup.h"
+#include "ui/UIMessageController.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UISettingsScreen.h"
 
 #include <fmt/format.h>
 
@@ -107,7 +111,8 @@ void GameController::awake() {
         if (engine::SceneManager* manager = engine::SceneManager::current()) {
             manager->loadSceneAsync("InitialScene");
         } else {
-            engine::Log::warning("the gameplay scene was opened before the game core started; no scene manager");
+            engine::Log::warning(
+                "the gameplay scene was opened before the game core started; no scene manager");
         }
         return;
     }
@@ -144,7 +149,8 @@ Player& GameController::makeShip(glm::vec3 position) {
         data = &GetSpacecraftData(currentShipId_);
     } catch (const std::invalid_argument&) {
         // A save from another build can name a ship this one does not have: fly the default ship.
-        engine::Log::warning("ship {} is not in this build's catalogue; flying {}", currentShipId_, DEFAULT_SHIP_ID);
+        engine::Log::warning("ship {} is not in this build's catalogue; flying {}", currentShipId_,
+                             DEFAULT_SHIP_ID);
         currentShipId_ = DEFAULT_SHIP_ID;
         data = &GetSpacecraftData(currentShipId_);
     }
@@ -206,7 +212,8 @@ void GameController::onEnable() {
 
 void GameController::onDisable() {
     EventsController::OnCollisionSparks.remove(this, &GameController::onCollisionSparks);
-    EventsController::OnScreenManagerInitialConfig.remove(this, &GameController::onScreenManagerInitialConfig);
+    EventsController::OnScreenManagerInitialConfig.remove(this,
+                                                          &GameController::onScreenManagerInitialConfig);
     EventsController::OnPlayerChainDashStarted.remove(this, &GameController::onMegaJumpChainDashStarted);
 }
 
@@ -356,8 +363,8 @@ engine::Routine GameController::GameOverRoutine() {
                 const ArcadeModeBehaviour& arcade = router->arcade();
                 core::QuorvelAnalytics::OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
                                                          arcade.HasCollectedLifeInCurrentSession(),
-                                                         arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount,
-                                                         arcade.CollectedPowerUpsCount);
+                                                         arcade.CurrentScoreCollectableValue(),
+                                                         arcade.PowerUpsCount, arcade.CollectedPowerUpsCount);
             }
             co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
             break;
@@ -409,7 +416,8 @@ engine::Routine GameController::GameOverRoutine() {
     };
     switch (gameMode_) {
         case GameMode::Campaign: {
-            const int orbs = router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0;
+            const int orbs =
+                router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0;
             const int multiplier = router != nullptr ? router->campaign().MultiplierLevel() : 0;
             gcore.onGameEnded(
                 orbs,
@@ -419,7 +427,8 @@ engine::Routine GameController::GameOverRoutine() {
                         return;
                     }
                     const LevelController* lc = LevelController::Instance();
-                    if ((lc != nullptr && !lc->HasCompletedTutorial()) || LevelTester::Instance() != nullptr) {
+                    if ((lc != nullptr && !lc->HasCompletedTutorial()) ||
+                        LevelTester::Instance() != nullptr) {
                         core::QuorvelAnalytics::TutorialDeath();
                         controller->RestartGame();
                         return;
@@ -431,14 +440,14 @@ engine::Routine GameController::GameOverRoutine() {
             break;
         }
         case GameMode::Arcade:
-            gcore.onGameEndedArcade(router != nullptr ? router->arcade().ArcadeScore() : 0,
-                                    [openGameOver](const core::ArcadeEndedResult& result) {
-                                        openGameOver(std::any(result));
-                                    });
+            gcore.onGameEndedArcade(
+                router != nullptr ? router->arcade().ArcadeScore() : 0,
+                [openGameOver](const core::ArcadeEndedResult& result) { openGameOver(std::any(result)); });
             break;
         case GameMode::Challenge:
-            gcore.onGameEndedChallenge(challengeCompleted, challengeReward,
-                                       [openGameOver](const core::ChallengeEndedResult&) { openGameOver({}); });
+            gcore.onGameEndedChallenge(
+                challengeCompleted, challengeReward,
+                [openGameOver](const core::ChallengeEndedResult&) { openGameOver({}); });
             break;
         default:
             unknownMode(gameMode_);
@@ -465,7 +474,8 @@ void GameController::InitializeGCoreCallbacks() {
         if (AudioManager* audio = AudioManager::Instance()) {
             audio->SetSoundState(isEnabled, false);
         }
-        if (UIScreenManager* manager = screens(); manager != nullptr && manager->Screens.SettingsScreen != nullptr) {
+        if (UIScreenManager* manager = screens();
+            manager != nullptr && manager->Screens.SettingsScreen != nullptr) {
             manager->Screens.SettingsScreen->OnSoundToggled();
         }
     });
@@ -502,7 +512,8 @@ void GameController::InitializeGCoreCallbacks() {
         },
         [] {
             if (UIScreenManager* manager = screens()) {
-                manager->ToggleScreen(manager->GetScreenOnTop(), manager->Screens.AchievementsScreen, {}, true);
+                manager->ToggleScreen(manager->GetScreenOnTop(), manager->Screens.AchievementsScreen, {},
+                                      true);
             }
         });
     gcore.setReportAchievementCB([](const services::Achievement& achievement) {
@@ -510,11 +521,12 @@ void GameController::InitializeGCoreCallbacks() {
             toasts->OpenAchievementsToast(achievement.id);
         }
     });
-    gcore.setGenericAlertCB([](const std::string&, const std::string& message, const std::optional<std::string>&) {
-        if (ToastController* toasts = ToastController::Instance()) {
-            toasts->OpenGenericToast(StringUtils::Localize(message));
-        }
-    });
+    gcore.setGenericAlertCB(
+        [](const std::string&, const std::string& message, const std::optional<std::string>&) {
+            if (ToastController* toasts = ToastController::Instance()) {
+                toasts->OpenGenericToast(StringUtils::Localize(message));
+            }
+        });
     gcore.setActivityCallback([](bool activity) {
         static int frameRateBefore = engine::Time::targetFrameRate();
         TimeScaleController* timeScale = TimeScaleController::Instance();
@@ -552,7 +564,8 @@ void GameController::onCloudDataUpdated() {
     }
     if (CollectablesController* router = CollectablesController::Instance()) {
         router->campaign().setTotalOrbsCount(gcore.getOrbs());
-        if (UIScreenManager* manager = screens(); manager != nullptr && manager->Screens.GameplayScreen != nullptr) {
+        if (UIScreenManager* manager = screens();
+            manager != nullptr && manager->Screens.GameplayScreen != nullptr) {
             manager->Screens.GameplayScreen->UpdateOrbsCountLabel(router->campaign().TotalOrbsCount(), false);
         }
         router->arcade().setCurrentLives(gcore.getLives());
@@ -599,8 +612,9 @@ engine::Routine GameController::MegaJumpRoutine() {
     PlayerInput::IsDashInputForcedEnabled = true;
     CameraController* camera = CameraController::Instance();
     if (camera != nullptr && Player::Instance() != nullptr) {
-        camera->ChangeCameraFollowType(CameraFollowType::AutoScrolling, false,
-                                       camera->transform().position().y - Player::Instance()->transform().position().y);
+        camera->ChangeCameraFollowType(
+            CameraFollowType::AutoScrolling, false,
+            camera->transform().position().y - Player::Instance()->transform().position().y);
     }
     EventsController::OnPlayerChainDashStarted.add(this, &GameController::onMegaJumpChainDashStarted);
     EventsController::TriggerOnPlayerMegaJumpStarted();
@@ -644,8 +658,8 @@ void GameController::onMegaJumpChainDashStarted(DashPositionBase* target) {
             }
             break;
         default:
-            throw std::invalid_argument(
-                fmt::format("{0}: {1} does not support mega jump", gameModeName(gameMode_), gameModeName(gameMode_)));
+            throw std::invalid_argument(fmt::format("{0}: {1} does not support mega jump",
+                                                    gameModeName(gameMode_), gameModeName(gameMode_)));
     }
     if (!target->IsLastDashPositionForSegment) {
         return;
@@ -658,15 +672,17 @@ void GameController::OnMi() {
     gameState_ = GameState::GameOver;  // no event; the timer keeps what it has
     const CollectablesController* router = CollectablesController::Instance();
     const LevelController* level = LevelController::Instance();
-    core::GCore::get().onGameEnded(router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
-                                   timerSeconds_, router != nullptr ? router->campaign().MultiplierLevel() : 0,
-                                   level != nullptr ? level->CompletedSegmentsForSession() : 0);
+    core::GCore::get().onGameEnded(
+        router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0, timerSeconds_,
+        router != nullptr ? router->campaign().MultiplierLevel() : 0,
+        level != nullptr ? level->CompletedSegmentsForSession() : 0);
     core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance();
     if (transitioner == nullptr) {
         engine::Log::warning("no scene transitioner: the mini-game cannot be opened");
         return;
     }
-    transitioner->MiniGameMetaInformation = core::SceneTransitioner::MiniGameMetaInfo{static_cast<std::int32_t>(gameMode_), false};
+    transitioner->MiniGameMetaInformation =
+        core::SceneTransitioner::MiniGameMetaInfo{static_cast<std::int32_t>(gameMode_), false};
     transitioner->LoadScene("Mini", false, MINI_GAME_FADE_SECONDS, &GameController::PrepareForMi);
 }
 
@@ -676,8 +692,10 @@ void GameController::OpenEyeContact() {
         engine::Log::warning("no scene transitioner: the mini-game cannot be opened");
         return;
     }
-    transitioner->MiniGameMetaInformation = core::SceneTransitioner::MiniGameMetaInfo{static_cast<std::int32_t>(gameMode_), true};
-    if (UIScreenManager* manager = screens(); manager != nullptr && manager->Screens.ArtifactScreen != nullptr) {
+    transitioner->MiniGameMetaInformation =
+        core::SceneTransitioner::MiniGameMetaInfo{static_cast<std::int32_t>(gameMode_), true};
+    if (UIScreenManager* manager = screens();
+        manager != nullptr && manager->Screens.ArtifactScreen != nullptr) {
         manager->Screens.ArtifactScreen->UpdateInteractableState(false, false);
     }
     transitioner->LoadScene("Mini", false, MINI_GAME_FADE_SECONDS, &GameController::PrepareForMi);

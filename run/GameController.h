@@ -17,7 +17,7 @@
 #include "engine/Component.h"
 #include "engine/ObjectId.h"
 #include "run/GameState.h"
-#include "run/TextKeys.h"
+#include "run/PopupTexts.h"
 
 #include <glm/vec3.hpp>
 

@@ -8,8 +8,10 @@
 #include "run/ChallengeModeBehaviour.h"
 #include "run/CollectablesController.h"
 #include "run/GameController.h"
+#include "run/GoalTexts.h"
 #include "run/GoalTimelineController.h"
-#include "run/TextKeys.h"
+#include "run/OtherTexts.h"
+#include "run/PopupTexts.h"
 #include "run/TimeScaleController.h"
 #include "world/Background.h"
 
@@ -17,18 +19,19 @@ namespace game {
 
 void registerGameTypes(engine::TypeRegistry& types) {
     using core::CollectableType;
-    types.enumeration<CollectableType>("CollectableType", {{"Orb", CollectableType::Orb},
-                                                           {"Multiplier", CollectableType::Multiplier},
-                                                           {"Shield", CollectableType::Shield},
-                                                           {"MegaJump", CollectableType::MegaJump},
-                                                           {"ArcadeExtraLife", CollectableType::ArcadeExtraLife},
-                                                           {"Mi", CollectableType::Mi},
-                                                           {"ChallengeFinish", CollectableType::ChallengeFinish},
-                                                           {"ArcadePowerUp", CollectableType::ArcadePowerUp},
-                                                           {"ArcadeScore", CollectableType::ArcadeScore},
-                                                           {"Artefact", CollectableType::Artefact},
-                                                           {"None", CollectableType::None},
-                                                           {"ArcadeScoreChainDash", CollectableType::ArcadeScoreChainDash}});
+    types.enumeration<CollectableType>("CollectableType",
+                                       {{"Orb", CollectableType::Orb},
+                                        {"Multiplier", CollectableType::Multiplier},
+                                        {"Shield", CollectableType::Shield},
+                                        {"MegaJump", CollectableType::MegaJump},
+                                        {"ArcadeExtraLife", CollectableType::ArcadeExtraLife},
+                                        {"Mi", CollectableType::Mi},
+                                        {"ChallengeFinish", CollectableType::ChallengeFinish},
+                                        {"ArcadePowerUp", CollectableType::ArcadePowerUp},
+                                        {"ArcadeScore", CollectableType::ArcadeScore},
+                                        {"Artefact", CollectableType::Artefact},
+                                        {"None", CollectableType::None},
+                                        {"ArcadeScoreChainDash", CollectableType::ArcadeScoreChainDash}});
     registerLevelTypes(types);
     PopupTexts::registerType(types);
     OtherTexts::registerType(types);

@@ -29,7 +29,9 @@ public:
     explicit GoalTimeline(std::vector<GoalWrapper> goals);
 
     [[nodiscard]] bool HasMoreGoals() const { return currentGoalIdx_ < goals_.size(); }
-    [[nodiscard]] GoalType CurrentGoalType() const { return HasMoreGoals() ? goals_[currentGoalIdx_].type : GoalType::None; }
+    [[nodiscard]] GoalType CurrentGoalType() const {
+        return HasMoreGoals() ? goals_[currentGoalIdx_].type : GoalType::None;
+    }
     [[nodiscard]] int CurrentGoalRequiredOrbs() const {
         return HasMoreGoals() ? goals_[currentGoalIdx_].requiredOrbs : 0;
     }

@@ -115,7 +115,8 @@ GoalInformation GoalTimelineController::GetCurrentGoalInformation(bool isAfterGa
                     throw std::invalid_argument(
                         fmt::format("Unknown {}: {}", "GoalType", static_cast<int>(type)));
             }
-            info.DescriptionTexts.push_back(StringUtils::Format(Localize(*format), StringUtils::Number(required)));
+            info.DescriptionTexts.push_back(
+                StringUtils::Format(Localize(*format), StringUtils::Number(required)));
         }
     } else {
         info.DescriptionTexts.push_back(Localize(t.noGoalsLeftTextFormat));

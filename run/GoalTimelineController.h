@@ -6,8 +6,8 @@
 
 #include "engine/Colour.h"
 #include "engine/Component.h"
+#include "run/GoalTexts.h"
 #include "run/GoalTimeline.h"
-#include "run/TextKeys.h"
 
 #include <memory>
 #include <optional>

@@ -34,7 +34,7 @@ std::string fill(std::string_view format, std::initializer_list<std::string_view
 // The language table's name of the current language ("en" -> "English").
 std::string languageName(std::string_view code) {
     static const std::pair<std::string_view, std::string_view> kNames[] = {
-        {"en", "English"}, {"de", "German"}, {"fr", "French"},    {"es", "Spanish"},
+        {"en", "English"}, {"de", "German"},     {"fr", "French"},  {"es", "Spanish"},
         {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"}};
     for (const auto& [c, name] : kNames) {
         if (c == code) {

@@ -202,7 +202,6 @@ std::optional<std::string> optionalText(const engine::Map& object, std::string_v
 }
 
 void run(const fs::path& content, const fs::path& output, const std::string& target) {
-    game::registerGameTypes(engine::TypeRegistry::global());
     const engine::Value description = engine::json::parse(readText(content / "archives.json"));
     const engine::Map& root = description.asMap();
     std::vector<Build> builds;
@@ -319,6 +318,8 @@ int main(int argc, char** argv) {
     }
     // Zip times are local times; a fixed zone keeps the bytes the same on every machine.
     setenv("TZ", "UTC", 1);
+    // The content names the game's types as well as the engine's.
+    game::registerGameTypes(engine::TypeRegistry::global());
     tzset();
     try {
         run(argv[1], argv[2], argv[3]);

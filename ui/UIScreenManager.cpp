@@ -31,8 +31,8 @@ void UIScreenManagerBase::OpenScreen(UIScreenBase* screen, const std::any& data,
     screen->OnEnter(data);
 }
 
-void UIScreenManagerBase::ToggleScreen(UIScreenBase* previousScreen, UIScreenBase* newScreen, const std::any& data,
-                                       bool isAnimated) {
+void UIScreenManagerBase::ToggleScreen(UIScreenBase* previousScreen, UIScreenBase* newScreen,
+                                       const std::any& data, bool isAnimated) {
     if (previousScreen != nullptr) {
         CloseScreen(previousScreen, isAnimated);
     }
@@ -42,7 +42,8 @@ void UIScreenManagerBase::ToggleScreen(UIScreenBase* previousScreen, UIScreenBas
 void UIScreenManagerBase::CloseScreen(UIScreenBase* screen, bool) {
     const auto at = std::find(stack_.begin(), stack_.end(), screen);
     if (at == stack_.end()) {
-        engine::Log::info("Screen {} is not open", screen != nullptr ? screen->gameObject().name() : std::string("none"));
+        engine::Log::info("Screen {} is not open",
+                          screen != nullptr ? screen->gameObject().name() : std::string("none"));
         return;
     }
     stack_.erase(at);

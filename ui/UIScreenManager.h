@@ -30,7 +30,8 @@ struct UIScreens {
 class UIScreenManagerBase : public engine::Component {
 public:
     void OpenScreen(UIScreenBase* screen, const std::any& data, bool isAnimated);
-    void ToggleScreen(UIScreenBase* previousScreen, UIScreenBase* newScreen, const std::any& data, bool isAnimated);
+    void ToggleScreen(UIScreenBase* previousScreen, UIScreenBase* newScreen, const std::any& data,
+                      bool isAnimated);
     void CloseScreen(UIScreenBase* screen, bool isAnimated);
     [[nodiscard]] bool IsScreenOnTop(const UIScreenBase* screen) const;
     [[nodiscard]] bool IsScreenOpen(const UIScreenBase* screen) const;

@@ -1,5 +1,6 @@
-// Every content file of the source tree, built through the game's registry (engine and game types) the way
-// the game builds it: templates instantiated, records and scenes loaded, term tables read, English complete.
+// Every content file of the source tree, built through the game's registry (the engine's types and the
+// game's) the way the game builds it: templates instantiated, records and scenes loaded, term tables read,
+// English complete.
 
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
@@ -9,8 +10,7 @@
 #include "engine/Json.h"
 #include "engine/SceneManager.h"
 #include "engine/Terms.h"
-#include "engine/TypeRegistry.h"
-#include "run/GameTypes.h"
+#include "run/GameTestTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kContent = QUORVEL_CONTENT_DIR;
-
-// The game's registry: the engine's types and the game library's, as the program and the packer have it.
-engine::TypeRegistry& gameRegistry() {
-    static engine::TypeRegistry& types = []() -> engine::TypeRegistry& {
-        game::registerGameTypes(engine::TypeRegistry::global());
-        return engine::TypeRegistry::global();
-    }();
-    return types;
-}
 
 // The folders the archives are packed from (builds and the shared folders they include).
 std::vector<fs::path> archiveFolders() {
@@ -44,9 +35,10 @@ std::vector<fs::path> archiveFolders() {
 }
 
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
+    testing_support::useGameTypes();
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
-    engine::ContentLibrary library(gameRegistry());
+    engine::ContentLibrary library(engine::TypeRegistry::global());
     for (const fs::path& folder : archiveFolders()) {
         library.mountFolder(folder);
     }
