@@ -145,13 +145,11 @@ void Challenge::registerType(engine::TypeRegistry& types) {
                 const auto step = reader.at("challengeId");
                 reader.fail("a challenge needs the id of its challenge record");
             }
-            if (reader.library() != nullptr) {
+            // Only the name here: the course's own file is checked where it is read (the packer reads every
+            // file), and the game loads it only when the challenge is near.
+            if (reader.library() != nullptr && !reader.library()->hasResource(challenge.segmentName)) {
                 const auto step = reader.at("segmentName");
-                try {
-                    reader.library()->loadRecord<OrderedSegmentGroup>(challenge.segmentName);
-                } catch (const engine::LoadError& e) {
-                    reader.fail(std::string("the course cannot be loaded: ") + e.what());
-                }
+                reader.fail("no challenge course '" + challenge.segmentName + "'");
             }
         });
 }
@@ -188,12 +186,8 @@ void SegmentGroupsInformation::check(const SegmentGroupsInformation& info, engin
     if (info.tutorialSegmentGroupPath.empty()) {
         reader.fail("the tutorial's ordered group is not named");
     }
-    if (reader.library() != nullptr) {
-        try {
-            reader.library()->loadRecord<OrderedSegmentGroup>(info.tutorialSegmentGroupPath);
-        } catch (const engine::LoadError& e) {
-            reader.fail(std::string("the tutorial cannot be loaded: ") + e.what());
-        }
+    if (reader.library() != nullptr && !reader.library()->hasResource(info.tutorialSegmentGroupPath)) {
+        reader.fail("no tutorial '" + info.tutorialSegmentGroupPath + "'");
     }
 }
 
