@@ -20,6 +20,11 @@ void ArcadeZone::Init() {
 }
 
 SegmentGroup& ArcadeZone::GetNextSegmentGroup() {
+    if (static_cast<std::size_t>(currentSegmentGroupTypeSequenceIndex) >= segmentGroupTypeSequences.size() ||
+        segmentGroupTypeSequences[static_cast<std::size_t>(currentSegmentGroupTypeSequenceIndex)].Count() ==
+            0) {
+        throw std::logic_error("The arcade has no group-type sequence for its phase");
+    }
     const SegmentGroupTypeSequence& phase =
         segmentGroupTypeSequences[static_cast<std::size_t>(currentSegmentGroupTypeSequenceIndex)];
     // A position carried over from a longer phase starts the shorter one over instead of reading past it.
@@ -30,9 +35,9 @@ SegmentGroup& ArcadeZone::GetNextSegmentGroup() {
 }
 
 void ArcadeZone::UpdateNextSegmentGroup() {
-    const SegmentGroupTypeSequence& phase =
-        segmentGroupTypeSequences[static_cast<std::size_t>(currentSegmentGroupTypeSequenceIndex)];
-    if (++currentSegmentGroupTypeIndex >= phase.Count()) {
+    const auto phase = static_cast<std::size_t>(currentSegmentGroupTypeSequenceIndex);
+    if (phase >= segmentGroupTypeSequences.size() ||
+        ++currentSegmentGroupTypeIndex >= segmentGroupTypeSequences[phase].Count()) {
         currentSegmentGroupTypeIndex = 0;
     }
 }

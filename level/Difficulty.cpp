@@ -26,6 +26,9 @@ void Difficulty::Init(SegmentGroup& interruptGroup, SegmentGroup& goalMessageGro
 }
 
 SegmentGroup& Difficulty::GetNextSegmentGroup() {
+    if (segmentGroupTypeSequences.Count() == 0) {
+        throw std::logic_error("The zone " + name + " has no group-type sequence");
+    }
     return GetSegmentGroup(segmentGroupTypeSequences[currentSegmentGroupTypeIndex]);
 }
 

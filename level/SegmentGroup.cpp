@@ -92,6 +92,10 @@ void SegmentGroup::PreloadNextSegmentAsync() {
 // down by one, wrapping below 0 to the last index. So the group deals one shuffled order from its end
 // and then repeats exactly that order; only Init (which empties the list) draws a new one.
 std::string SegmentGroup::GetNextSegmentName() {
+    if (segmentNames.empty()) {  // the level data keeps every group in use filled; this one is not
+        engine::Log::error("No segment names at path: {}", path);
+        return {};
+    }
     if (segmentNamesShuffled_.empty()) {
         segmentNamesShuffled_ = segmentNames;
         Extensions::Shuffle(segmentNamesShuffled_);
@@ -105,6 +109,9 @@ std::string SegmentGroup::GetNextSegmentName() {
 }
 
 SegmentTemplate SegmentGroup::LoadSegment(const std::string& segmentName) {
+    if (segmentName.empty()) {
+        return nullptr;
+    }
     LevelController* level = LevelController::Instance();
     engine::ContentLibrary& library = level != nullptr ? level->Library() : engine::ContentLibrary::global();
     try {

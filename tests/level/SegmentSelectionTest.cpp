@@ -341,6 +341,21 @@ TEST_F(LevelProgress, TheProgressMessageShowsOnceAtGameplayOverAGoalSegmentAndHi
     EXPECT_EQ(services->count("hide progress"), 1);
 }
 
+TEST_F(LevelProgress, WithoutALevelDefinitionAPickIsAnErrorNotACrash) {
+    auto fake = std::make_unique<leveltest::FakeLevelServices>();
+    leveltest::FakeLevelServices& bare = *fake;
+    engine::GameObject& object = engine::GameObject::create("Level");
+    auto& empty = object.addComponent<game::LevelController>(std::move(fake));
+    driver.step();
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "The level definition has no zone"), 1);
+    EXPECT_EQ(empty.DifficultiesCount(), 1);
+    EXPECT_THROW((void)empty.GetNextSegment(), std::logic_error);
+    bare.mode = GameMode::Arcade;
+    EXPECT_THROW((void)empty.GetNextSegment(), std::logic_error);
+    bare.mode = GameMode::Challenge;
+    EXPECT_FALSE(empty.GetNextSegment());
+}
+
 class LevelTesting : public LevelFixture {};
 
 TEST_F(LevelTesting, TheTestersListRepeatsInOrderAsGoalMessagesAndStartsOverAtGameOver) {
