@@ -209,6 +209,7 @@ std::shared_ptr<const void> ContentLibrary::buildRecord(const std::string& name,
         for (const FieldSetter& set : type.readFields(parsed.asMap(), reader, {"record"})) {
             set(made.get(), nullptr);
         }
+        type.check(made.get(), reader);
     } catch (...) {
         records_.erase(name);
         throw;

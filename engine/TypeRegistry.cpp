@@ -88,6 +88,7 @@ void TypeInfo::readInto(void* object, const Value& value, ContentReader& reader)
     for (const FieldSetter& set : readFields(value.asMap(), reader)) {
         set(object, nullptr);
     }
+    check(object, reader);
 }
 
 TypeRegistry& TypeRegistry::global() {

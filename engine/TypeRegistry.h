@@ -114,8 +114,16 @@ public:
     // "type") are left to the caller. Unknown keys fail.
     [[nodiscard]] std::vector<FieldSetter> readFields(
         const Map& members, ContentReader& reader, std::initializer_list<std::string_view> skip = {}) const;
-    // readFields, applied to object at once.
+    // readFields, applied to object at once, then the type's check.
     void readInto(void* object, const Value& value, ContentReader& reader) const;
+    // Records and structures: the rules a read value must keep beyond its fields' kinds (a list that
+    // must not be empty, a number in a range, a name that must exist), run once all its fields are set;
+    // a fault is reported through the reader, which names the file and the place.
+    void check(const void* object, ContentReader& reader) const {
+        if (check_) {
+            check_(object, reader);
+        }
+    }
 
 private:
     friend class TypeRegistry;
@@ -129,6 +137,7 @@ private:
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods_;
     std::function<void*(GameObject&)> addTo_;
     std::function<std::shared_ptr<void>()> make_;
+    std::function<void(const void*, ContentReader&)> check_;
 };
 
 // Enum names, set by TypeRegistry::enumeration.
@@ -166,6 +175,14 @@ public:
     TypeBuilder& property(std::string name, G (T::*getter)() const, void (T::*setter)(S));
     // Components: a method content and code can call by name later (Invoke).
     TypeBuilder& method(std::string name, void (T::*function)());
+    // Records and structures: the check of a read value (TypeInfo::check). It reports faults with
+    // reader.fail, stepping in with reader.at to name the field.
+    TypeBuilder& check(std::function<void(const T&, ContentReader&)> rule) {
+        info_.check_ = [rule = std::move(rule)](const void* object, ContentReader& reader) {
+            rule(*static_cast<const T*>(object), reader);
+        };
+        return *this;
+    }
     // Components: the type's ExecutionOrder.
     TypeBuilder& executionOrder(int order) {
         ExecutionOrder::set<T>(order);

@@ -346,7 +346,7 @@ engine::Routine GameController::GameOverRoutine() {
                     analytics->OnSprintDeath(std::to_string(zone));
             }
             const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
-                                              ? segmentGroupTypeName(segment->SegmentGroup->segmentGroupType)
+                                              ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
                                               : "unknown";
             if (auto* analytics = core::QuorvelAnalytics::Instance())
                 analytics->OnGameOver(

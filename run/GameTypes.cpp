@@ -2,7 +2,7 @@
 
 #include "core/ChallengeData.h"
 #include "engine/TypeRegistry.h"
-#include "level/Difficulty.h"
+#include "level/LevelTypes.h"
 #include "run/ArcadeModeBehaviour.h"
 #include "run/CampaignModeBehaviour.h"
 #include "run/ChallengeModeBehaviour.h"
@@ -32,8 +32,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
                                         {"Artefact", CollectableType::Artefact},
                                         {"None", CollectableType::None},
                                         {"ArcadeScoreChainDash", CollectableType::ArcadeScoreChainDash}});
-    Difficulty::registerType(types);
-    ArcadeZone::registerType(types);
+    registerLevelTypes(types);
     PopupTexts::registerType(types);
     OtherTexts::registerType(types);
     GoalTexts::registerType(types);

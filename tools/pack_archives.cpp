@@ -16,9 +16,10 @@
 // and an empty Data/ folder, the project data folder the development layout sits beside.
 //
 // Before anything is written, every content file (scene, template, record) of every build is read
-// through the engine's type registry, as the game would read it, and the term tables beside the content
-// folder (../text/<language>.json) are read and checked against English: broken content fails the
-// build with the file and the place inside it. The term tables go to Resources/text/.
+// through the game's type registry (the engine's and the game library's types), as the game would read it,
+// and the term tables beside the content folder (../text/<language>.json) are read and checked against
+// English: broken content fails the build with the file and the place inside it. The term tables go to
+// Resources/text/.
 //
 // The output depends on the inputs alone: entries are sorted, times are fixed, and the compression level
 // is fixed, so the same content gives the same bytes and hashes.

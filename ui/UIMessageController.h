@@ -1,7 +1,9 @@
 #pragma once
 // UIMessageController: the in-run message overlay. Completed by the screens issue (the fades on real time).
-// What stands: the challenge message's texts and its length.
+// What stands: the challenge message's texts and its length, the tutorial text and the goal-progress
+// message as last told.
 
+#include <optional>
 #include <string>
 #include "engine/Component.h"
 
@@ -15,6 +17,14 @@ public:
                                        bool useFastAnimation);
     std::string lastTitle;
     std::string lastDescription;
+
+    // The tutorial text and the goal-progress message over the run (the screens issue draws them).
+    void ShowTutorialMessage(const std::string& text) { tutorialText = text; }
+    void HideTutorialMessage() { tutorialText.reset(); }
+    void ShowGameplayProgressMessage(bool isAfterGate) { progressMessageAfterGate = isAfterGate; }
+    void HideGameplayProgressMessage() { progressMessageAfterGate.reset(); }
+    std::optional<std::string> tutorialText;
+    std::optional<bool> progressMessageAfterGate;
 
     void awake() override { instance_ = this; }
     void onDestroy() override {

@@ -24,6 +24,17 @@ public:
     static Background* Instance() { return instance_; }
     [[nodiscard]] const ColorSet& CampaignColorSet() const { return campaignColorSet_; }
     void setCampaignColorSet(const ColorSet& colorSet);
+    // The palette of a campaign zone, and of the arcade and challenges (the scenery issue plays them).
+    void UpdateCampaignColorSet(int difficultyIndex) {
+        campaignZone_ = difficultyIndex;
+        arcade_ = false;
+    }
+    void UpdateArcadeColorSet(int index) {
+        arcadeIndex_ = index;
+        arcade_ = true;
+    }
+    [[nodiscard]] int CampaignZone() const { return campaignZone_; }
+    [[nodiscard]] bool IsArcadeColorSet() const { return arcade_; }
 
     void awake() override;
     void onDestroy() override {
@@ -35,6 +46,9 @@ public:
 private:
     static inline Background* instance_ = nullptr;
     ColorSet campaignColorSet_;
+    int campaignZone_ = 0;
+    int arcadeIndex_ = 0;
+    bool arcade_ = false;
 };
 
 }  // namespace game

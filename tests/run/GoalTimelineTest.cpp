@@ -16,14 +16,16 @@ class GoalTimelineTest : public RunFixture {
 protected:
     void SetUp() override {
         openGameplay();
-        level->difficulties[0].OrbsCountToAdvance = 100;
-        level->difficulties[1].OrbsCountToAdvance = 1000;
+        level->Info().difficulties[0].OrbsCountToAdvance = 100;
+        level->Info().difficulties[1].OrbsCountToAdvance = 1000;
         goals->CreateTimeline();
     }
     std::vector<std::string> panel(bool isAfterGate, bool isDuringGameplay) {
         return goals->GetCurrentGoalInformation(isAfterGate, isDuringGameplay).DescriptionTexts;
     }
+    // The orbs past the gate queue the zone's sprint, as in a run; then the sprint segment is passed.
     void completeSprint() {
+        game::EventsController::TriggerOnOrbsCollected(router->campaign().TotalOrbsCount());
         game::SegmentGroup sprint{game::SegmentGroupType::Sprint};
         auto& segment = engine::GameObject::create("Sprint").addComponent<game::SegmentBase>();
         segment.SegmentGroup = &sprint;
@@ -85,7 +87,7 @@ TEST_F(GoalTimelineTest, ThePanelTextsBeforeAndAfterTheGate) {
 TEST_F(GoalTimelineTest, WithEverythingReachedOnlyTheNoGoalsLineIsLeft) {
     gcore->addOrbs(100000, true);
     router->campaign().setTotalOrbsCount(gcore->getOrbs());
-    level->difficulties.assign(1, game::Difficulty{});
+    level->Info().difficulties.assign(1, game::Difficulty{});
     goals->CreateTimeline();
     EXPECT_FALSE(goals->getGoalTimeline().HasMoreGoals());
     EXPECT_EQ(goals->getGoalTimeline().CurrentGoalType(), GoalType::None);

@@ -39,7 +39,7 @@ TEST_F(ModeRulesTest, SlowAndFastSegmentsAreFollowedByTheirZonesOrbs) {
 
 TEST_F(ModeRulesTest, MultipliersAreOfferedAfterTheZonesCountOfSpecials) {
     openGameplay();
-    game::Difficulty& zone = level->difficulties[0];
+    game::Difficulty& zone = level->Info().difficulties[0];
     zone.HasShield = false;
     zone.HasMegaJump = false;
     startRun();
@@ -57,7 +57,7 @@ TEST_F(ModeRulesTest, MultipliersAreOfferedAfterTheZonesCountOfSpecials) {
 
 TEST_F(ModeRulesTest, ShieldsAndMegaJumpsAlternateUnlessTooFewOrbsAreLeftToTheGate) {
     openGameplay();
-    game::Difficulty& zone = level->difficulties[0];
+    game::Difficulty& zone = level->Info().difficulties[0];
     zone.HasMultiplier = false;
     zone.SpecialSegmentsPerPowerUp = {1};
     startRun();
@@ -123,7 +123,7 @@ TEST_F(ModeRulesTest, TheArcadeCyclePassesOverAnActiveShieldAndALockedOrTakenLif
         EXPECT_NE(kind, CollectableType::Shield);
     }
     ship().Shield()->Collapse();
-    level->arcadeZone.extraLifeCollectableUnlockTime = 0.0f;
+    level->Info().arcadeZone.extraLifeCollectableUnlockTime = 0.0f;
     driver.step(2);
     std::vector<CollectableType> unlocked = oneCycle();
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), CollectableType::ArcadeExtraLife), unlocked.end());

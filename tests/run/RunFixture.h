@@ -190,8 +190,13 @@ protected:
             c.challengeModeBehaviour = library.loadRecord<game::ChallengeModeBehaviour>("rules/challenge");
         });
         level = &make<ScriptedLevel>("Level", [&r](ScriptedLevel& l) {
-            l.difficulties.assign(3, game::Difficulty{});
-            l.challenges = r.challenges;
+            // Three zones and the game's challenges, without segments: this spawner places its own.
+            auto info = std::make_shared<game::SegmentGroupsInformation>();
+            info->difficulties.assign(3, game::Difficulty{});
+            for (const core::ChallengeData& challenge : r.challenges) {
+                info->challenges.push_back({"", challenge.Id(), challenge});
+            }
+            l.segmentGroupsInfo = info;
         });
         spawner = &make<ScriptedSpawner>("Spawner");
         controller = &make<RecordingRun>("Run", [&r, mode](RecordingRun& g) {

@@ -187,8 +187,8 @@ TEST_F(RunTest, AppPauseBanksTheCampaignOrbsSoFarAndTheEndAddsOnlyTheRest) {
 
 TEST_F(RunTest, TheTimerCountsRealSecondsUnderTheRampAndStandsWhilePaused) {
     openGameplay();
-    level->difficulties[0].TimeScaleIncreaseDuration = 1.0f;
-    level->difficulties[0].TimeScaleIncreaseToValue = 1.5f;
+    level->Info().difficulties[0].TimeScaleIncreaseDuration = 1.0f;
+    level->Info().difficulties[0].TimeScaleIncreaseToValue = 1.5f;
     startRun();
     EXPECT_TRUE(timeScale->isRampRunning());
     driver.runFor(2.0);

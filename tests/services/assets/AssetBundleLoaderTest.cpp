@@ -405,11 +405,12 @@ TEST(DesktopArchives, LoadTheBuiltArchivesThroughTheLoader) {
     ASSERT_TRUE(prefabs.finished);
     EXPECT_TRUE(prefabs.archive->contains("assets/prefabs/forceinclude/ship.json"));
 
-    // What the loader loads, the engine's content library reads by name.
+    // What the loader loads, the engine's content library reads by name (the scenes hold the game's own
+    // components, which the game library's tests read).
     engine::ContentLibrary& content = engine::ContentLibrary::global();
     EXPECT_TRUE(content.hasScene("Gameplay"));
     EXPECT_TRUE(content.hasResource("segments/standard_a"));
-    EXPECT_EQ(content.loadScene("Gameplay")->objects.size(), 4u);
+    EXPECT_EQ(content.loadTemplate("segments/standard_a")->root().children.size(), 3u);
     manager.unload("mainbundle", true);
     EXPECT_FALSE(content.hasScene("Gameplay"));
 }
