@@ -1,6 +1,7 @@
 #include "world/WorldTypes.h"
 
 #include "world/Background.h"
+#include "world/EffectsController.h"
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
 #include "world/SceneColorSetters.h"
@@ -12,6 +13,7 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     registerPlayerColorSetters(types);
     registerSceneColorSetters(types);
     Background::registerType(types);
+    EffectsController::registerType(types);
 }
 
 }  // namespace game

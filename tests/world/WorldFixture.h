@@ -3,16 +3,18 @@
 // palettes made in the test (or read from the game's content).
 
 #include "engine/ContentAssets.h"
+#include "engine/ContentLibrary.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Random.h"
 #include "engine/TypeRegistry.h"
-#include "run/GameTypes.h"
+#include "run/GameTestTypes.h"
 #include "world/Background.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +57,10 @@ inline std::shared_ptr<const engine::Palette> uniformPalette(engine::Colour colo
 
 class WorldFixture : public ::testing::Test {
 protected:
-    WorldFixture() { engine::Random::game().setSeed(7); }
+    WorldFixture() {
+        useGameTypes();
+        engine::Random::game().setSeed(7);
+    }
     ~WorldFixture() override {
         for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
             engine::GameObject::destroy(*object);
