@@ -5,6 +5,7 @@
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
 #include "world/SceneColorSetters.h"
+#include "world/StarFieldRandomizer.h"
 
 namespace game {
 
@@ -14,6 +15,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     registerSceneColorSetters(types);
     Background::registerType(types);
     EffectsController::registerType(types);
+    StarFieldRandomizer::registerType(types);
+    StarFieldScroller::registerType(types);
 }
 
 }  // namespace game
