@@ -2,6 +2,7 @@
 
 #include "world/Background.h"
 #include "world/EffectsController.h"
+#include "world/MaterialOffsetScroller.h"
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
 #include "world/SceneColorSetters.h"
@@ -17,6 +18,7 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     EffectsController::registerType(types);
     StarFieldRandomizer::registerType(types);
     StarFieldScroller::registerType(types);
+    MaterialOffsetScroller::registerType(types);
 }
 
 }  // namespace game
