@@ -2,6 +2,7 @@
 
 #include "world/Background.h"
 #include "world/EffectsController.h"
+#include "world/GfxEffects.h"
 #include "world/MaterialOffsetScroller.h"
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
@@ -19,6 +20,9 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     StarFieldRandomizer::registerType(types);
     StarFieldScroller::registerType(types);
     MaterialOffsetScroller::registerType(types);
+    GfxFlasher::registerType(types);
+    GfxRotator::registerType(types);
+    GfxMover::registerType(types);
 }
 
 }  // namespace game
