@@ -6,6 +6,7 @@
 #include "world/MaterialOffsetScroller.h"
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
+#include "world/PooledEffects.h"
 #include "world/SceneColorSetters.h"
 #include "world/StarFieldRandomizer.h"
 
@@ -23,6 +24,11 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     GfxFlasher::registerType(types);
     GfxRotator::registerType(types);
     GfxMover::registerType(types);
+    DistanceBasedTrailRenderer::registerType(types);
+    TrailRendererResetter::registerType(types);
+    GridEnergyZOrderSetter::registerType(types);
+    ParticleSeedRandomizer::registerType(types);
+    RendererSorter::registerType(types);
 }
 
 }  // namespace game
