@@ -1,6 +1,7 @@
 #include "world/WorldTypes.h"
 
 #include "world/Background.h"
+#include "world/BackgroundZoomer.h"
 #include "world/EffectsController.h"
 #include "world/GfxEffects.h"
 #include "world/MaterialOffsetScroller.h"
@@ -17,6 +18,7 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     registerPlayerColorSetters(types);
     registerSceneColorSetters(types);
     Background::registerType(types);
+    BackgroundZoomer::registerType(types);
     EffectsController::registerType(types);
     StarFieldRandomizer::registerType(types);
     StarFieldScroller::registerType(types);

@@ -3,7 +3,9 @@
 
 #include "WorldFixture.h"
 
+#include "engine/Transform.h"
 #include "run/EventsController.h"
+#include "world/BackgroundZoomer.h"
 
 #include <set>
 #include <stdexcept>
@@ -129,6 +131,23 @@ TEST_F(BackgroundTest, TheInstanceGoesWithItsSceneAndEmptyListsStillGiveAPalette
     engine::GameObject::destroy(background.gameObject());
     driver.step();
     EXPECT_EQ(game::Background::Instance(), nullptr);
+}
+
+TEST_F(BackgroundTest, AZoomerKeepsItsSizeOnScreenAtFactorZeroAndExtrapolatesBeyondTheRange) {
+    auto& still = make<game::BackgroundZoomer>("Planet");
+    EventsController::TriggerOnCameraZoomChanged(1.0f);
+    EXPECT_NEAR(still.transform().localScale().x, game::BackgroundZoomer::MAX_ZOOM_PERCENTAGE, 1e-6f);
+    EXPECT_EQ(still.transform().localScale().z, 1.0f);
+    EventsController::TriggerOnCameraZoomChanged(0.0f);
+    EXPECT_NEAR(still.transform().localScale().x, 1.0f, 1e-6f);
+
+    auto& grows = make<game::BackgroundZoomer>("Nebula", [](game::BackgroundZoomer& z) {
+        z.transform().setLocalScale(glm::vec3(2.0f));
+        z.zoomFactor = 1.0f;
+    });
+    const float full = 2.0f * 0.8344923f * (1.0f + 0.16550767f);
+    EventsController::TriggerOnCameraZoomChanged(2.0f);
+    EXPECT_NEAR(grows.transform().localScale().y, 2.0f + 2.0f * (full - 2.0f), 1e-4f);
 }
 
 TEST(Palettes, EveryZonePaletteOfTheGameHasAllSixteenEntries) {
