@@ -22,6 +22,8 @@ public:
     // The custom sound events named by the director's fields eventOnPlayerShieldOn, eventOnPlayerMultiplier.
     virtual void FireShieldOnEvent() {}
     virtual void FireMultiplierEvent() {}
+    // The sprint alarm, once, when sound is on (the background's sprint flashing sounds it every loop).
+    virtual void PlaySprintAlarm() {}
 
     void awake() override { instance_ = this; }
     void onDestroy() override {

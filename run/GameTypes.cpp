@@ -13,7 +13,7 @@
 #include "run/OtherTexts.h"
 #include "run/PopupTexts.h"
 #include "run/TimeScaleController.h"
-#include "world/Background.h"
+#include "world/WorldTypes.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     PopupTexts::registerType(types);
     OtherTexts::registerType(types);
     GoalTexts::registerType(types);
-    ColorSet::registerType(types);
+    registerWorldTypes(types);
     CampaignModeBehaviour::registerType(types);
     ArcadeModeBehaviour::registerType(types);
     ChallengeModeBehaviour::registerType(types);
