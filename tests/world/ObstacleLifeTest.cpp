@@ -108,10 +108,10 @@ TEST_F(ObstacleLifeTest, TheCollidersLieUnderTheArtWhereverTheWallMoves) {
             const engine::Bounds c = part->bounds();
             const auto drawn = body->worldBounds();
             ASSERT_TRUE(drawn.has_value());
-            EXPECT_NEAR(drawn->min.x, c.min.x, 1e-3f);
-            EXPECT_NEAR(drawn->max.x, c.max.x, 1e-3f);
-            EXPECT_NEAR(drawn->min.y, c.min.y, 1e-3f);
-            EXPECT_NEAR(drawn->max.y, c.max.y, 1e-3f);
+            EXPECT_NEAR(drawn->minX, c.min.x, 1e-3f);
+            EXPECT_NEAR(drawn->maxX, c.max.x, 1e-3f);
+            EXPECT_NEAR(drawn->minY, c.min.y, 1e-3f);
+            EXPECT_NEAR(drawn->maxY, c.max.y, 1e-3f);
         }
         // The hole between the parts stays as wide as the record says, centred on the wall.
         const auto& parts = wall.Gfx().CollidersFromLeftToRight();
