@@ -13,7 +13,7 @@ class StandardObstacleGFX : public ObstacleGFXBase {
 public:
     // The look of a standard wall: each part's size, and the art drawn over it.
     struct Look {
-        glm::vec2 partSize{3.4f, 0.42f};
+        glm::vec2 partSize{5.0f, 0.42f};
         std::string bodyArt = "art/obstacles/wall_body.svg";
         std::string edgeArt = "art/obstacles/wall_edge.svg";
         // Width of the glowing edge at each part's inner end, in world units.

@@ -117,7 +117,7 @@ TEST_F(ObstacleLifeTest, TheCollidersLieUnderTheArtWhereverTheWallMoves) {
         const auto& parts = wall.Gfx().CollidersFromLeftToRight();
         const glm::vec3 l = parts[0]->transform().position();
         const glm::vec3 r = parts[1]->transform().position();
-        EXPECT_NEAR(glm::distance(l, r), 1.5f + 3.4f, 1e-3f);
+        EXPECT_NEAR(glm::distance(l, r), 1.5f + 5.0f, 1e-3f);
         EXPECT_NEAR(((l + r) * 0.5f).x, wall.transform().position().x, 1e-4f);
     }
 }

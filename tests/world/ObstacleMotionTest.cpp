@@ -164,7 +164,7 @@ TEST_F(ObstacleMotionTest, TheHoleShrinksFromWhenItWasEnabledAndEndsOnce) {
     game::ObstacleGFXBase& gfx = wall.Gfx();
     EXPECT_NEAR(gfx.HoleWidth(), 1.75f, 1e-3f);
     // Each collider's rest follows the hole.
-    EXPECT_NEAR(gfx.InitialLocalPositionOfCollidersFromLeftToRight()[1].x, 1.75f / 2 + 1.7f, 1e-3f);
+    EXPECT_NEAR(gfx.InitialLocalPositionOfCollidersFromLeftToRight()[1].x, 1.75f / 2 + 2.5f, 1e-3f);
     driver.runFor(2.0);
     EXPECT_NEAR(gfx.HoleWidth(), 1.25f, 2e-3f);
     EXPECT_EQ(audio->closing, 0);
@@ -322,13 +322,13 @@ TEST_F(ObstacleMotionTest, ARotatingWallSwingsItsHoleAboutThePivotWhileMeetingTh
 
 TEST_F(ObstacleMotionTest, TheHeightEstimateGrowsWithTurnAndShake) {
     StandardObstacle& flat = segment->build();
-    // Parts 3.4 x 0.42, measured as authored (side by side): half width 3.4, half height 0.21; plus the
+    // Parts 5 x 0.42, measured as authored (side by side): half width 5, half height 0.21; plus the
     // limit 2.49. Unturned the estimate is the half height; turned by 90 degrees, the half width.
     const float flatHeight = flat.GetObstacleMaxHalfHeight();
     EXPECT_NEAR(flatHeight, 0.21f, 1e-4f);
     segment->record.Rotation.RotationSpeed = 10.0f;
     StandardObstacle& turning = segment->build(2.0f);
-    EXPECT_NEAR(turning.GetObstacleMaxHalfHeight(), 3.4f + 2.49f, 1e-3f);
+    EXPECT_NEAR(turning.GetObstacleMaxHalfHeight(), 5.0f + 2.49f, 1e-3f);
     segment->record.Rotation.RotationSpeed = 0.0f;
     segment->record.IsShaking = true;
     segment->record.ShakeAmplitude = 0.4f;
