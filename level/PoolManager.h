@@ -30,8 +30,9 @@ public:
     static engine::GameObject& Spawn(const engine::Template& original);
     // An object of the pool poolName: one that lies in the pool, or a new one from make. It is placed at
     // the root, active, at position and rotation, and its Spawnable components hear OnSpawn.
-    static engine::GameObject& Spawn(const std::string& poolName, const std::function<engine::GameObject&()>& make,
-                                     glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0));
+    static engine::GameObject& Spawn(const std::string& poolName,
+                                     const std::function<engine::GameObject&()>& make, glm::vec3 position,
+                                     glm::quat rotation = glm::quat(1, 0, 0, 0));
     // An object of a pool goes back into it (OnDespawn, inactive, at the root); any other is destroyed.
     static void Despawn(engine::GameObject& object);
     // The objects lying in the pool poolName (of the current engine).

@@ -33,7 +33,9 @@ void gatherInChildren(const engine::GameObject& object, std::vector<T*>& into) {
     }
 }
 
-glm::quat aboutForward(float degrees) { return engine::Transform::fromEulerDegrees({0.0f, 0.0f, degrees}); }
+glm::quat aboutForward(float degrees) {
+    return engine::Transform::fromEulerDegrees({0.0f, 0.0f, degrees});
+}
 
 float clampedIfLimited(float angle, const ObstacleRotationProperties& rotation, bool stepped) {
     if (stepped && rotation.IsRotationLimited) {
@@ -43,7 +45,9 @@ float clampedIfLimited(float angle, const ObstacleRotationProperties& rotation, 
     return angle;
 }
 
-AudioManager* audio() { return AudioManager::Instance(); }
+AudioManager* audio() {
+    return AudioManager::Instance();
+}
 
 }  // namespace
 
@@ -63,7 +67,8 @@ void ObstacleBase::Init(const ObstacleBaseProperties& properties) {
 
     currentShakeDirections_.assign(gfx.CollidersFromLeftToRight().size(), props_->ShakeStartDirection);
     // A cycle time of 0 would shake infinitely fast: such an obstacle does not shake.
-    shakeCycleSpeed_ = props_->ShakeCycleTime > 0.0f ? props_->ShakeAmplitude * 2.0f / props_->ShakeCycleTime : 0.0f;
+    shakeCycleSpeed_ =
+        props_->ShakeCycleTime > 0.0f ? props_->ShakeAmplitude * 2.0f / props_->ShakeCycleTime : 0.0f;
 
     currentRotationAngle_ = props_->Rotation.InitialRotationZ;
     currentGfxRotationAngle_ = props_->GfxRotation.InitialRotationZ;
@@ -78,8 +83,9 @@ void ObstacleBase::Init(const ObstacleBaseProperties& properties) {
             partsRotationCurvesY_.push_back(1.0f);
         }
     }
-    rotationLocalPosition_ = transform().localPosition() +
-                             transform().right() * (props_->Rotation.NormalizedRotationPositionX * PlayfieldHalfWidth);
+    rotationLocalPosition_ =
+        transform().localPosition() +
+        transform().right() * (props_->Rotation.NormalizedRotationPositionX * PlayfieldHalfWidth);
     Init();
 }
 
@@ -142,15 +148,15 @@ void ObstacleBase::InitializeRotationPoint() {
     rotationTransform_->setLocalRotation(
         aboutForward(clampedIfLimited(currentRotationAngle_, rotation, rotation.RotationSpeed > 0.0f)));
     const ObstacleRotationProperties& gfxRotation = props_->GfxRotation;
-    Gfx().transform().setLocalRotation(
-        aboutForward(clampedIfLimited(currentGfxRotationAngle_, gfxRotation, gfxRotation.RotationSpeed > 0.0f)));
+    Gfx().transform().setLocalRotation(aboutForward(
+        clampedIfLimited(currentGfxRotationAngle_, gfxRotation, gfxRotation.RotationSpeed > 0.0f)));
     if (const ObstacleGfxBaseProperties* gfxProps = Gfx().Props()) {
         const auto& colliders = Gfx().CollidersFromLeftToRight();
         for (std::size_t i = 0; i < partsAngles_.size(); ++i) {
             const ObstacleRotationProperties& part = gfxProps->GfxPartsRotations[i];
             const float angle = clampedIfLimited(partsAngles_[i], part, part.RotationSpeed > 0.0f);
-            colliders[i]->transform().setLocalRotation(
-                engine::Transform::fromEulerDegrees(glm::vec3(0.0f, 0.0f, angle) + initialPartsRotationVectors_[i]));
+            colliders[i]->transform().setLocalRotation(engine::Transform::fromEulerDegrees(
+                glm::vec3(0.0f, 0.0f, angle) + initialPartsRotationVectors_[i]));
         }
     }
 }
@@ -162,10 +168,13 @@ void ObstacleBase::PrepareForActivation(float movementDuration) {
     DisableAllRenderers();
 }
 
-void ObstacleBase::ActivationInitialization() { CalculateStartPositionBasedOnTimeSimulation(); }
+void ObstacleBase::ActivationInitialization() {
+    CalculateStartPositionBasedOnTimeSimulation();
+}
 
 float ObstacleBase::legSpeed(float /*fromCurveX*/, float /*toCurveX*/) const {
-    // Speed curves shape this once the course's curve assets exist; until then every leg is at constant speed.
+    // Speed curves shape this once the course's curve assets exist; until then every leg is at constant
+    // speed.
     return props_->MovementSpeed;
 }
 
@@ -232,12 +241,14 @@ void ObstacleBase::CalculateStartPositionBasedOnTimeSimulation() {
     props_->MovementDirection = -d;
 }
 
-void ObstacleBase::CalculateStartPositionBasedOnTimeSimulationLimitReached(float& currentDirection,
-                                                                           glm::vec3& /*currentLocalPosition*/) {
+void ObstacleBase::CalculateStartPositionBasedOnTimeSimulationLimitReached(
+    float& currentDirection, glm::vec3& /*currentLocalPosition*/) {
     currentDirection = -currentDirection;
 }
 
-void ObstacleBase::Activate() { StartActivationRoutine(); }
+void ObstacleBase::Activate() {
+    StartActivationRoutine();
+}
 
 void ObstacleBase::StartActivationRoutine() {
     if (activationRoutine_.has_value()) {
@@ -261,7 +272,9 @@ engine::Routine ObstacleBase::ActivationRoutine() {
     }
 }
 
-void ObstacleBase::Deactivate() { isActive_ = false; }
+void ObstacleBase::Deactivate() {
+    isActive_ = false;
+}
 
 void ObstacleBase::DestroySelf() {
     if (props_ && props_->ObstacleGFX != nullptr) {
@@ -272,14 +285,17 @@ void ObstacleBase::DestroySelf() {
     engine::GameObject::destroy(gameObject());
 }
 
-void ObstacleBase::LeaveScreenDownwards() { startRoutine(LeaveScreenDownwardsRoutine()); }
+void ObstacleBase::LeaveScreenDownwards() {
+    startRoutine(LeaveScreenDownwardsRoutine());
+}
 
 engine::Routine ObstacleBase::LeaveScreenDownwardsRoutine() {
     const double stopTime = engine::Time::time() + LEAVE_SCREEN_MOVEMENT_DURATION;
     co_await engine::WaitFrame{};
     while (true) {
-        transform().setPosition(transform().position() -
-                                glm::vec3(0.0f, LEAVE_SCREEN_MOVEMENT_SPEED * engine::Time::smoothDeltaTime(), 0.0f));
+        transform().setPosition(
+            transform().position() -
+            glm::vec3(0.0f, LEAVE_SCREEN_MOVEMENT_SPEED * engine::Time::smoothDeltaTime(), 0.0f));
         if (engine::Time::time() >= stopTime) {
             co_return;
         }
@@ -311,7 +327,9 @@ void ObstacleBase::setModifyHoleWidthOverTimeEnabled(bool enabled) {
     modifyHoleWidthOverTimeEnabled_ = enabled;
 }
 
-void ObstacleBase::onEnable() { EventsController::OnGameStateUpdated.add(this, &ObstacleBase::OnGameStateUpdated); }
+void ObstacleBase::onEnable() {
+    EventsController::OnGameStateUpdated.add(this, &ObstacleBase::OnGameStateUpdated);
+}
 
 void ObstacleBase::onDisable() {
     EventsController::OnGameStateUpdated.remove(this, &ObstacleBase::OnGameStateUpdated);
@@ -348,7 +366,8 @@ void ObstacleBase::FadeRenderer(engine::Renderer& renderer) {
     if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(&renderer)) {
         engine::tween::colourOf(
             engine::WeakObject(sprite->gameObject()), [sprite] { return sprite->color(); },
-            [sprite](engine::Colour c) { sprite->setColor(c); }, engine::Colour{0, 0, 0, 0}, true, FadeSeconds);
+            [sprite](engine::Colour c) { sprite->setColor(c); }, engine::Colour{0, 0, 0, 0}, true,
+            FadeSeconds);
     } else if (auto* line = dynamic_cast<engine::LineRenderer*>(&renderer)) {
         const engine::Colour start = line->startColor();
         const engine::Colour end = line->endColor();
@@ -368,7 +387,8 @@ void ObstacleBase::FadeAllRenderers() {
     }
     const auto fadeParticles = [](engine::ParticleSystem* particles) {
         engine::tween::colourOf(
-            engine::WeakObject(particles->gameObject()), [particles] { return particles->startColor.color(); },
+            engine::WeakObject(particles->gameObject()),
+            [particles] { return particles->startColor.color(); },
             [particles](engine::Colour c) { particles->startColor = engine::MinMaxColor(c); },
             engine::Colour{0, 0, 0, 0}, true, FadeSeconds);
     };
@@ -422,12 +442,15 @@ void ObstacleBase::MoveObstacleLeftLimitReached(float distanceFromCenter, glm::v
 }
 
 void ObstacleBase::UpdateHoleWidth(float deltaTime) {
-    const float step = std::min(deltaTime, static_cast<float>(engine::Time::time() - modifyHoleWidthStartTime_));
+    const float step =
+        std::min(deltaTime, static_cast<float>(engine::Time::time() - modifyHoleWidthStartTime_));
     // Equal (or inverted) widths leave nothing to shrink: the hole keeps its width.
-    if (!props_->ModifyHoleWidthOverTime || !modifyHoleWidthOverTimeEnabled_ || holeWidthModificationDistance_ <= 0.0f) {
+    if (!props_->ModifyHoleWidthOverTime || !modifyHoleWidthOverTimeEnabled_ ||
+        holeWidthModificationDistance_ <= 0.0f) {
         return;
     }
-    normalizedModificationDistance_ += step * props_->HoleWidthModificationValuePerSecond / holeWidthModificationDistance_;
+    normalizedModificationDistance_ +=
+        step * props_->HoleWidthModificationValuePerSecond / holeWidthModificationDistance_;
     const float f = std::clamp(normalizedModificationDistance_, 0.0f, 1.0f);
     ObstacleGFXBase& gfx = Gfx();
     gfx.setHoleWidth(initialHoleWidth_ + (-holeWidthModificationDistance_) * f);
@@ -524,8 +547,9 @@ void ObstacleBase::RotateObstacleMain(float deltaTime) {
         if (rotation.MinRotationLimitAngle == rotation.MaxRotationLimitAngle) {
             a = rotation.MinRotationLimitAngle;
         } else {
-            const int reflections = reflectLimited(a, rotation.RotationDirection, rotation.MinRotationLimitAngle,
-                                                   rotation.MaxRotationLimitAngle);
+            const int reflections =
+                reflectLimited(a, rotation.RotationDirection, rotation.MinRotationLimitAngle,
+                               rotation.MaxRotationLimitAngle);
             AudioManager* director = audio();
             for (int i = 0; i < reflections && director != nullptr; ++i) {
                 director->PlayObstacleChangeRotation(this);
@@ -551,8 +575,8 @@ void ObstacleBase::RotateObstacleGfx(float deltaTime) {
         if (rotation.MinRotationLimitAngle == rotation.MaxRotationLimitAngle) {
             currentGfxRotationAngle_ = rotation.MinRotationLimitAngle;
         } else {
-            reflectLimited(currentGfxRotationAngle_, rotation.RotationDirection, rotation.MinRotationLimitAngle,
-                           rotation.MaxRotationLimitAngle);
+            reflectLimited(currentGfxRotationAngle_, rotation.RotationDirection,
+                           rotation.MinRotationLimitAngle, rotation.MaxRotationLimitAngle);
         }
     }
     // Unlimited, the visual's angle is not wrapped.
@@ -573,12 +597,13 @@ void ObstacleBase::RotateObstacleGfxParts(float deltaTime) {
             if (part.MinRotationLimitAngle == part.MaxRotationLimitAngle) {
                 angle = part.MinRotationLimitAngle;
             } else {
-                reflectLimited(angle, part.RotationDirection, part.MinRotationLimitAngle, part.MaxRotationLimitAngle);
+                reflectLimited(angle, part.RotationDirection, part.MinRotationLimitAngle,
+                               part.MaxRotationLimitAngle);
             }
         }
         angle = std::fmod(angle, 360.0f);
-        colliders[i]->transform().setLocalRotation(
-            engine::Transform::fromEulerDegrees(glm::vec3(0.0f, 0.0f, angle) + initialPartsRotationVectors_[i]));
+        colliders[i]->transform().setLocalRotation(engine::Transform::fromEulerDegrees(
+            glm::vec3(0.0f, 0.0f, angle) + initialPartsRotationVectors_[i]));
     }
 }
 
@@ -607,7 +632,8 @@ float ObstacleBase::GetMaxRotationAngle() const {
 
 float ObstacleBase::GetDistanceFromCenterToBottomOfTheGfx() {
     const ObstacleGFXBase& gfx = Gfx();
-    float h = gfx.GfxHalfWidth() + std::abs(props_->Rotation.NormalizedRotationPositionX) * PlayfieldHalfWidth +
+    float h = gfx.GfxHalfWidth() +
+              std::abs(props_->Rotation.NormalizedRotationPositionX) * PlayfieldHalfWidth +
               std::max(leftLimit_, rightLimit_);
     float v = gfx.GfxHalfHeight();
     if (props_->IsShaking) {
@@ -619,7 +645,7 @@ float ObstacleBase::GetDistanceFromCenterToBottomOfTheGfx() {
 }
 
 float ObstacleBase::GetDistanceFromCenterToBottomOfTheGfx(float maxRotationAngle, float horizontalCathetus,
-                                                         float verticalCathetus) {
+                                                          float verticalCathetus) {
     const float r = std::sqrt(horizontalCathetus * horizontalCathetus + verticalCathetus * verticalCathetus);
     if (r == 0.0f) {
         return 0.0f;

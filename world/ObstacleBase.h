@@ -77,7 +77,9 @@ public:
     [[nodiscard]] float LeftMovementDistanceLimit() const { return leftLimit_; }
     [[nodiscard]] float RightMovementDistanceLimit() const { return rightLimit_; }
     [[nodiscard]] std::vector<engine::Renderer*>& RelatedRenderers() { return relatedRenderers_; }
-    [[nodiscard]] std::vector<engine::ParticleSystem*>& RelatedParticleSystems() { return relatedParticleSystems_; }
+    [[nodiscard]] std::vector<engine::ParticleSystem*>& RelatedParticleSystems() {
+        return relatedParticleSystems_;
+    }
     [[nodiscard]] bool isActive() const { return isActive_; }
     [[nodiscard]] float currentRotationAngle() const { return currentRotationAngle_; }
     [[nodiscard]] float currentGfxRotationAngle() const { return currentGfxRotationAngle_; }
@@ -114,7 +116,8 @@ protected:
     virtual void RotateObstacleGfx(float deltaTime);
     virtual void RotateObstacleGfxParts(float deltaTime);
     virtual float GetDistanceFromCenterToBottomOfTheGfx();
-    [[nodiscard]] static float GetDistanceFromCenterToBottomOfTheGfx(float maxRotationAngle, float horizontalCathetus,
+    [[nodiscard]] static float GetDistanceFromCenterToBottomOfTheGfx(float maxRotationAngle,
+                                                                     float horizontalCathetus,
                                                                      float verticalCathetus);
     [[nodiscard]] float GetMaxRotationAngle() const;
     void SetLimitAngles(float& minLimitAngle, float& maxLimitAngle) const;

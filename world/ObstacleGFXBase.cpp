@@ -11,7 +11,8 @@ namespace game {
 
 void ObstacleGFXBase::setParts(std::vector<engine::Collider*> colliders,
                                std::vector<engine::SpriteRenderer*> mainColorSprites,
-                               std::vector<engine::SpriteRenderer*> tintColorSprites, std::string ambientSound) {
+                               std::vector<engine::SpriteRenderer*> tintColorSprites,
+                               std::string ambientSound) {
     colliders_ = std::move(colliders);
     mainColorSprites_ = std::move(mainColorSprites);
     tintColorSprites_ = std::move(tintColorSprites);
@@ -44,9 +45,13 @@ void ObstacleGFXBase::Init(const ObstacleGfxBaseProperties& properties) {
     CacheInitialColliderPositions();
 }
 
-float ObstacleGFXBase::HoleWidth() const { return props().HoleWidth; }
+float ObstacleGFXBase::HoleWidth() const {
+    return props().HoleWidth;
+}
 
-void ObstacleGFXBase::setHoleWidth(float value) { props().HoleWidth = value; }
+void ObstacleGFXBase::setHoleWidth(float value) {
+    props().HoleWidth = value;
+}
 
 void ObstacleGFXBase::CacheHeightAndWidth() {
     engine::Transform& own = transform();
@@ -129,6 +134,8 @@ void ObstacleGFXBase::OnDespawn() {
     }
 }
 
-void ObstacleGFXBase::DestroySelf() { PoolManager::Despawn(gameObject()); }
+void ObstacleGFXBase::DestroySelf() {
+    PoolManager::Despawn(gameObject());
+}
 
 }  // namespace game

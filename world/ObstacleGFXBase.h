@@ -28,7 +28,8 @@ public:
 
     // The visual's colliders, left to right, and the sprites coloured by the palette, as the visual's maker
     // built them; records each collider's authored local position and rotation.
-    void setParts(std::vector<engine::Collider*> colliders, std::vector<engine::SpriteRenderer*> mainColorSprites,
+    void setParts(std::vector<engine::Collider*> colliders,
+                  std::vector<engine::SpriteRenderer*> mainColorSprites,
                   std::vector<engine::SpriteRenderer*> tintColorSprites, std::string ambientSound = {});
 
     virtual void Init(const ObstacleGfxBaseProperties& properties);
@@ -46,7 +47,9 @@ public:
     // Each collider's current local position becomes its rest position.
     virtual void CacheInitialColliderPositions();
 
-    [[nodiscard]] const std::vector<engine::Collider*>& CollidersFromLeftToRight() const { return colliders_; }
+    [[nodiscard]] const std::vector<engine::Collider*>& CollidersFromLeftToRight() const {
+        return colliders_;
+    }
     [[nodiscard]] engine::Collider* MovementCollider() const { return movementCollider_; }
     void setMovementCollider(engine::Collider* collider) { movementCollider_ = collider; }
     [[nodiscard]] const std::vector<glm::vec3>& InitialLocalPositionOfCollidersFromLeftToRight() const {

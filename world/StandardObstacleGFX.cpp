@@ -33,7 +33,8 @@ engine::GameObject& StandardObstacleGFX::make(const Look& look) {
         engine::GameObject& part = engine::GameObject::create(side < 0 ? "Left" : "Right");
         part.transform().setParent(&root.transform(), false);
         part.transform().setLocalPosition({side * (look.partSize.x * 0.5f), 0.0f, 0.0f});
-        colliders.push_back(&part.addComponent<engine::Collider>(engine::ColliderShape::box(look.partSize), true));
+        colliders.push_back(
+            &part.addComponent<engine::Collider>(engine::ColliderShape::box(look.partSize), true));
         mains.push_back(&sprite(part, "Body", look.bodyArt, look.partSize, glm::vec3(0.0f), 0));
         // The edge glows at the part's inner end, the side facing the hole.
         const float inner = -side * (look.partSize.x - look.edgeWidth) * 0.5f;
@@ -44,7 +45,9 @@ engine::GameObject& StandardObstacleGFX::make(const Look& look) {
     return root;
 }
 
-float StandardObstacleGFX::HoleWidth() const { return props().HoleWidth; }
+float StandardObstacleGFX::HoleWidth() const {
+    return props().HoleWidth;
+}
 
 void StandardObstacleGFX::setHoleWidth(float value) {
     props().HoleWidth = value < 0.0f ? 0.0f : value;

@@ -45,10 +45,10 @@ public:
 
     template <class Kind = game::StandardObstacle>
     Kind& build(float y = 0.0f) {
-        engine::GameObject& visual =
-            game::PoolManager::Spawn(game::StandardObstacleGFX::PoolName, []() -> engine::GameObject& {
-                return game::StandardObstacleGFX::make();
-            }, transform().position() + glm::vec3(0.0f, y, 0.0f));
+        engine::GameObject& visual = game::PoolManager::Spawn(
+            game::StandardObstacleGFX::PoolName,
+            []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); },
+            transform().position() + glm::vec3(0.0f, y, 0.0f));
         auto& gfx = *visual.getComponent<game::StandardObstacleGFX>();
         gfx.Init(gfxRecord);
         engine::GameObject& object = engine::GameObject::create("Obstacle");

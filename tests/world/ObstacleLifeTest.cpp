@@ -104,7 +104,8 @@ TEST_F(ObstacleLifeTest, TheCollidersLieUnderTheArtWhereverTheWallMoves) {
     for (int frame = 0; frame < 180; frame += 30) {
         driver.step(30);
         for (engine::Collider* part : wall.Gfx().CollidersFromLeftToRight()) {
-            const auto body = part->transform().find("Body")->gameObject().getComponent<engine::SpriteRenderer>();
+            const auto body =
+                part->transform().find("Body")->gameObject().getComponent<engine::SpriteRenderer>();
             const engine::Bounds c = part->bounds();
             const auto drawn = body->worldBounds();
             ASSERT_TRUE(drawn.has_value());
@@ -208,8 +209,8 @@ TEST_F(ObstacleLifeTest, ClosingWallsArePhasedSoTheShipArrivesMidwayThroughAnOpe
         float toggleAfter;
     };
     // Closed 1 s, open 2 s.
-    const Case cases[] = {{0.5f, true, 1.5f}, {2.0f, false, 1.0f}, {2.5f, true, 0.5f}, {3.5f, true, 1.5f},
-                          {1.0f, true, 2.0f}, {6.0f, true, 1.0f}};
+    const Case cases[] = {{0.5f, true, 1.5f}, {2.0f, false, 1.0f}, {2.5f, true, 0.5f},
+                          {3.5f, true, 1.5f}, {1.0f, true, 2.0f},  {6.0f, true, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "arrival in " << c.arrival << " s");
         auto& wall = segment->build<ClosingStandardObstacle>();

@@ -60,7 +60,8 @@ TEST_F(ObstacleMotionTest, TheHoleIsAtItsTargetWhenTheShipArrives) {
         EXPECT_GE(startX, -2.49f - 1e-4f);
         EXPECT_LE(startX, 2.49f + 1e-4f);
         forward.OnActiveUpdate(c.arrival);
-        EXPECT_NEAR(forward.transform().localPosition().x, c.expectedTargetX, tolerance) << "start " << startX;
+        EXPECT_NEAR(forward.transform().localPosition().x, c.expectedTargetX, tolerance)
+            << "start " << startX;
 
         // Frame by frame through the real activation: prepared now, activated at once (catch-up 0), the
         // ship arriving after a whole number of frames.

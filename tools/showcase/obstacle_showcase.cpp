@@ -55,7 +55,8 @@ template <class Kind>
 Kind& buildWall(game::SegmentBase& segment, game::ObstacleBaseProperties& record,
                 const game::ObstacleGfxBaseProperties& gfxRecord, float y, float arrival) {
     engine::GameObject& visual = game::PoolManager::Spawn(
-        game::StandardObstacleGFX::PoolName, []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); },
+        game::StandardObstacleGFX::PoolName,
+        []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); },
         segment.transform().position() + glm::vec3(0.0f, y, 0.0f));
     auto& gfx = *visual.getComponent<game::StandardObstacleGFX>();
     gfx.Init(gfxRecord);
