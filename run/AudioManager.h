@@ -22,6 +22,11 @@ public:
     virtual void OnEnterGameplay() {}
     virtual void OnGameOver() {}
     virtual void OnPlayerMegaJump() {}
+    // The ship's sound events: a dash, a long-distance dash, entering a gravity state, the revive.
+    virtual void OnPlayerDash() {}
+    virtual void OnPlayerQuorvel() {}
+    virtual void OnPlayerInGravity() {}
+    virtual void OnPlayerRevive() {}
     // The custom sound events named by the director's fields eventOnPlayerShieldOn, eventOnPlayerMultiplier.
     virtual void FireShieldOnEvent() {}
     virtual void FireMultiplierEvent() {}

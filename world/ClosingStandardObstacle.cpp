@@ -2,6 +2,7 @@
 
 #include "engine/Time.h"
 #include "run/AudioManager.h"
+#include "run/InterpolationCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,10 @@ void ClosingStandardObstacle::UpdateHoleWidth(float deltaTime) {
         return;
     }
     movementLerpTime_ += deltaTime * (1.0f / MOVEMENT_DURATION);
-    const float f = std::clamp(movementLerpTime_, 0.0f, 1.0f);
+    const float f = std::clamp(props_->ModifyHoleWidthOverTimeCurve
+                                   ? props_->ModifyHoleWidthOverTimeCurve->Evaluate(movementLerpTime_, false)
+                                   : movementLerpTime_,
+                               0.0f, 1.0f);
     gfx.setHoleWidth(previousTargetHoleWidth_ + (targetHoleWidth_ - previousTargetHoleWidth_) * f);
 }
 

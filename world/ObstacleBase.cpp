@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 #include "run/AudioManager.h"
 #include "run/EventsController.h"
+#include "run/InterpolationCurve.h"
 #include "run/Player.h"
 
 #include <glm/geometric.hpp>
@@ -172,10 +173,13 @@ void ObstacleBase::ActivationInitialization() {
     CalculateStartPositionBasedOnTimeSimulation();
 }
 
-float ObstacleBase::legSpeed(float /*fromCurveX*/, float /*toCurveX*/) const {
-    // Speed curves shape this once the course's curve assets exist; until then every leg is at constant
-    // speed.
-    return props_->MovementSpeed;
+float ObstacleBase::legSpeed(float fromCurveX, float toCurveX) const {
+    float speed = props_->MovementSpeed;
+    if (props_->SpeedInterpolationCurve) {
+        speed *=
+            props_->SpeedInterpolationCurve->EvaluateAverageSpeed(fromCurveX, toCurveX, 0.0f, 0.0f, 1.0f);
+    }
+    return speed;
 }
 
 void ObstacleBase::CalculateStartPositionBasedOnTimeSimulation() {
@@ -410,7 +414,13 @@ void ObstacleBase::MoveObstacle(float deltaTime) {
         return;
     }
     glm::vec3 p = transform().localPosition();
-    p.x += props_->MovementSpeed * props_->MovementDirection * deltaTime;
+    if (props_->SpeedInterpolationCurve) {
+        p.x += props_->SpeedInterpolationCurve->EvaluateTravelDistance(
+            p.x, leftLimit_, rightLimit_, props_->MovementSpeed, props_->MovementDirection, deltaTime, true,
+            0.0f, 0.0f, 1.0f);
+    } else {
+        p.x += props_->MovementSpeed * props_->MovementDirection * deltaTime;
+    }
     // A long step (the catch-up step) may bounce several times.
     while (true) {
         const float delta = glm::distance(initialLocalPosition_, p);
@@ -451,7 +461,11 @@ void ObstacleBase::UpdateHoleWidth(float deltaTime) {
     }
     normalizedModificationDistance_ +=
         step * props_->HoleWidthModificationValuePerSecond / holeWidthModificationDistance_;
-    const float f = std::clamp(normalizedModificationDistance_, 0.0f, 1.0f);
+    const float progress = normalizedModificationDistance_;
+    const float f = std::clamp(props_->ModifyHoleWidthOverTimeCurve
+                                   ? props_->ModifyHoleWidthOverTimeCurve->Evaluate(progress, false)
+                                   : progress,
+                               0.0f, 1.0f);
     ObstacleGFXBase& gfx = Gfx();
     gfx.setHoleWidth(initialHoleWidth_ + (-holeWidthModificationDistance_) * f);
     if (normalizedModificationDistance_ >= 1.0f) {
@@ -479,7 +493,13 @@ bool ObstacleBase::ShakeObstacle(float deltaTime) {
         const glm::vec3 r = rests[i];
         glm::vec3 p = colliders[i]->transform().localPosition();
         float& s = currentShakeDirections_[i];
-        p[axis] += shakeCycleSpeed_ * s * deltaTime;
+        if (props_->ShakeCurve) {
+            p[axis] += props_->ShakeCurve->EvaluateTravelDistance(p[axis] - r[axis], amplitude, amplitude,
+                                                                  shakeCycleSpeed_, s, deltaTime, true, 0.0f,
+                                                                  0.0f, 1.0f);
+        } else {
+            p[axis] += shakeCycleSpeed_ * s * deltaTime;
+        }
         for (int bounce = 0; bounce < MaxReflections; ++bounce) {
             const float distance = glm::distance(r, p);
             if (distance <= amplitude) {
@@ -541,7 +561,14 @@ void ObstacleBase::RotateObstacleMain(float deltaTime) {
     if (rotation.RotationSpeed < 0.01f) {
         return;
     }
-    const float k = 1.0f;
+    float k = 1.0f;
+    if (rotation.RotationSpeedInterpolationCurve) {
+        float lo = 0.0f;
+        float hi = 0.0f;
+        SetLimitAngles(lo, hi);
+        k = rotation.RotationSpeedInterpolationCurve->EvaluateRotationInterpolation(
+            currentRotationAngle_, lo, hi, rotation.IsRotationSpeedInterpolationCurveReversed);
+    }
     float a = currentRotationAngle_ + k * rotation.RotationSpeed * rotation.RotationDirection * deltaTime;
     if (rotation.IsRotationLimited) {
         if (rotation.MinRotationLimitAngle == rotation.MaxRotationLimitAngle) {
@@ -565,6 +592,11 @@ void ObstacleBase::RotateObstacleGfx(float deltaTime) {
     ObstacleRotationProperties& rotation = props_->GfxRotation;
     if (rotation.RotationSpeed == 0.0f) {
         return;
+    }
+    if (rotation.RotationSpeedInterpolationCurve) {
+        gfxRotationCurveY_ = rotation.RotationSpeedInterpolationCurve->EvaluateMovementInterpolation(
+            transform().localPosition().x, leftLimit_, rightLimit_,
+            rotation.IsRotationSpeedInterpolationCurveReversed);
     }
     float step = rotation.RotationSpeed * rotation.RotationDirection * gfxRotationCurveY_ * deltaTime;
     if (props_->IsGfxRotationDirectionBoundToMovementDirection) {
@@ -592,6 +624,14 @@ void ObstacleBase::RotateObstacleGfxParts(float deltaTime) {
     for (std::size_t i = 0; i < partsAngles_.size() && i < gfxProps->GfxPartsRotations.size(); ++i) {
         ObstacleRotationProperties& part = gfxProps->GfxPartsRotations[i];
         float& angle = partsAngles_[i];
+        if (part.RotationSpeedInterpolationCurve) {
+            // Scaled by the angle's place between the pivot's limits, not the part's own.
+            float lo = 0.0f;
+            float hi = 0.0f;
+            SetLimitAngles(lo, hi);
+            partsRotationCurvesY_[i] = part.RotationSpeedInterpolationCurve->EvaluateRotationInterpolation(
+                angle, lo, hi, part.IsRotationSpeedInterpolationCurveReversed);
+        }
         angle += part.RotationDirection * part.RotationSpeed * partsRotationCurvesY_[i] * deltaTime;
         if (part.IsRotationLimited) {
             if (part.MinRotationLimitAngle == part.MaxRotationLimitAngle) {

@@ -5,6 +5,7 @@
 #include "ObstacleFixture.h"
 
 #include "engine/Time.h"
+#include "run/InterpolationCurve.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -70,6 +71,32 @@ TEST_F(ObstacleMotionTest, TheHoleIsAtItsTargetWhenTheShipArrives) {
         framed.Activate();
         driver.step(frames);
         EXPECT_NEAR(framed.transform().localPosition().x, c.expectedTargetX, tolerance + 1e-3f);
+        segment->removeObstacles();
+        driver.step();
+    }
+}
+
+TEST_F(ObstacleMotionTest, AWallWhoseSpeedFollowsACurveStillMeetsTheShip) {
+    // Slow at the limits, fast in the middle of the range.
+    segment->record.SpeedInterpolationCurve = std::make_shared<game::InterpolationCurve>(
+        engine::Curve({{0.0f, 0.4f, 0.0f, 0.0f}, {0.5f, 1.6f, 0.0f, 0.0f}, {1.0f, 0.4f, 0.0f, 0.0f}}));
+    const ArrivalCase cases[] = {
+        {"several legs", 2.0f, 1.0f, 0.3f, 2.7f, 0.747f},
+        {"within the first leg", 2.5f, -1.0f, -0.6f, 0.8f, -1.494f},
+        {"near a limit", 1.5f, 1.0f, 0.9f, 4.1f, 2.241f},
+    };
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        segment->record.MovementSpeed = c.speed;
+        segment->record.MovementDirection = c.direction;
+        segment->record.NormalizedHoleTargetPositionX = c.n;
+        StandardObstacle& wall = segment->build();
+        wall.PrepareForActivation(c.arrival);
+        const float startX = wall.transform().localPosition().x;
+        wall.OnActiveUpdate(c.arrival);
+        // Within 0.005 s at the fastest point of the curve.
+        EXPECT_NEAR(wall.transform().localPosition().x, c.expectedTargetX, c.speed * 1.6f * 0.0051f + 2e-3f)
+            << "start " << startX;
         segment->removeObstacles();
         driver.step();
     }

@@ -1,0 +1,36 @@
+#include "run/PlayerInput.h"
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+
+#include <cstdint>
+
+namespace game {
+
+namespace {
+
+// The frame a tap was handed in for; -1 for none.
+std::int64_t tappedFrame = -1;
+
+}  // namespace
+
+bool PlayerInput::DashInput() {
+    if (IsDashInputForcedEnabled) {
+        return true;
+    }
+    if (!IsDashInputEnabled) {
+        return false;
+    }
+    if (tappedFrame == engine::Time::frameCount()) {
+        return true;
+    }
+    engine::Engine* engine = engine::Engine::tryCurrent();
+    return engine != nullptr && engine->input().pressed("Jump");
+}
+
+void PlayerInput::tap() {
+    tappedFrame = engine::Time::frameCount();
+}
+
+}  // namespace game
