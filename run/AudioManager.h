@@ -37,6 +37,8 @@ public:
     virtual void PlayObstacleChangeRotation(ObstacleBase* obstacle) { (void)obstacle; }
     virtual void PlayObstacleClosing(ObstacleBase* obstacle) { (void)obstacle; }
     virtual void OnSegmentNotifiedObstaclesPlayerHasEntered(SegmentBase* segment) { (void)segment; }
+    // The sprint alarm, once, when sound is on (the background's sprint flashing sounds it every loop).
+    virtual void PlaySprintAlarm() {}
 
     void awake() override { instance_ = this; }
     void onDestroy() override {

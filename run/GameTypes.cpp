@@ -20,6 +20,7 @@
 #include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
+#include "world/WorldTypes.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     PopupTexts::registerType(types);
     OtherTexts::registerType(types);
     GoalTexts::registerType(types);
-    ColorSet::registerType(types);
+    registerWorldTypes(types);
     CampaignModeBehaviour::registerType(types);
     ArcadeModeBehaviour::registerType(types);
     ChallengeModeBehaviour::registerType(types);

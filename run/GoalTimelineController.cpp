@@ -64,7 +64,7 @@ GoalInformation GoalTimelineController::GetCurrentGoalInformation(bool isAfterGa
         info.ZoneNumberText = t.zoneNumbers[static_cast<std::size_t>(zone)];
     }
     if (const Background* background = Background::Instance()) {
-        info.Color = background->CampaignColorSet().UiGoalDescriptionColor;
+        info.Color = background->CampaignColorSet().UiGoalDescriptionColor();
     }
     if (isDuringGameplay) {
         if (isAfterGate) {

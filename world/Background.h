@@ -1,40 +1,95 @@
 #pragma once
-// ColorSet and Background: a palette of the course and the scene background that plays it. Completed by
-// the scenery issue (gradients, flashes, scrolling elements, the arcade palettes). What stands: the
-// campaign palette kept for the goal panel, and the palette events.
+// Background: the scene's background object and the owner of the active palette. It keeps the campaign
+// zones' palettes (index = zone) and the palettes cycled in arcade and challenge runs (one every 10 s of
+// play, back to the first at game over), and announces the first palette (OnColorSetInitialized, when it
+// is created) and every change (OnColorSetChanged) on the bus; the colour setters follow. At its first
+// frame it becomes a child of the camera, keeping its place in the world, so the background rides along.
+//
+// BackgroundRotator, its base, gives a background object a portrait and a landscape pose.
 
-#include "engine/Colour.h"
 #include "engine/Component.h"
+#include "engine/RoutineHandle.h"
+#include "run/GameState.h"
+#include "world/ColorSet.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <vector>
 
 namespace engine {
 class TypeRegistry;
-}
+class Template;
+struct Palette;
+}  // namespace engine
 
 namespace game {
 
-class ColorSet {
+class BackgroundRotator : public engine::Component {
 public:
-    engine::Colour UiGoalDescriptionColor{0.36f, 0.95f, 1.0f, 1.0f};
+    glm::vec3 portraitLocalPosition{0.0f};
+    glm::vec3 landscapeLocalPosition{0.0f};
+    glm::vec3 portraitLocalRotation{0.0f};
+    glm::vec3 landscapeLocalRotation{0.0f};
 
-    static void registerType(engine::TypeRegistry& types);
-};
-
-class Background : public engine::Component {
-public:
-    static Background* Instance() { return instance_; }
-    [[nodiscard]] const ColorSet& CampaignColorSet() const { return campaignColorSet_; }
-    void setCampaignColorSet(const ColorSet& colorSet);
+    virtual void UpdateCameraOrientation(bool isLandscape);
 
     void awake() override;
-    void onDestroy() override {
-        if (instance_ == this) {
-            instance_ = nullptr;
-        }
+    void onDestroy() override;
+};
+
+class Background : public BackgroundRotator {
+public:
+    static constexpr float TIME_BETWEEN_ARCADE_COLOR_SET_CHANGE = 10.0f;
+
+    // Content: the palette records; at least one of each (an empty list gets one new palette).
+    std::vector<std::shared_ptr<const engine::Palette>> campaignColorSets;
+    std::vector<std::shared_ptr<const engine::Palette>> arcadeColorSets;
+    std::shared_ptr<const engine::Template> gravityParticleSystemTemplate;
+
+    // The scene's background; nullptr before it is created and after it is gone.
+    static Background* Instance() { return instance_; }
+
+    [[nodiscard]] const game::ColorSet& ColorSet() const { return *colorSet_; }
+    [[nodiscard]] const game::ColorSet& CampaignColorSet() const { return *campaignColorSet_; }
+    [[nodiscard]] const std::shared_ptr<const engine::Template>& GravityParticleSystemTemplate() const {
+        return gravityParticleSystemTemplate;
     }
+    [[nodiscard]] int CurrentCampaignColorSetIndex() const { return currentCampaignColorSetIndex_; }
+    [[nodiscard]] int CurrentArcadeColorSetIndex() const { return currentArcadeColorSetIndex_; }
+    [[nodiscard]] bool isArcadeCycleRunning() const { return hasUpdateArcadeColorSetRoutineRunning_; }
+
+    // A zone beyond the list gets a random palette of it, drawn again at every call.
+    void UpdateCampaignColorSet(int index);
+    // An index beyond the list is the first palette.
+    void UpdateArcadeColorSet(int index);
+    void UpdateToNextCampaignColorSet() { UpdateCampaignColorSet(currentCampaignColorSetIndex_ + 1); }
+    void UpdateToNextArcadeColorSet() { UpdateArcadeColorSet(currentArcadeColorSetIndex_ + 1); }
+
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    static void registerType(engine::TypeRegistry& types);
 
 private:
+    void UpdateColorSet(const game::ColorSet& colorSet);
+    void OnGameStateUpdated(GameState previous, GameState next);
+    void OnGameModeChanged(GameMode mode);
+    void startArcadeCycle();
+
     static inline Background* instance_ = nullptr;
-    ColorSet campaignColorSet_;
+    std::vector<game::ColorSet> campaign_;
+    std::vector<game::ColorSet> arcade_;
+    const game::ColorSet* colorSet_ = nullptr;
+    const game::ColorSet* campaignColorSet_ = nullptr;
+    int currentCampaignColorSetIndex_ = 0;
+    int currentArcadeColorSetIndex_ = 0;
+    bool hasUpdateArcadeColorSetRoutineRunning_ = false;
+    engine::RoutineHandle arcadeCycle_;
+    GameMode gameMode_ = GameMode::Campaign;
 };
 
 }  // namespace game

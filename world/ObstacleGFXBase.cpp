@@ -2,7 +2,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "world/ObstacleColors.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,12 +9,14 @@
 namespace game {
 
 void ObstacleGFXBase::setParts(std::vector<engine::Collider*> colliders,
-                               std::vector<engine::SpriteRenderer*> mainColorSprites,
-                               std::vector<engine::SpriteRenderer*> tintColorSprites,
+                               std::vector<ObstacleMainColorSetterSprite*> mainColorSetterSprites,
+                               std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
+                               std::vector<ObstacleTintColorSetter*> tintColorSetters,
                                std::string ambientSound) {
     colliders_ = std::move(colliders);
-    mainColorSprites_ = std::move(mainColorSprites);
-    tintColorSprites_ = std::move(tintColorSprites);
+    obstacleMainColorSetterSprites_ = std::move(mainColorSetterSprites);
+    obstacleMainColorSetterLineRenderers_ = std::move(mainColorSetterLineRenderers);
+    obstacleTintColorSetters_ = std::move(tintColorSetters);
     ambientSound_ = std::move(ambientSound);
     restPositions_.assign(colliders_.size(), glm::vec3(0.0f));
     defaultPositions_.clear();
@@ -25,7 +26,6 @@ void ObstacleGFXBase::setParts(std::vector<engine::Collider*> colliders,
         defaultPositions_.push_back(collider->transform().localPosition());
         defaultRotations_.push_back(collider->transform().localRotation());
     }
-    applyColors();
 }
 
 ObstacleGfxBaseProperties& ObstacleGFXBase::props() const {
@@ -92,17 +92,15 @@ void ObstacleGFXBase::CacheInitialColliderPositions() {
 }
 
 void ObstacleGFXBase::UpdateObstacleColorSetters(SegmentGroupType segmentGroupType) {
-    special_ = segmentGroupType == SegmentGroupType::Special;
-    applyColors();
-}
-
-void ObstacleGFXBase::applyColors() {
-    const ObstacleColors& colors = ObstacleColors::current();
-    for (engine::SpriteRenderer* sprite : mainColorSprites_) {
-        sprite->setColor(colors.mainFor(special_));
+    const bool special = segmentGroupType == SegmentGroupType::Special;
+    for (auto* setter : obstacleMainColorSetterSprites_) {
+        setter->ToggleColorSource(special);
     }
-    for (engine::SpriteRenderer* sprite : tintColorSprites_) {
-        sprite->setColor(colors.tintFor(special_));
+    for (auto* setter : obstacleMainColorSetterLineRenderers_) {
+        setter->ToggleColorSource(special);
+    }
+    for (auto* setter : obstacleTintColorSetters_) {
+        setter->ToggleColorSource(special);
     }
 }
 
@@ -123,15 +121,20 @@ void ObstacleGFXBase::OnDespawn() {
     Obstacle = nullptr;
     ResetToDefaultColliderPositions();
     ResetToDefaultColliderRotations();
-    // A game-over fade may have left the sprites see-through or off; the next use starts drawn.
-    special_ = false;
-    applyColors();
-    for (engine::SpriteRenderer* sprite : mainColorSprites_) {
-        sprite->setEnabled(true);
-    }
-    for (engine::SpriteRenderer* sprite : tintColorSprites_) {
-        sprite->setEnabled(true);
-    }
+    // A game-over fade may have left the drawing see-through, or a hidden obstacle left it off: the next
+    // use starts drawn.
+    const auto redraw = [](auto* setter) {
+        if (setter->cachedRenderer != nullptr) {
+            setter->cachedRenderer->setEnabled(true);
+            engine::Colour c = paint::read(*setter->cachedRenderer);
+            c.a = 1.0f;
+            paint::write(*setter->cachedRenderer, c);
+        }
+    };
+    std::for_each(obstacleMainColorSetterSprites_.begin(), obstacleMainColorSetterSprites_.end(), redraw);
+    std::for_each(obstacleMainColorSetterLineRenderers_.begin(), obstacleMainColorSetterLineRenderers_.end(),
+                  redraw);
+    std::for_each(obstacleTintColorSetters_.begin(), obstacleTintColorSetters_.end(), redraw);
 }
 
 void ObstacleGFXBase::DestroySelf() {

@@ -9,6 +9,7 @@
 #include "engine/SpriteRenderer.h"
 #include "level/PoolManager.h"
 #include "world/ObstacleBaseProperties.h"
+#include "world/ObstacleColorSetters.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -26,11 +27,12 @@ public:
     // The tag the ship's contact handling looks for.
     static constexpr const char* ObstacleTag = "Obstacle";
 
-    // The visual's colliders, left to right, and the sprites coloured by the palette, as the visual's maker
-    // built them; records each collider's authored local position and rotation.
+    // The visual's colliders, left to right, and the palette's setters of its sprites and lines, as the
+    // visual's maker built them; records each collider's authored local position and rotation.
     void setParts(std::vector<engine::Collider*> colliders,
-                  std::vector<engine::SpriteRenderer*> mainColorSprites,
-                  std::vector<engine::SpriteRenderer*> tintColorSprites, std::string ambientSound = {});
+                  std::vector<ObstacleMainColorSetterSprite*> mainColorSetterSprites,
+                  std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
+                  std::vector<ObstacleTintColorSetter*> tintColorSetters, std::string ambientSound = {});
 
     virtual void Init(const ObstacleGfxBaseProperties& properties);
     [[nodiscard]] virtual float HoleWidth() const;
@@ -39,8 +41,6 @@ public:
 
     // Normal palette entries, or the special ones in a Special segment.
     virtual void UpdateObstacleColorSetters(SegmentGroupType segmentGroupType);
-    // Applies the current colours again (after a palette change).
-    void applyColors();
     virtual void DestroySelf();
     void OnSpawn() override {}
     void OnDespawn() override;
@@ -62,7 +62,6 @@ public:
     [[nodiscard]] float GfxHalfHeight() const { return gfxHalfHeight_; }
     [[nodiscard]] float GfxHalfWidth() const { return gfxHalfWidth_; }
     [[nodiscard]] const std::string& AmbientSound() const { return ambientSound_; }
-    [[nodiscard]] bool isSpecialColored() const { return special_; }
 
     // The record copy; none while the visual lies in the pool.
     [[nodiscard]] ObstacleGfxBaseProperties* Props() const { return props_.get(); }
@@ -78,8 +77,9 @@ protected:
 private:
     std::vector<engine::Collider*> colliders_;
     engine::Collider* movementCollider_ = nullptr;
-    std::vector<engine::SpriteRenderer*> mainColorSprites_;
-    std::vector<engine::SpriteRenderer*> tintColorSprites_;
+    std::vector<ObstacleMainColorSetterSprite*> obstacleMainColorSetterSprites_;
+    std::vector<ObstacleMainColorSetterLineRenderer*> obstacleMainColorSetterLineRenderers_;
+    std::vector<ObstacleTintColorSetter*> obstacleTintColorSetters_;
     std::vector<glm::vec2> colliderExtents_;
     bool extentsMeasured_ = false;
     std::vector<glm::vec3> restPositions_;
@@ -87,7 +87,6 @@ private:
     std::vector<glm::quat> defaultRotations_;
     float gfxHeight_ = 0, gfxWidth_ = 0, gfxHalfHeight_ = 0, gfxHalfWidth_ = 0;
     std::string ambientSound_;
-    bool special_ = false;
 };
 
 }  // namespace game

@@ -27,21 +27,25 @@ engine::GameObject& StandardObstacleGFX::make(const Look& look) {
     engine::GameObject& root = engine::GameObject::create("StandardObstacleGFX");
     auto& gfx = root.addComponent<StandardObstacleGFX>();
     std::vector<engine::Collider*> colliders;
-    std::vector<engine::SpriteRenderer*> mains;
-    std::vector<engine::SpriteRenderer*> tints;
+    std::vector<ObstacleMainColorSetterSprite*> mains;
+    std::vector<ObstacleTintColorSetter*> tints;
     for (const float side : {-1.0f, 1.0f}) {
         engine::GameObject& part = engine::GameObject::create(side < 0 ? "Left" : "Right");
         part.transform().setParent(&root.transform(), false);
         part.transform().setLocalPosition({side * (look.partSize.x * 0.5f), 0.0f, 0.0f});
         colliders.push_back(
             &part.addComponent<engine::Collider>(engine::ColliderShape::box(look.partSize), true));
-        mains.push_back(&sprite(part, "Body", look.bodyArt, look.partSize, glm::vec3(0.0f), 0));
+        mains.push_back(&sprite(part, "Body", look.bodyArt, look.partSize, glm::vec3(0.0f), 0)
+                             .gameObject()
+                             .addComponent<ObstacleMainColorSetterSprite>());
         // The edge glows at the part's inner end, the side facing the hole.
         const float inner = -side * (look.partSize.x - look.edgeWidth) * 0.5f;
         tints.push_back(&sprite(part, "Edge", look.edgeArt, {look.edgeWidth, look.partSize.y * 1.3f},
-                                {inner, 0.0f, 0.0f}, 1));
+                                {inner, 0.0f, 0.0f}, 1)
+                             .gameObject()
+                             .addComponent<ObstacleTintColorSetter>());
     }
-    gfx.setParts(std::move(colliders), std::move(mains), std::move(tints), "ObstacleWallHum");
+    gfx.setParts(std::move(colliders), std::move(mains), {}, std::move(tints), "ObstacleWallHum");
     return root;
 }
 

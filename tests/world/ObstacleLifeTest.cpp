@@ -3,12 +3,13 @@
 
 #include "ObstacleFixture.h"
 
+#include "engine/ContentAssets.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteRenderer.h"
 #include "run/EventsController.h"
 #include "support/LogCapture.h"
-#include "world/ObstacleColors.h"
+#include "world/Background.h"
 
 #include <glm/geometric.hpp>
 
@@ -190,16 +191,30 @@ TEST_F(ObstacleLifeTest, AtGameOverTheWallsStopAndFadeEvenWhenStillHidden) {
 }
 
 TEST_F(ObstacleLifeTest, SpecialSegmentsDrawTheirWallsInTheSpecialColours) {
+    const engine::Colour main{0.9f, 0.2f, 0.5f, 1.0f};
+    const engine::Colour tint{1.0f, 0.6f, 0.8f, 1.0f};
+    const engine::Colour specialMain{1.0f, 0.8f, 0.2f, 1.0f};
+    const engine::Colour specialTint{1.0f, 0.95f, 0.6f, 1.0f};
+    auto palette = std::make_shared<engine::Palette>();
+    palette->colours = {{"obstaclesMainColor", main},
+                        {"obstaclesTintColor", tint},
+                        {"obstaclesSpecialMainColor", specialMain},
+                        {"obstaclesSpecialTintColor", specialTint}};
+    engine::GameObject& backgroundObject = engine::GameObject::create("Background");
+    backgroundObject.setActive(false);
+    backgroundObject.addComponent<game::Background>().campaignColorSets = {palette};
+    backgroundObject.setActive(true);
+
     StandardObstacle& wall = segment->build();
-    const game::ObstacleColors& colors = game::ObstacleColors::current();
-    const auto drawn = sprites(wall);
-    EXPECT_EQ(drawn[0]->color(), colors.main);
-    EXPECT_EQ(drawn[1]->color(), colors.tint);
+    const auto drawn = sprites(wall);  // per part: body, edge
+    EXPECT_EQ(drawn[0]->color(), main);
+    EXPECT_EQ(drawn[1]->color(), tint);
     wall.Gfx().UpdateObstacleColorSetters(game::SegmentGroupType::Special);
-    EXPECT_EQ(drawn[0]->color(), colors.specialMain);
-    EXPECT_EQ(drawn[1]->color(), colors.specialTint);
+    EXPECT_EQ(drawn[2]->color(), specialMain);
+    EXPECT_EQ(drawn[3]->color(), specialTint);
     wall.Gfx().UpdateObstacleColorSetters(game::SegmentGroupType::Slow);
-    EXPECT_EQ(drawn[0]->color(), colors.main);
+    EXPECT_EQ(drawn[0]->color(), main);
+    EXPECT_EQ(drawn[3]->color(), tint);
 }
 
 TEST_F(ObstacleLifeTest, ClosingWallsArePhasedSoTheShipArrivesMidwayThroughAnOpening) {

@@ -9,10 +9,13 @@
 #include "engine/Art.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
+#include "engine/ContentAssets.h"
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessDriver.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/OffscreenTarget.h"
 #include "engine/SpriteRenderer.h"
@@ -20,12 +23,16 @@
 #include "engine/Transform.h"
 #include "level/PoolManager.h"
 #include "level/SegmentBase.h"
+#include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/StandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -75,11 +82,31 @@ Kind& buildWall(game::SegmentBase& segment, game::ObstacleBaseProperties& record
     return wall;
 }
 
+// The game's first campaign palette, read from its content file.
+std::shared_ptr<const engine::Palette> neonPalette() {
+    std::ifstream in(std::string(QUORVEL_CONTENT_DIR) +
+                     "/archives/prefabs/assets/prefabs/forceinclude/palettes/neon.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto palette = std::make_shared<engine::Palette>();
+    for (const auto& [name, value] : engine::json::parse(text).asMap().find("colours")->asMap()) {
+        if (const auto colour = engine::Colour::fromHex(value.asString())) {
+            palette->colours[name] = *colour;
+        }
+    }
+    return palette;
+}
+
 void buildScene() {
+    const auto palette = neonPalette();
     engine::GameObject& cameraObject = engine::GameObject::create("Camera");
     auto& camera = cameraObject.addComponent<engine::Camera>();
     camera.setOrthographicSize(6.4f);
-    camera.setBackgroundColor(engine::Colour{0.05f, 0.04f, 0.12f, 1.0f});
+    camera.setBackgroundColor(palette->colour("cameraBackgroundColor"));
+    // The scene's palette, which the walls' colour setters paint from.
+    engine::GameObject& backgroundObject = engine::GameObject::create("Background");
+    backgroundObject.setActive(false);
+    backgroundObject.addComponent<game::Background>().campaignColorSets = {palette};
+    backgroundObject.setActive(true);
 
     auto& segment = engine::GameObject::create("Segment").addComponent<game::SegmentBase>();
     game::ObstacleBaseProperties record;
