@@ -21,6 +21,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/Value.h"
 #include "level/PoolManager.h"
 #include "level/SegmentBase.h"
 #include "world/Background.h"
@@ -88,7 +89,8 @@ std::shared_ptr<const engine::Palette> neonPalette() {
                      "/archives/prefabs/assets/prefabs/forceinclude/palettes/neon.json");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto palette = std::make_shared<engine::Palette>();
-    for (const auto& [name, value] : engine::json::parse(text).asMap().find("colours")->asMap()) {
+    const engine::Value file = engine::json::parse(text);
+    for (const auto& [name, value] : file.asMap().find("colours")->asMap()) {
         if (const auto colour = engine::Colour::fromHex(value.asString())) {
             palette->colours[name] = *colour;
         }
