@@ -8,6 +8,7 @@
 #include "engine/Renderer.h"
 #include "engine/SpriteRenderer.h"
 #include "run/EventsController.h"
+#include "run/Player.h"
 #include "support/LogCapture.h"
 #include "world/Background.h"
 
@@ -67,6 +68,28 @@ TEST_F(ObstacleLifeTest, EachObstacleWorksOnItsOwnCopyOfTheSegmentsRecords) {
     const auto copy = static_cast<const game::ObstacleBaseProperties&>(spear).clone();
     ASSERT_NE(dynamic_cast<game::SpearObstacleProperties*>(copy.get()), nullptr);
     EXPECT_EQ(dynamic_cast<game::SpearObstacleProperties&>(*copy).ObstacleSide, game::ScreenSide::Right);
+}
+
+TEST_F(ObstacleLifeTest, WithoutATargetTheHoleAimsAtTheShip) {
+    engine::GameObject& ship = engine::GameObject::create("Ship");
+    ship.transform().setPosition({1.245f, -3.0f, 0.0f});
+    ship.addComponent<game::Player>();
+    segment->record.NormalizedHoleTargetPositionX.reset();
+    StandardObstacle& straight = segment->build();
+    EXPECT_NEAR(*straight.Props().NormalizedHoleTargetPositionX, 0.5f, 1e-5f);
+    EXPECT_NEAR(straight.HoleTargetLocalPosition().x, 1.245f, 1e-5f);
+    // A mirrored segment aims at the mirrored ship.
+    segment->record.IsReversed = true;
+    StandardObstacle& mirrored = segment->build(2.0f);
+    EXPECT_NEAR(*mirrored.Props().NormalizedHoleTargetPositionX, -0.5f, 1e-5f);
+    // A ship beyond the limit widens it.
+    segment->record.IsReversed = false;
+    ship.transform().setPosition({-3.0f, -3.0f, 0.0f});
+    StandardObstacle& wide = segment->build(4.0f);
+    EXPECT_EQ(*wide.Props().NormalizedHoleTargetPositionX, -1.0f);
+    EXPECT_NEAR(wide.LeftMovementDistanceLimit(), 3.0f, 1e-5f);
+    EXPECT_NEAR(wide.HoleTargetLocalPosition().x, -3.0f, 1e-5f);
+    EXPECT_FALSE(segment->record.NormalizedHoleTargetPositionX.has_value());
 }
 
 TEST_F(ObstacleLifeTest, TheHoleWidthPlacesEachPartsInnerEdgeOnTheHolesEdge) {
