@@ -77,10 +77,8 @@ public:
             return;
         }
         if (!ship->IsDashing()) {
-            game::SegmentSpawner::Instance()->CacheNextDashPosition();
-            ship->Dash(false);
+            ship->Dash(false);  // the ship takes its next target and checks completed segments itself
         }
-        game::SegmentSpawner::Instance()->CheckForCompletedSegments(ship->transform().position().y);
         game::CollectablesController::Instance()->CollectOrb();
         game::CollectablesController::Instance()->CollectArcadeScoreChainDash();
     }

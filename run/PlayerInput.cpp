@@ -22,15 +22,23 @@ bool PlayerInput::DashInput() {
     if (!IsDashInputEnabled) {
         return false;
     }
-    if (tappedFrame == engine::Time::frameCount()) {
+    const std::int64_t frame = engine::Time::frameCount();
+    if (tappedFrame > frame + 1) {
+        tappedFrame = -1;  // handed in before the frame count started again (another engine)
+    }
+    if (tappedFrame == frame) {
         return true;
     }
     engine::Engine* engine = engine::Engine::tryCurrent();
     return engine != nullptr && engine->input().pressed("Jump");
 }
 
+void PlayerInput::clearTap() {
+    tappedFrame = -1;
+}
+
 void PlayerInput::tap() {
-    tappedFrame = engine::Time::frameCount();
+    tappedFrame = engine::Time::frameCount() + 1;
 }
 
 }  // namespace game

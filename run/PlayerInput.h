@@ -11,8 +11,9 @@ struct PlayerInput {
 
     // True in a frame in which the player asked for a dash (always while forced).
     [[nodiscard]] static bool DashInput();
-    // A tap as if pressed in the current frame; it counts for every read until the frame ends.
+    // A tap as a press arriving before the next frame: every read in that frame sees it.
     static void tap();
+    static void clearTap();
 };
 
 }  // namespace game
