@@ -2,9 +2,13 @@
 
 #include "world/Background.h"
 #include "world/EffectsController.h"
+#include "world/GfxEffects.h"
+#include "world/MaterialOffsetScroller.h"
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
+#include "world/PooledEffects.h"
 #include "world/SceneColorSetters.h"
+#include "world/StarFieldRandomizer.h"
 
 namespace game {
 
@@ -14,6 +18,17 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     registerSceneColorSetters(types);
     Background::registerType(types);
     EffectsController::registerType(types);
+    StarFieldRandomizer::registerType(types);
+    StarFieldScroller::registerType(types);
+    MaterialOffsetScroller::registerType(types);
+    GfxFlasher::registerType(types);
+    GfxRotator::registerType(types);
+    GfxMover::registerType(types);
+    DistanceBasedTrailRenderer::registerType(types);
+    TrailRendererResetter::registerType(types);
+    GridEnergyZOrderSetter::registerType(types);
+    ParticleSeedRandomizer::registerType(types);
+    RendererSorter::registerType(types);
 }
 
 }  // namespace game
