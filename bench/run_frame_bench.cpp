@@ -54,10 +54,10 @@ public:
         auto& segment = engine::GameObject::create("Segment").addComponent<game::SegmentBase>();
         segment.SegmentGroup = groups_.back().get();
         addSegment(segment, y_ + 6.0f);
-        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y_ + 3.0f, 0), false,
-                                                                           false, &segment, nullptr));
-        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y_ + 6.0f, 0), true,
-                                                                           false, &segment, nullptr));
+        EnqueuePlayerDashPosition(
+            std::make_shared<game::IdleDashPosition>(glm::vec3(0, y_ + 3.0f, 0), false, false, &segment));
+        EnqueuePlayerDashPosition(
+            std::make_shared<game::IdleDashPosition>(glm::vec3(0, y_ + 6.0f, 0), true, false, &segment));
         y_ += 6.0f;
     }
 
@@ -77,10 +77,8 @@ public:
             return;
         }
         if (!ship->IsDashing()) {
-            game::SegmentSpawner::Instance()->CacheNextDashPosition();
-            ship->Dash(false);
+            ship->Dash(false);  // the ship takes its next target and checks completed segments itself
         }
-        game::SegmentSpawner::Instance()->CheckForCompletedSegments(ship->transform().position().y);
         game::CollectablesController::Instance()->CollectOrb();
         game::CollectablesController::Instance()->CollectArcadeScoreChainDash();
     }

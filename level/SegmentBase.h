@@ -18,6 +18,12 @@ public:
     int DifficultyIndex = 0;
     bool EnableCollectablesAfterSegment = true;
 
+    // A dash into the segment's last dash position is a long-distance dash with the ship's own curve.
+    bool useAlternativeDashCurve = false;
+    [[nodiscard]] bool UseAlternativeDashCurve() const { return useAlternativeDashCurve; }
+    // The ship entered a dash position of the segment: its obstacles hear it (the segment acts once).
+    virtual void NotifyObstaclesPlayerEnteredSegment() {}
+
     [[nodiscard]] bool hasGroupType(SegmentGroupType type) const {
         return SegmentGroup != nullptr && SegmentGroup->SegmentGroupType() == type;
     }

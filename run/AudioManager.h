@@ -7,6 +7,9 @@
 
 namespace game {
 
+class ObstacleBase;
+class SegmentBase;
+
 class AudioManager : public engine::Component {
 public:
     static AudioManager* Instance() { return instance_; }
@@ -19,9 +22,21 @@ public:
     virtual void OnEnterGameplay() {}
     virtual void OnGameOver() {}
     virtual void OnPlayerMegaJump() {}
+    // The ship's sound events: a dash, a long-distance dash, entering a gravity state, the revive.
+    virtual void OnPlayerDash() {}
+    virtual void OnPlayerQuorvel() {}
+    virtual void OnPlayerInGravity() {}
+    virtual void OnPlayerRevive() {}
     // The custom sound events named by the director's fields eventOnPlayerShieldOn, eventOnPlayerMultiplier.
     virtual void FireShieldOnEvent() {}
     virtual void FireMultiplierEvent() {}
+    // Obstacle sounds: a bounce at a movement or shake limit (and a closing wall's toggle), a bounce of
+    // its rotation, the end of its hole's shrinking; and the ship entering a segment whose ambient sounds
+    // wait for it.
+    virtual void PlayObstacleChangeDirection(ObstacleBase* obstacle) { (void)obstacle; }
+    virtual void PlayObstacleChangeRotation(ObstacleBase* obstacle) { (void)obstacle; }
+    virtual void PlayObstacleClosing(ObstacleBase* obstacle) { (void)obstacle; }
+    virtual void OnSegmentNotifiedObstaclesPlayerHasEntered(SegmentBase* segment) { (void)segment; }
     // The sprint alarm, once, when sound is on (the background's sprint flashing sounds it every loop).
     virtual void PlaySprintAlarm() {}
 

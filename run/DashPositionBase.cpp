@@ -1,5 +1,8 @@
 #include "run/DashPositionBase.h"
 
+#include "run/PlayerStateBase.h"
+#include "run/PlayerStateController.h"
+
 namespace game {
 
 DashPositionBase::DashPositionBase(glm::vec3 position, bool isLastDashPositionForSegment, bool isDashInside,
@@ -7,7 +10,21 @@ DashPositionBase::DashPositionBase(glm::vec3 position, bool isLastDashPositionFo
     : Position(position),
       IsLastDashPositionForSegment(isLastDashPositionForSegment),
       IsDashInside(isDashInside),
-      RelatedSegment(segment),
-      RelatedObstacle(obstacle) {}
+      RelatedObstacle(obstacle),
+      RelatedSegment(segment) {}
+
+DashPositionBase::~DashPositionBase() = default;
+
+void IdleDashPosition::EnqueuePlayerState() {
+    PlayerStateController::EnqueueIdlePlayerState(*this);
+}
+
+void GravityFieldDashPosition::EnqueuePlayerState() {
+    PlayerStateController::EnqueueGravityFieldPlayerState(*this);
+}
+
+void SideGravitationDashPosition::EnqueuePlayerState() {
+    PlayerStateController::EnqueueSideGravitationPlayerState(*this);
+}
 
 }  // namespace game

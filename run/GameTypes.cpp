@@ -1,9 +1,11 @@
 #include "run/GameTypes.h"
 
 #include "core/ChallengeData.h"
+#include "engine/ExecutionOrder.h"
 #include "engine/TypeRegistry.h"
 #include "level/LevelTypes.h"
 #include "run/ArcadeModeBehaviour.h"
+#include "run/CameraController.h"
 #include "run/CampaignModeBehaviour.h"
 #include "run/ChallengeModeBehaviour.h"
 #include "run/CollectablesController.h"
@@ -11,8 +13,13 @@
 #include "run/GoalTexts.h"
 #include "run/GoalTimelineController.h"
 #include "run/OtherTexts.h"
+#include "run/Player.h"
+#include "run/PlayerDashProbe.h"
 #include "run/PopupTexts.h"
 #include "run/TimeScaleController.h"
+#include "world/Background.h"
+#include "world/ClosingStandardObstacle.h"
+#include "world/StandardObstacleGFX.h"
 #include "world/WorldTypes.h"
 
 namespace game {
@@ -44,6 +51,22 @@ void registerGameTypes(engine::TypeRegistry& types) {
     GoalTimelineController::registerType(types);
     TimeScaleController::registerType(types);
     GameController::registerType(types);
+    SpacecraftVelocityData::registerType(types);
+    Player::registerType(types);
+    PlayerDashProbe::registerType(types);
+    CameraController::registerType(types);
+
+    // The run's after-update steps in a fixed order: the ship (its link line and continuous collision
+    // check) sees where its state moved it, the probe places itself after the ship, the engine trail after
+    // both, and the camera last, so its position event sees the frame's final ship.
+    engine::ExecutionOrder::set<Player>(RUN_ORDER_SHIP);
+    engine::ExecutionOrder::set<PlayerDashProbe>(RUN_ORDER_PROBE);
+    engine::ExecutionOrder::set<CameraController>(RUN_ORDER_CAMERA);
+
+    // Obstacles are built by their segments in code; registered so scenes and tools know them by name.
+    types.component<StandardObstacle>("StandardObstacle");
+    types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
+    types.component<StandardObstacleGFX>("StandardObstacleGFX");
 }
 
 }  // namespace game

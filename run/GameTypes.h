@@ -9,6 +9,13 @@ class TypeRegistry;
 
 namespace game {
 
+// Sets the frame order of the run as well (engine::ExecutionOrder): per-frame updates, then routines,
+// then the after-update steps ship -> probe -> trail -> camera.
 void registerGameTypes(engine::TypeRegistry& types);
+
+inline constexpr int RUN_ORDER_SHIP = 10;
+inline constexpr int RUN_ORDER_PROBE = 20;
+inline constexpr int RUN_ORDER_TRAIL = 30;
+inline constexpr int RUN_ORDER_CAMERA = 40;
 
 }  // namespace game

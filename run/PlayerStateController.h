@@ -1,18 +1,27 @@
 #pragma once
-// PlayerStateController: switches the ship between its states. Completed by the ship issue (the state
-// machine of plain state objects). What stands: the dashing state as Player::Dash and the attract scroll
-// as a flag.
+// PlayerStateController: the one place that switches, attaches and discards the ship's states. Requests
+// that break the rules (a finished state, a switch during GameOver) are ignored without a message. It holds
+// no state of its own, so its operations are static.
+
+#include <memory>
 
 namespace game {
 
+class IPlayerState;
+class DashPositionBase;
+
 class PlayerStateController {
 public:
+    // Makes the state the ship's current one: the old state's OnExit and OnDestroy, then its OnEnter.
+    static void SwitchPlayerState(const std::shared_ptr<IPlayerState>& newPlayerSatate);
     static void SwitchToDashingPlayerState();
     static void SwitchToAutoScrollingPlayerState();
-    [[nodiscard]] static bool isAutoScrolling() { return autoScrolling_; }
-
-private:
-    static inline bool autoScrolling_ = false;
+    static void EnqueueIdlePlayerState(DashPositionBase& dashPosition);
+    static void EnqueueGravityFieldPlayerState(DashPositionBase& dashPosition);
+    static void EnqueueSideGravitationPlayerState(DashPositionBase& dashPosition);
+    static void EnqueuePlayerState(const std::shared_ptr<IPlayerState>& newPlayerState,
+                                   DashPositionBase& dashPosition);
+    static void DiscardPlayerState(const std::shared_ptr<IPlayerState>& playerState);
 };
 
 }  // namespace game

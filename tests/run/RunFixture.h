@@ -78,10 +78,10 @@ public:
         const float y = nextY;
         nextY += 6.0f;
         addSegment(segment, y + 6.0f);
-        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y + 3.0f, 0), false,
-                                                                           false, &segment, nullptr));
-        EnqueuePlayerDashPosition(std::make_shared<game::DashPositionBase>(glm::vec3(0, y + 6.0f, 0), true,
-                                                                           false, &segment, nullptr));
+        EnqueuePlayerDashPosition(
+            std::make_shared<game::IdleDashPosition>(glm::vec3(0, y + 3.0f, 0), false, false, &segment));
+        EnqueuePlayerDashPosition(
+            std::make_shared<game::IdleDashPosition>(glm::vec3(0, y + 6.0f, 0), true, false, &segment));
         ++spawned;
     }
 

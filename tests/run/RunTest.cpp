@@ -17,12 +17,10 @@ using testing_support::RunFixture;
 
 class RunTest : public RunFixture {
 protected:
-    // The ship dashes to its next dash position and the spawner checks the segment it left.
+    // The ship dashes to its next dash position (the ship checks the segment it left).
     void dash() {
-        spawner->CacheNextDashPosition();
         ship().Dash(false);
         ASSERT_TRUE(settle([this] { return !ship().IsDashing(); }, 60));
-        spawner->CheckForCompletedSegments(ship().transform().position().y);
     }
     [[nodiscard]] bool gameOverOpen() const { return screens->IsScreenOnTop(gameOver); }
 };
@@ -321,8 +319,9 @@ TEST_F(RunTest, AMegaJumpCarriesTheShipToTheEndOfTheNextSpecialSegment) {
     EXPECT_EQ(camera->followType(), game::CameraFollowType::AutoScrolling);
     EXPECT_EQ(router->MegaJumpsCountForSession(), 1);
     ASSERT_TRUE(settle([this] { return !controller->IsMegaJumpRunning(); }, 300));
-    // The last chained dash went to the special segment's last dash position.
-    const game::DashPositionBase* reached = ship().CurrentDashPosition().get();
+    // The last chained dash went to the special segment's last dash position (the ship has its next
+    // target from half way on).
+    const game::DashPositionBase* reached = ship().PreviousDashPosition.get();
     ASSERT_NE(reached, nullptr);
     EXPECT_TRUE(reached->IsLastDashPositionForSegment);
     EXPECT_TRUE(reached->RelatedSegment->hasGroupType(game::SegmentGroupType::Special));

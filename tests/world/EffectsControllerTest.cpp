@@ -97,8 +97,8 @@ TEST_F(EffectsControllerTest, TheSprintFlashingLoopsWithAnAlarmAndEndsAtALoopBou
     game::SegmentGroup sprint{game::SegmentGroupType::Sprint};
     auto& segment = make<game::SegmentBase>("Sprint");
     segment.SegmentGroup = &sprint;
-    game::DashPositionBase last(glm::vec3(0.0f), true, false, &segment, nullptr);
-    EventsController::TriggerOnPlayerDashStarted(&last);
+    const auto last = std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), true, false, &segment);
+    EventsController::TriggerOnPlayerDashStarted(last.get());
     EXPECT_FALSE(effects->isBackgroundSpecialFlashingRunning());
     stepSeconds(0.3);
     EXPECT_TRUE(effects->isFlashingRoutineActive());

@@ -1,0 +1,103 @@
+#pragma once
+// The world of an obstacle test: a headless engine at a fixed 1/60 s step with the game's art folder, an
+// audio director that counts the obstacle sounds, and a small segment that builds standard and closing
+// walls the way the course's segments do: a visual from the pool, initialised from the segment's working
+// record, handed to an obstacle on the segment's centre line, prepared with the time until the ship
+// arrives, activated, and destroyed when the segment is done with it.
+
+#include "engine/Art.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Transform.h"
+#include "level/PoolManager.h"
+#include "level/SegmentBase.h"
+#include "run/AudioManager.h"
+#include "world/ClosingStandardObstacle.h"
+#include "world/StandardObstacle.h"
+#include "world/StandardObstacleGFX.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace worldtest {
+
+class CountingAudio : public game::AudioManager {
+public:
+    void PlayObstacleChangeDirection(game::ObstacleBase*) override { ++changeDirection; }
+    void PlayObstacleChangeRotation(game::ObstacleBase*) override { ++changeRotation; }
+    void PlayObstacleClosing(game::ObstacleBase*) override { ++closing; }
+    void OnSegmentNotifiedObstaclesPlayerHasEntered(game::SegmentBase* segment) override {
+        enteredSegments.push_back(segment);
+    }
+    int changeDirection = 0;
+    int changeRotation = 0;
+    int closing = 0;
+    std::vector<game::SegmentBase*> enteredSegments;
+};
+
+// A segment with one chain of walls: its working records are reused for every wall it builds.
+class FixtureSegment : public game::SegmentBase {
+public:
+    FixtureSegment() : gfxRecord(this) {}
+
+    template <class Kind = game::StandardObstacle>
+    Kind& build(float y = 0.0f) {
+        engine::GameObject& visual = game::PoolManager::Spawn(
+            game::StandardObstacleGFX::PoolName,
+            []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); },
+            transform().position() + glm::vec3(0.0f, y, 0.0f));
+        auto& gfx = *visual.getComponent<game::StandardObstacleGFX>();
+        gfx.Init(gfxRecord);
+        engine::GameObject& object = engine::GameObject::create("Obstacle");
+        object.transform().setParent(&transform(), false);
+        object.transform().setLocalPosition({0.0f, y, 0.0f});
+        auto& obstacle = object.addComponent<Kind>();
+        record.ObstacleGFX = &gfx;
+        obstacle.Init(record);
+        obstacle.Segment = this;
+        Obstacles.push_back(&obstacle);
+        return obstacle;
+    }
+    void prepare(float secondsToArrival) {
+        for (game::ObstacleBase* obstacle : Obstacles) {
+            obstacle->PrepareForActivation(secondsToArrival);
+        }
+    }
+    void playerEntered() {
+        for (game::ObstacleBase* obstacle : Obstacles) {
+            obstacle->OnPlayerEnteredSegment();
+        }
+    }
+    void removeObstacles() {
+        for (game::ObstacleBase* obstacle : Obstacles) {
+            obstacle->DestroySelf();
+        }
+        Obstacles.clear();
+    }
+
+    game::ObstacleBaseProperties record;
+    game::ObstacleGfxBaseProperties gfxRecord;
+    std::vector<game::ObstacleBase*> Obstacles;
+};
+
+class ObstacleFixture : public ::testing::Test {
+protected:
+    ObstacleFixture() {
+        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
+        audio = &engine::GameObject::create("Audio").addComponent<CountingAudio>();
+        segment = &engine::GameObject::create("Segment").addComponent<FixtureSegment>();
+        segment->record.NormalizedHoleTargetPositionX = 0.0f;
+        segment->gfxRecord.HoleWidth = 1.5f;
+    }
+    ~ObstacleFixture() override { engine::Art::clearCache(); }
+
+    engine::Engine engine_;
+    engine::HeadlessDriver driver{engine_};
+    CountingAudio* audio = nullptr;
+    FixtureSegment* segment = nullptr;
+};
+
+}  // namespace worldtest
