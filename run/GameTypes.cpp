@@ -2,6 +2,7 @@
 
 #include "core/ChallengeData.h"
 #include "engine/ExecutionOrder.h"
+#include "engine/TrailRenderer.h"
 #include "engine/TypeRegistry.h"
 #include "level/Difficulty.h"
 #include "run/ArcadeModeBehaviour.h"
@@ -59,6 +60,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     // both, and the camera last, so its position event sees the frame's final ship.
     engine::ExecutionOrder::set<Player>(RUN_ORDER_SHIP);
     engine::ExecutionOrder::set<PlayerDashProbe>(RUN_ORDER_PROBE);
+    engine::ExecutionOrder::set<engine::TrailRenderer>(RUN_ORDER_TRAIL);
     engine::ExecutionOrder::set<CameraController>(RUN_ORDER_CAMERA);
 }
 
