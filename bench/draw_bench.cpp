@@ -35,8 +35,9 @@ constexpr float kParticleSize = 0.12f;
 
 std::filesystem::path orbFile() {
     const auto path = std::filesystem::temp_directory_path() / "quorvel_bench_orb.svg";
-    std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
-                           R"(<circle cx="32" cy="32" r="28" fill="#ffd23f" stroke="#fff3b0" stroke-width="4"/></svg>)";
+    std::ofstream(path)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+           R"(<circle cx="32" cy="32" r="28" fill="#ffd23f" stroke="#fff3b0" stroke-width="4"/></svg>)";
     return path;
 }
 
@@ -99,7 +100,8 @@ void BM_RawGeometry(benchmark::State& state) {
     Scene scene;
     SDL_Renderer* renderer = scene.target->graphics().renderer();
     const float ppu = static_cast<float>(kHeight) / 10.0f;
-    const engine::TextureRef orb = scene.target->graphics().textures().get(scene.orb, kSpriteSize * ppu / 64.0f);
+    const engine::TextureRef orb =
+        scene.target->graphics().textures().get(scene.orb, kSpriteSize * ppu / 64.0f);
     SDL_Texture* dot = scene.target->graphics().particleTexture();
     const auto quads = [&](const std::vector<glm::vec2>& centres, float size, SDL_Color colour,
                            std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
@@ -124,8 +126,9 @@ void BM_RawGeometry(benchmark::State& state) {
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 12, 14, 24, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderGeometry(renderer, orb.texture, spriteVertices.data(), static_cast<int>(spriteVertices.size()),
-                           spriteIndices.data(), static_cast<int>(spriteIndices.size()));
+        SDL_RenderGeometry(renderer, orb.texture, spriteVertices.data(),
+                           static_cast<int>(spriteVertices.size()), spriteIndices.data(),
+                           static_cast<int>(spriteIndices.size()));
         SDL_RenderGeometry(renderer, dot, particleVertices.data(), static_cast<int>(particleVertices.size()),
                            particleIndices.data(), static_cast<int>(particleIndices.size()));
         SDL_RenderFlush(renderer);
@@ -140,7 +143,8 @@ void BM_FiftyUnchangedLabels(benchmark::State& state) {
     engine::GameObject::create("Camera").addComponent<engine::Camera>();
     for (int i = 0; i < 50; ++i) {
         auto& object = engine::GameObject::create("Label");
-        object.transform().setPosition({static_cast<float>(i % 5) - 2.0f, static_cast<float>(i / 5) - 4.5f, 0.0f});
+        object.transform().setPosition(
+            {static_cast<float>(i % 5) - 2.0f, static_cast<float>(i / 5) - 4.5f, 0.0f});
         auto& label = object.addComponent<engine::Label>();
         label.setText("Orbs " + std::to_string(i * 125));
         label.setFontSize(0.25f);

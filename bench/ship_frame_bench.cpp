@@ -64,8 +64,6 @@ void BM_ShipFrame(benchmark::State& state) {
     engine::Engine engine;
     engine::HeadlessDriver driver(engine, 1.0 / 60.0);
     engine::Screen::setSize(600, 800);
-    engine.physics().setLayerName(8, "Obstacles");
-    engine.physics().setLayerName(9, "Collectables");
     engine.physics().setGravity({0.0f, 0.0f});
 
     auto& spawner = engine::GameObject::create("Course").addComponent<EndlessCourse>();
@@ -96,7 +94,7 @@ void BM_ShipFrame(benchmark::State& state) {
     // A wall along the shaft, clear of the ship: in the broad phase every frame.
     engine::GameObject& wall = engine::GameObject::create("Wall");
     wall.setTag("Obstacle");
-    wall.setLayer(8);
+    wall.setLayer(game::Player::OBSTACLES_LAYER);
     wall.transform().setPosition({2.5f, 0.0f, 0.0f});
     wall.addComponent<engine::Collider>(engine::ColliderShape::box({0.5f, 100000.0f}), false);
 

@@ -2,6 +2,7 @@
 
 #include "core/ChallengeData.h"
 #include "engine/ExecutionOrder.h"
+#include "engine/TrailRenderer.h"
 #include "engine/TypeRegistry.h"
 #include "level/LevelTypes.h"
 #include "run/ArcadeModeBehaviour.h"
@@ -61,6 +62,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     // both, and the camera last, so its position event sees the frame's final ship.
     engine::ExecutionOrder::set<Player>(RUN_ORDER_SHIP);
     engine::ExecutionOrder::set<PlayerDashProbe>(RUN_ORDER_PROBE);
+    engine::ExecutionOrder::set<engine::TrailRenderer>(RUN_ORDER_TRAIL);
     engine::ExecutionOrder::set<CameraController>(RUN_ORDER_CAMERA);
 
     // Obstacles are built by their segments in code; registered so scenes and tools know them by name.

@@ -62,6 +62,7 @@ void Player::registerType(engine::TypeRegistry& types) {
         .field("dashPositionLinkingLineRenderer", &Player::dashPositionLinkingLineRenderer)
         .field("playerGfx", &Player::playerGfx)
         .field("playerCoreGfx", &Player::playerCoreGfx)
+        .field("stretchGfx", &Player::stretchGfx)
         .field("nextDashPositionIndicatorTemplate", &Player::nextDashPositionIndicatorTemplate);
 }
 
@@ -75,9 +76,8 @@ GameState Player::gameState() {
 void Player::awake() {
     instance_ = this;
     ApplyVelocityConfiguration();
-    engine::PhysicsWorld& physics = engine::Engine::current().physics();
-    obstaclesMask_ = physics.maskOf({obstaclesLayer});
-    collectablesMask_ = physics.maskOf({collectablesLayer});
+    obstaclesMask_ = engine::LayerMask::of({obstaclesLayer});
+    collectablesMask_ = engine::LayerMask::of({collectablesLayer});
     allCollisionsLayerMask_ = obstaclesMask_ | collectablesMask_;
     if (gameObject().getComponent<PlayerShield>() == nullptr) {
         gameObject().addComponent<PlayerShield>();
@@ -357,6 +357,11 @@ void Player::InstantiateSparkOnCollision(ScreenSide side) {
 
 void Player::UpdateShipStretchAmount(float normalizedAmount, float) {
     stretchAmount_ = normalizedAmount;
+    // The ship lengthens along the dash and narrows a little: the dash reads as a burst of speed.
+    if (engine::GameObject* stretch = stretchGfx.get()) {
+        const float amount = std::clamp(normalizedAmount, 0.0f, 1.5f);
+        stretch->transform().setLocalScale(glm::vec3(1.0f - 0.18f * amount, 1.0f + 0.45f * amount, 1.0f));
+    }
 }
 
 engine::GameObject& Player::PlayerCoreGfx() const {

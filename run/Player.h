@@ -60,8 +60,11 @@ public:
     float maxSparkInterval = 0.15f;
     float maxSparkVibrationInterval = 0.5f;
     float energyMagnetDistance = 1.0f;
-    std::string obstaclesLayer = "Obstacles";
-    std::string collectablesLayer = "Collectables";
+    // The physics layers of obstacles and pick-ups (obstacles and pick-ups are placed on these).
+    static constexpr int OBSTACLES_LAYER = 9;
+    static constexpr int COLLECTABLES_LAYER = 10;
+    int obstaclesLayer = OBSTACLES_LAYER;
+    int collectablesLayer = COLLECTABLES_LAYER;
     engine::ComponentRef<engine::Collider> hullCollider;
     engine::ComponentRef<engine::Collider> sparkCollider;
     engine::ComponentRef<engine::Collider> leanCollider;
@@ -69,6 +72,8 @@ public:
     engine::ComponentRef<engine::LineRenderer> dashPositionLinkingLineRenderer;
     engine::ObjectRef playerGfx;
     engine::ObjectRef playerCoreGfx;
+    // Under playerGfx: the part that stretches along the dash.
+    engine::ObjectRef stretchGfx;
     // The probe's template (a resource path); none makes a bare probe.
     std::string nextDashPositionIndicatorTemplate;
 

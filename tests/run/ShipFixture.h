@@ -29,8 +29,7 @@
 
 namespace testing_support {
 
-inline constexpr int OBSTACLES_LAYER = 8;
-inline constexpr int COLLECTABLES_LAYER = 9;
+inline constexpr int OBSTACLES_LAYER = game::Player::OBSTACLES_LAYER;
 
 // The ship's speed shape: a quick surge to 1.5 times the dash velocity, easing off toward the target.
 inline engine::Curve shipSpeedCurve() {
@@ -85,10 +84,7 @@ public:
         game::PlayerInput::clearTap();
         game::DashingPlayerState::PreviousDashingInfo::reset();
         game::Player::CanDie = true;
-        engine::PhysicsWorld& physics = engine.physics();
-        physics.setLayerName(OBSTACLES_LAYER, "Obstacles");
-        physics.setLayerName(COLLECTABLES_LAYER, "Collectables");
-        physics.setGravity({0.0f, 0.0f});
+        engine.physics().setGravity({0.0f, 0.0f});
 
         spawner = &engine::GameObject::create("Spawner").addComponent<QueuedSpawner>();
 
