@@ -94,7 +94,9 @@ bool SceneTransitioner::isCameraActive() const {
     return camera != nullptr && camera->activeSelf();
 }
 
-std::shared_ptr<engine::SceneManager::Load> SceneTransitioner::startLoad(const std::string& name) {
+std::shared_ptr<engine::SceneManager::Load> SceneTransitioner::startLoad(const std::string& name,
+                                                                         bool& failed) {
+    failed = false;
     engine::SceneManager* manager = engine::SceneManager::current();
     try {
         if (manager == nullptr) {
@@ -107,6 +109,7 @@ std::shared_ptr<engine::SceneManager::Load> SceneTransitioner::startLoad(const s
         return load;
     } catch (const std::exception& e) {
         engine::Log::warning("scene {} cannot be loaded: {}", name, e.what());
+        failed = true;
         return nullptr;
     }
 }
@@ -139,22 +142,25 @@ engine::Routine SceneTransitioner::loadAfterFade(std::string name, bool showGame
     engine::WaitUntil faded{[fade] { return !fade->isActive(); }};
     co_await faded;
     setMaskAlpha(1.0f);
-    std::shared_ptr<engine::SceneManager::Load> load = startLoad(name);
-    if (!load && engine::SceneManager::current() != nullptr) {
-        transitioning_ = false;  // nothing to open; logged
+    bool failed = false;
+    std::shared_ptr<engine::SceneManager::Load> load = startLoad(name, failed);
+    if (failed) {
+        co_await uncover();
         co_return;
     }
     co_await openScene(std::move(load), showGameLogo);
 }
 
 engine::Routine SceneTransitioner::loadBeforeFade(std::string name, bool showGameLogo, float fadeOutTime) {
-    std::shared_ptr<engine::SceneManager::Load> load = startLoad(name);
+    bool failed = false;
+    std::shared_ptr<engine::SceneManager::Load> load = startLoad(name, failed);
+    if (failed) {
+        co_await uncover();
+        co_return;
+    }
     if (load) {
         engine::WaitUntil held{[load] { return load->progress() >= ACTIVATION_PROGRESS || load->isDone(); }};
         co_await held;
-    } else if (engine::SceneManager::current() != nullptr) {
-        transitioning_ = false;
-        co_return;
     }
     co_await fadeTo(1.0f, fadeOutTime);
     co_await openScene(std::move(load), showGameLogo);
@@ -205,6 +211,13 @@ engine::Routine SceneTransitioner::openScene(std::shared_ptr<engine::SceneManage
         setCameraActive(false);
     }
     transitioning_ = false;
+}
+
+engine::Routine SceneTransitioner::uncover() {
+    // The scene that was to come cannot: the one there stays, uncovered again.
+    transitioning_ = false;
+    co_await fadeTo(0.0f, FADEOUT_NORMAL);
+    setCameraActive(false);
 }
 
 engine::Routine SceneTransitioner::closeAdditive(std::string name) {

@@ -9,7 +9,8 @@
 // own object. The mask, the transition camera and the game logo are children of its object.
 //
 // Two waits that the design leaves without a limit end after a time-out instead, with a log line, so the
-// screen never stays black: the new scene's ready confirmation and a load that never finishes.
+// screen never stays black: the new scene's ready confirmation and a load that never finishes. A scene
+// that cannot load leaves the current one and uncovers it again.
 
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
@@ -85,8 +86,10 @@ private:
     engine::Routine closeAdditive(std::string name);
     engine::Routine hideLogo();
     engine::Routine fadeTo(float alpha, float seconds);
-    // Starts the background load held back, or nullptr (logged) when it cannot start.
-    std::shared_ptr<engine::SceneManager::Load> startLoad(const std::string& name);
+    // Starts the background load held back; nullptr for a scene built in code (loaded at once) or, with
+    // failed set and a log line, one that cannot load.
+    std::shared_ptr<engine::SceneManager::Load> startLoad(const std::string& name, bool& failed);
+    engine::Routine uncover();
     void setMaskAlpha(float alpha);
     void setCameraActive(bool active);
 
