@@ -38,6 +38,7 @@ SceneTransitioner* Init::transitioner() const {
 
 void Init::start() {
     if (PreloaderView* view = preloader()) {
+        view->onRetryPressed = [this] { OnRetryButtonPressed(); };
         view->Show();
     }
     GCore& core = GCore::get();
@@ -47,12 +48,10 @@ void Init::start() {
         [this](int progress, const std::optional<std::string>& error) { onProgress(progress, error); });
     // The device settings of the start; the desktop window applies the screen's sleep time-out only.
     engine::Screen::setSleepTimeout(engine::Screen::NEVER_SLEEP);
+    // Without native services the archive is loaded here once start-up is done (the request reads the
+    // progress storage); elsewhere the services load it before their done callback.
     ownArchiveLoad_ = core.getPlatform() == services::NComm::Platform::Other;
-    if (ownArchiveLoad_) {
-        loadSceneArchive();
-    } else {
-        archiveDone_ = true;  // the services load it before their done callback
-    }
+    archiveDone_ = !ownArchiveLoad_;
 }
 
 services::InitialSceneLoader Init::sceneLoader() const {
@@ -102,6 +101,7 @@ void Init::loadSceneArchive() {
                 return;
             }
             init->archiveDone_ = true;
+            engine::Log::info("first scene's archive loaded");
             init->onProgress(100, std::nullopt);
             init->openWhenReady();
         });
@@ -111,6 +111,7 @@ void Init::onProgress(int progress, const std::optional<std::string>& error) {
     rearm();
     PreloaderView* view = preloader();
     if (error) {
+        engine::Log::warning("first scene's archive: {}", *error);
         if (view != nullptr) {
             view->OnErrorMessage(*error);
         }
@@ -127,13 +128,15 @@ void Init::OnRetryButtonPressed() {
         return;
     }
     rearm();
-    if (timedOut_ && archiveDone_) {
-        timedOut_ = false;  // the services are still starting: wait for them again
-        return;
-    }
+    const bool afterTimeout = timedOut_;
     timedOut_ = false;
     if (ownArchiveLoad_) {
-        loadSceneArchive();
+        if (coreDone_ && !archiveDone_ && !archiveLoading_) {
+            loadSceneArchive();
+        }
+        return;  // else the services are still starting: wait for them again
+    }
+    if (afterTimeout && archiveDone_) {
         return;
     }
     try {
@@ -170,9 +173,16 @@ void Init::update() {
 }
 
 void Init::onStartUpDone() {
+    if (coreDone_) {
+        return;
+    }
     coreDone_ = true;
+    engine::Log::info("start-up done");
     rearm();
     InitEnvironment();
+    if (ownArchiveLoad_ && !archiveDone_ && !archiveLoading_) {
+        loadSceneArchive();
+    }
     openWhenReady();
 }
 

@@ -6,7 +6,8 @@
 //
 // On the platform without native services (Other, the desktop) the services keep neither the loader nor
 // the progress callback, so Init loads the first scene's archive through the facade's archive manager
-// itself and reports its progress the same way: the player always sees progress or an error.
+// itself, once start-up is done, and reports its progress the same way: the player always sees progress or
+// an error.
 //
 // Start-up never hangs silently: when neither progress nor the end of start-up arrives for
 // START_UP_TIMEOUT real seconds, the preloader shows the error view, and its retry starts the archive load

@@ -2,6 +2,7 @@
 // PreloaderView: what the entry scene's start-up tells the preloader screen (the screens implement it, the
 // core's Init finds it on its preloader object).
 
+#include <functional>
 #include <string>
 
 namespace core {
@@ -16,6 +17,9 @@ public:
     virtual void OnErrorMessage(const std::string& message) = 0;
     // True when the error view was shown and has switched back (then the load starts again).
     virtual bool OnRetry() = 0;
+
+    // What the view's retry button calls; the entry component binds its retry here.
+    std::function<void()> onRetryPressed;
 };
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
@@ -13,7 +14,8 @@ void UIPreloaderScreen::registerType(engine::TypeRegistry& types) {
     types.component<UIPreloaderScreen>("UIPreloaderScreen")
         .field("infinite", &UIPreloaderScreen::infinite)
         .field("progressBar", &UIPreloaderScreen::progressBar)
-        .field("errorGroup", &UIPreloaderScreen::errorGroup);
+        .field("errorGroup", &UIPreloaderScreen::errorGroup)
+        .field("retryButton", &UIPreloaderScreen::retryButton);
 }
 
 engine::GameObject* UIPreloaderScreen::element(int which) const {
@@ -183,6 +185,20 @@ bool UIPreloaderScreen::OnRetry() {
         showInfinite(false);
     }
     return true;
+}
+
+void UIPreloaderScreen::update() {
+    if (state_ != PreloadState::Error || !onRetryPressed) {
+        return;
+    }
+    const engine::GameObject* button = retryButton.get();
+    if (button == nullptr || !button->activeInHierarchy() || alpha_[ErrorView] < 0.5f) {
+        return;  // not yet readable: no blind presses
+    }
+    const engine::Input& input = gameObject().engine().input();
+    if (input.pressed("UISubmit") || input.pressed("Jump") || input.anyMouseButtonPressed()) {
+        onRetryPressed();
+    }
 }
 
 void UIPreloaderScreen::PerformBack() {

@@ -28,6 +28,9 @@ public:
     engine::ObjectRef infinite;
     engine::ObjectRef progressBar;
     engine::ObjectRef errorGroup;
+    // The retry button inside the error view; a click, "UISubmit" or "Jump" while the error view shows
+    // presses it and calls onRetryPressed (PreloaderView; the entry component binds its retry there).
+    engine::ObjectRef retryButton;
 
     void Show() override;
     void OnNewProgress(int progress) override;
@@ -45,6 +48,7 @@ public:
     [[nodiscard]] float errorAlpha() const { return alpha_[2]; }
 
     void awake() override;
+    void update() override;
 
 private:
     enum Element { Spinner = 0, Bar = 1, ErrorView = 2 };
