@@ -4,6 +4,8 @@
 #include "core/ChallengeData.h"
 #include "core/GameLogo.h"
 #include "core/Init.h"
+#include "core/IntroController.h"
+#include "core/IntroPageController.h"
 #include "core/SceneFlow.h"
 #include "core/SceneTransitioner.h"
 #include "core/ScreenAspectChangeDetector.h"
@@ -87,6 +89,8 @@ void registerGameTypes(engine::TypeRegistry& types) {
     core::GameLogo::registerType(types);
     core::Preloader::registerType(types);
     core::CanvasScalerUpdater::registerType(types);
+    core::IntroPageController::registerType(types);
+    core::IntroController::registerType(types);
     types.component<core::ScreenAspectChangeDetector>("ScreenAspectChangeDetector");
     UIPreloaderScreen::registerType(types);
     installSceneFlow();
