@@ -152,7 +152,7 @@ void IntroPageController::PlayChoreography(std::function<void()> nextPageCallbac
         t->setEase(engine::Ease::Linear);
         return t;
     };
-    auto seq = std::make_shared<engine::Sequence>();
+    std::shared_ptr<engine::Sequence> seq = engine::tween::sequence();
     if (foreground != nullptr) {
         seq->insert(0.0f, fade(foreground, 1.0f, timeForegroundFade));
         seq->insert(0.0f, engine::tween::moveLocal(foreground->transform(), targetArtForegroundLocalPosition,

@@ -8,6 +8,8 @@
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 
+#include <unordered_map>
+
 namespace game {
 
 void UIPreloaderScreen::registerType(engine::TypeRegistry& types) {
@@ -43,21 +45,21 @@ void UIPreloaderScreen::awake() {
 
 namespace {
 
-// The alpha of every sprite and label of the element, its children included.
-void tint(engine::Transform& transform, float alpha) {
+// Every sprite and label of the element, its children included, at the element's alpha times its own.
+void tint(engine::Transform& transform, float alpha, std::unordered_map<const void*, float>& base) {
     engine::GameObject& object = transform.gameObject();
     if (auto* sprite = object.getComponent<engine::SpriteRenderer>()) {
         engine::Colour c = sprite->color();
-        c.a = alpha;
+        c.a = alpha * base.try_emplace(sprite, c.a).first->second;
         sprite->setColor(c);
     }
     if (auto* label = object.getComponent<engine::Label>()) {
         engine::Colour c = label->color();
-        c.a = alpha;
+        c.a = alpha * base.try_emplace(label, c.a).first->second;
         label->setColor(c);
     }
     for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        tint(transform.child(i), alpha);
+        tint(transform.child(i), alpha, base);
     }
 }
 
@@ -69,7 +71,7 @@ void UIPreloaderScreen::setAlpha(int which, float alpha) {
     if (object == nullptr) {
         return;
     }
-    tint(object->transform(), alpha);
+    tint(object->transform(), alpha, baseAlpha_);
 }
 
 void UIPreloaderScreen::fade(int which, bool show, float delay, engine::Ease ease, float seconds) {

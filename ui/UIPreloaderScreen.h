@@ -12,6 +12,7 @@
 #include "ui/UIScreenBase.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 class TypeRegistry;
@@ -69,6 +70,8 @@ private:
     engine::TweenPtr shows_[3];
     engine::TweenPtr hides_[3];
     engine::TweenPtr fillTween_;
+    // Each renderer's own alpha (from content), which the element's alpha scales.
+    std::unordered_map<const void*, float> baseAlpha_;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/SpriteRenderer.h"
 #include "run/GameTestTypes.h"
 #include "ui/UIPreloaderScreen.h"
 
@@ -118,6 +119,17 @@ TEST_F(EntrySceneTest, TheIntroLeadsIntoTheGameOnceAndALaterLaunchShowsTheLogo) 
     auto* intro = findComponent<core::IntroController>();
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->pageCount(), 3);
+    EXPECT_EQ(intro->currentPage(), 0);
+    settleFrames(150);  // the first page's pictures are in, its caption typed halfway
+    const engine::GameObject* ship = nullptr;
+    for (engine::GameObject* object : engine.objects()) {
+        if (object->name() == "Ship" && object->activeInHierarchy() &&
+            object->getComponent<engine::SpriteRenderer>() != nullptr) {
+            ship = object;
+        }
+    }
+    ASSERT_NE(ship, nullptr);
+    EXPECT_FLOAT_EQ(ship->getComponent<engine::SpriteRenderer>()->color().a, 1.0f);
     EXPECT_EQ(intro->currentPage(), 0);
 
     for (int page = 0; page < 3; ++page) {
