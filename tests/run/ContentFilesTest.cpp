@@ -2,6 +2,7 @@
 // game's) the way the game builds it: templates instantiated, records and scenes loaded, term tables read,
 // English complete.
 
+#include "engine/Art.h"
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Files.h"
@@ -22,7 +23,8 @@ namespace fs = std::filesystem;
 
 const fs::path kContent = QUORVEL_CONTENT_DIR;
 
-// The folders the archives are packed from (builds and the shared folders they include).
+// The folders the archives are packed from (builds and the shared folders they include), and the
+// built-in entry scene's.
 std::vector<fs::path> archiveFolders() {
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(kContent / "archives")) {
@@ -31,11 +33,13 @@ std::vector<fs::path> archiveFolders() {
         }
     }
     std::sort(folders.begin(), folders.end());
+    folders.push_back(kContent / "startup");  // the built-in entry scene
     return folders;
 }
 
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
     testing_support::useGameTypes();
+    engine::Art::setContentFolder(kContent);  // as the program reads its art
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
     engine::ContentLibrary library(engine::TypeRegistry::global());
