@@ -16,6 +16,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/Workers.h"
 #include "run/GameTypes.h"
+#include "services/assets/AssetBundleManager.h"
 #include "services/bridge/NComm.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,30 @@ void servicesStartUpChain(benchmark::State& state) {
     }
 }
 BENCHMARK(servicesStartUpChain)->Unit(benchmark::kMillisecond);
+
+// The chain and then the first scene's archive, as the services load it on a device before their done
+// callback (on the desktop the entry scene asks for it).
+void servicesStartUpChainAndArchive(benchmark::State& state) {
+    setup();
+    for (auto _ : state) {
+        engine::Engine engine;
+        engine::HeadlessDriver driver{engine};
+        core::GCore& core = core::GCore::get();
+        core.setEditorTargetPlatform(std::string(QUORVEL_ARCHIVE_TARGET));
+        bool done = false;
+        core.initCore([&] { done = true; });
+        stepUntil(driver, [&] { return done; });
+        bool loaded = false;
+        core.getAssetBundleManager().load("mainbundle", {"intro"}, {},
+                                          [&loaded](const std::shared_ptr<engine::Archive>&,
+                                                    const std::optional<std::string>&) { loaded = true; });
+        stepUntil(driver, [&] { return loaded; });
+        state.PauseTiming();
+        endCore(engine, driver);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(servicesStartUpChainAndArchive)->Unit(benchmark::kMillisecond);
 
 void entrySceneToGameplay(benchmark::State& state) {
     setup();
