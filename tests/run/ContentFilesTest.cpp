@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 
 const fs::path kContent = QUORVEL_CONTENT_DIR;
 
-// The folders the archives are packed from (builds and the shared folders they include), and the
-// built-in entry scene's.
+// The folders the archives are packed from (builds and the shared folders they include).
 std::vector<fs::path> archiveFolders() {
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(kContent / "archives")) {
@@ -33,7 +32,6 @@ std::vector<fs::path> archiveFolders() {
         }
     }
     std::sort(folders.begin(), folders.end());
-    folders.push_back(kContent / "startup");  // the built-in entry scene
     return folders;
 }
 
@@ -80,6 +78,10 @@ TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
             }
         }
     }
+    // The built-in entry scene, checked without starting it (its Init starts the game core; the entry
+    // scene's own tests run it in a data folder of their own).
+    library.mountFolder(kContent / "startup");
+    EXPECT_NO_THROW(library.check("scenes/InitialScene.json"));
     EXPECT_GE(templates, 4);
     EXPECT_GE(records, 3);
     EXPECT_GE(scenes, 2);
