@@ -1,10 +1,14 @@
-// The desktop program: one window, the engine's frame loop, until the window is closed.
+// The desktop program: one window (portrait, resizable, F11 for full screen), the engine's frame loop on
+// the entry scene "InitialScene", until the window is closed.
 #include "app/ArchiveFolders.h"
-#include "app/CreateServices.h"
+#include "app/GameStart.h"
 #include "app/SoundAndInput.h"
 #include "engine/AppFolders.h"
+#include "engine/Art.h"
+#include "engine/ContentLibrary.h"
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
+#include "engine/SceneManager.h"
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
 #include "run/GameTypes.h"
@@ -19,6 +23,7 @@ int main() {
     try {
         game::registerGameTypes(engine::TypeRegistry::global());
         app::ArchiveFolders::use();
+        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         // The term tables the build put beside the built-in resources; the language is the system's.
         engine::Terms::global().loadFolder(engine::AppFolders::resources() / "text");
         engine::Terms::global().useSystemLanguage();
@@ -30,8 +35,12 @@ int main() {
             return 1;
         }
         app::useSoundAndInput(engine);
-        createServices(engine);
-        return driver.run();
+        engine::SceneManager scenes(engine, engine::ContentLibrary::global());
+        app::prepareGameCore();
+        app::openEntryScene(scenes);
+        const int result = driver.run();
+        app::endGameCore();
+        return result;
     } catch (const std::exception& e) {
         fmt::print(stderr, "Quorvel stopped: {}\n", e.what());
         return 1;

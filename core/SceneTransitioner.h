@@ -1,41 +1,77 @@
 #pragma once
-// SceneTransitioner: moves the game from one scene to another behind a fade and keeps what a trip into the
-// hidden mini-game needs to come back (MiniGameMetaInfo). It survives scene loads.
+// SceneTransitioner: moves the game from one scene to the next behind a full-screen black mask. It fades
+// the mask in, loads the next scene in the background with its activation held back, lets it activate,
+// waits until the new scene confirms that it is ready, and fades the mask out again, showing the game
+// logo on the way when asked. It also closes the additive intro and brings the player back from the hidden
+// mini-game (to the landing screen, or through a deep link straight to the artefact screen).
 //
-// Completed by the scene-transitions issue (the fade and the game logo on screen, the ready confirmation
-// of the new scene, the intro). What stands: the load after the fade and the preparation routine, and the
-// stored trip record.
+// One per process: created in the entry scene, it survives scene loads; a later duplicate destroys its
+// own object. The mask, the transition camera and the game logo are children of its object.
+//
+// Two waits that the design leaves without a limit end after a time-out instead, with a log line, so the
+// screen never stays black: the new scene's ready confirmation and a load that never finishes. A scene
+// that cannot load leaves the current one and uncovers it again.
 
 #include "engine/Component.h"
+#include "engine/ObjectRef.h"
 #include "engine/Routine.h"
+#include "engine/SceneManager.h"
+#include "engine/Tween.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace engine {
+class TypeRegistry;
+}
 
 namespace core {
 
 class SceneTransitioner : public engine::Component {
 public:
-    // The game mode to restore (the run's GameMode value) and whether the return lands on the artefacts
-    // screen.
+    static constexpr float FADEOUT_FAST = 0.2f;
+    static constexpr float FADEOUT_NORMAL = 0.5f;
+    // The engine's background load stops just below 0.9 while its activation is held.
+    static constexpr float ACTIVATION_PROGRESS = 0.89f;
+    static constexpr float OPEN_DELAY = 0.5f;
+    static constexpr float CONFIRMATION_TIMEOUT = 20.0f;  // real seconds
+
+    // The record of a trip into the mini-game: the game mode to restore (the run's GameMode value) and
+    // whether the return lands on the artefact screen.
     struct MiniGameMetaInfo {
         std::int32_t CurrentGameMode = 0;
         bool DeepLinkToArtifactsScreen = false;
     };
 
+    static void registerType(engine::TypeRegistry& types);
     static SceneTransitioner* Instance() { return instance_; }
 
+    // Renders the mask and the logo; active only while a transition or the logo is on.
+    engine::ObjectRef transitionCamera;
+    // The mask's renderer object (a sprite tinted black); only its alpha changes.
+    engine::ObjectRef mask;
+    // Absent until the first trip into the mini-game, then kept.
     std::optional<MiniGameMetaInfo> MiniGameMetaInformation;
 
-    // After the fade (real seconds) and the preparation routine, loads the scene (when the engine knows it).
-    void LoadScene(std::string sceneName, bool showGameLogo, float fadeSeconds,
-                   std::function<engine::Routine()> prepare = {});
-    void ConfirmSceneReady() { ++readyConfirmations; }
-    void HideGameLogo() {}
+    void WaitForSceneReadyConfirmation() { waitForConfirmation = true; }
+    void ConfirmSceneReady();
+    // The load-after-fade form.
+    void LoadScene(std::string sceneName, bool showGameLogo, float fadeOutTime,
+                   std::function<engine::Routine()> scheduleBeforeLoad = {});
+    void LoadScene(std::string sceneName, bool showGameLogo, bool loadAfterFade, float fadeOutTime,
+                   std::function<engine::Routine()> scheduleBeforeLoad = {});
+    void UnloadAdditiveScene(const std::string& sceneName);
+    void HideGameLogo();
 
+    /* STATE (read by tests and tools) */
+    [[nodiscard]] float maskAlpha() const { return maskAlpha_; }
+    [[nodiscard]] bool isCameraActive() const;
+    [[nodiscard]] bool isWaitingForConfirmation() const { return waitForConfirmation; }
     [[nodiscard]] const std::string& lastRequestedScene() const { return requested_; }
+    // From LoadScene until the new scene is uncovered (or the load failed).
     [[nodiscard]] bool isTransitioning() const { return transitioning_; }
     int readyConfirmations = 0;
 
@@ -43,10 +79,24 @@ public:
     void onDestroy() override;
 
 private:
-    engine::Routine transition(std::string sceneName, float fadeSeconds,
-                               std::function<engine::Routine()> prepare);
+    engine::Routine loadAfterFade(std::string name, bool showGameLogo, float fadeOutTime,
+                                  std::function<engine::Routine()> scheduleBeforeLoad);
+    engine::Routine loadBeforeFade(std::string name, bool showGameLogo, float fadeOutTime);
+    engine::Routine openScene(std::shared_ptr<engine::SceneManager::Load> load, bool showGameLogo);
+    engine::Routine closeAdditive(std::string name);
+    engine::Routine hideLogo();
+    engine::Routine fadeTo(float alpha, float seconds);
+    // Starts the background load held back; nullptr for a scene built in code (loaded at once) or, with
+    // failed set and a log line, one that cannot load.
+    std::shared_ptr<engine::SceneManager::Load> startLoad(const std::string& name, bool& failed);
+    engine::Routine uncover();
+    void setMaskAlpha(float alpha);
+    void setCameraActive(bool active);
 
     static inline SceneTransitioner* instance_ = nullptr;
+    bool waitForConfirmation = false;
+    float maskAlpha_ = 0.0f;
+    engine::TweenPtr fade_;
     std::string requested_;
     bool transitioning_ = false;
 };

@@ -189,11 +189,27 @@ void DesktopDriver::pollEvents() {
     }
 }
 
+void DesktopDriver::toggleFullScreen() {
+    if (window_ == nullptr) {
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::warning("full screen could not be {}: {}", full ? "left" : "entered", SDL_GetError());
+    }
+}
+
 void DesktopDriver::handle(const SDL_Event& event) {
     engine_.input().handle(event);
     switch (event.type) {
         case SDL_QUIT:
             quit();
+            break;
+        case SDL_KEYDOWN:
+            if (settings_.fullScreenKey && event.key.repeat == 0 &&
+                event.key.keysym.scancode == SDL_SCANCODE_F11) {
+                toggleFullScreen();
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:

@@ -28,6 +28,8 @@ struct WindowSettings {
     int height = 960;
     bool resizable = true;
     bool vsync = true;
+    // F11 switches between the window and full screen (the desktop's resolution).
+    bool fullScreenKey = true;
 };
 
 class DesktopDriver {
@@ -44,6 +46,8 @@ public:
     int run();
 
     [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
+    // Between the window and full screen at the desktop's resolution.
+    void toggleFullScreen();
     [[nodiscard]] SDL_Window* window() const { return window_; }
     [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
     // What draws the frames; nullptr while the window is closed.

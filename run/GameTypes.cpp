@@ -1,6 +1,14 @@
 #include "run/GameTypes.h"
 
+#include "core/CanvasScalerUpdater.h"
 #include "core/ChallengeData.h"
+#include "core/GameLogo.h"
+#include "core/Init.h"
+#include "core/IntroController.h"
+#include "core/IntroPageController.h"
+#include "core/SceneFlow.h"
+#include "core/SceneTransitioner.h"
+#include "core/ScreenAspectChangeDetector.h"
 #include "engine/ExecutionOrder.h"
 #include "engine/TrailRenderer.h"
 #include "engine/TypeRegistry.h"
@@ -18,12 +26,42 @@
 #include "run/PlayerDashProbe.h"
 #include "run/PopupTexts.h"
 #include "run/TimeScaleController.h"
+#include "ui/UIPreloaderScreen.h"
+#include "ui/UIScreenManager.h"
 #include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 #include "world/WorldTypes.h"
 
 namespace game {
+
+namespace {
+
+// What the core's scene flow asks of the screens and the run controller.
+void installSceneFlow() {
+    core::SceneFlow& flow = core::SceneFlow::hooks();
+    flow.openLandingScreen = [](bool animated) {
+        if (UIScreenManager* manager = UIScreenManager::Instance();
+            manager != nullptr && manager->Screens.LandingScreen != nullptr) {
+            manager->OpenScreen(manager->Screens.LandingScreen, std::any{}, animated);
+        }
+    };
+    flow.setArtifactScreenInteractable = [](bool interactable) {
+        if (UIScreenManager* manager = UIScreenManager::Instance();
+            manager != nullptr && manager->Screens.ArtifactScreen != nullptr) {
+            manager->Screens.ArtifactScreen->UpdateInteractableState(interactable, false);
+        }
+    };
+    flow.prepareGameAfterIntro = [] {
+        if (GameController* run = GameController::Instance()) {
+            run->PrepareGameAfterIntro();
+            return true;
+        }
+        return false;
+    };
+}
+
+}  // namespace
 
 void registerGameTypes(engine::TypeRegistry& types) {
     using core::CollectableType;
@@ -69,6 +107,18 @@ void registerGameTypes(engine::TypeRegistry& types) {
     types.component<StandardObstacle>("StandardObstacle");
     types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
     types.component<StandardObstacleGFX>("StandardObstacleGFX");
+
+    // Start-up and scene flow (the core's components) and the preloader screen.
+    core::Init::registerType(types);
+    core::SceneTransitioner::registerType(types);
+    core::GameLogo::registerType(types);
+    core::Preloader::registerType(types);
+    core::CanvasScalerUpdater::registerType(types);
+    core::IntroPageController::registerType(types);
+    core::IntroController::registerType(types);
+    types.component<core::ScreenAspectChangeDetector>("ScreenAspectChangeDetector");
+    UIPreloaderScreen::registerType(types);
+    installSceneFlow();
 }
 
 }  // namespace game

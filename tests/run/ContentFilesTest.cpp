@@ -38,7 +38,7 @@ std::vector<fs::path> archiveFolders() {
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
     testing_support::useGameTypes();
     // Templates draw art from the content folder, as the game does.
-    engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
+    engine::Art::setContentFolder(kContent);
     struct ArtFolderBack {
         ~ArtFolderBack() { engine::Art::setContentFolder("."); }
     } artFolderBack;
@@ -82,6 +82,10 @@ TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
             }
         }
     }
+    // The built-in entry scene, checked without starting it (its Init starts the game core; the entry
+    // scene's own tests run it in a data folder of their own).
+    library.mountFolder(kContent / "startup");
+    EXPECT_NO_THROW(library.check("scenes/InitialScene.json"));
     EXPECT_GE(templates, 4);
     EXPECT_GE(records, 3);
     EXPECT_GE(scenes, 2);

@@ -1,0 +1,10 @@
+#include "core/SceneFlow.h"
+
+namespace core {
+
+SceneFlow& SceneFlow::hooks() {
+    static SceneFlow flow;
+    return flow;
+}
+
+}  // namespace core
