@@ -6,6 +6,8 @@
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
 #include "engine/Terms.h"
+#include "engine/TypeRegistry.h"
+#include "run/GameTypes.h"
 
 #include <fmt/format.h>
 
@@ -15,6 +17,7 @@
 
 int main() {
     try {
+        game::registerGameTypes(engine::TypeRegistry::global());
         app::ArchiveFolders::use();
         // The term tables the build put beside the built-in resources; the language is the system's.
         engine::Terms::global().loadFolder(engine::AppFolders::resources() / "text");

@@ -1,16 +1,20 @@
 #include "core/GCore.h"
 
 #include "core/StoredMap.h"
+#include "core/ZoneRewardTables.h"
 #include "engine/Log.h"
 #include "services/FBRequestManager.h"
 #include "services/FBRequestStore.h"
 #include "services/Settings.h"
+#include "services/assets/AssetBundleManager.h"
 #include "services/bridge/Ads.h"
 #include "services/bridge/Misc.h"
+#include "services/bridge/ThreadBehaviour.h"
 #include "services/storage/CloudLogStorage2.h"
 #include "services/storage/FBStorageProvider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -23,8 +27,23 @@ std::unique_ptr<GCore>& instanceSlot() {
     return instance;
 }
 
-// The setting naming the main (orb total) leaderboard.
-constexpr const char* MAIN_LEADERBOARD_SETTING = "leaderboards.main";
+// The misc storage's flag of the given Facebook login reward.
+constexpr const char* KEY_FB_LOGIN_ORBS = "fbo";
+constexpr const char* MARKET_PROTOCOL = "quorvel";
+
+// The end-of-run offer.
+constexpr std::int32_t BONUS_VIDEO_ORBS = 50;
+constexpr std::int32_t BONUS_VIDEO_FEW_ORBS = 20;
+constexpr std::int32_t BONUS_VIDEO_FEW_ORBS_AFTER_RUNS = 3;
+constexpr std::int32_t RATE_AFTER_RUNS = 10;
+constexpr std::int32_t SHARE_AFTER_RUNS = 9;
+constexpr std::int32_t SHARES_PER_ZONE = 3;
+constexpr std::int32_t FB_LOGIN_AFTER_RUNS = 9;
+constexpr double RATE_COMPLETION_SECONDS = 1.5;
+// From this saved zone on, campaign runs count toward the special section.
+constexpr std::int32_t SPECIAL_ZONE = 5;
+// Above this zone the share count has no limit.
+constexpr std::int32_t LAST_LIMITED_SHARE_ZONE = 4;
 
 }  // namespace
 
@@ -57,11 +76,12 @@ GCore::GCore(const engine::RuntimeInfo& runtime) : BaseCore(runtime) {
     services::Ads& ads = getAds();
     ads.setRewardAdLoadedCB([this](bool loaded) { onRewardAdLoaded(loaded); });
     ads.setRewardAdShowCB([this](bool visible, bool completed) { onRewardAdShown(visible, completed); });
-    // The achievement rules are bound here once they land; until then artefacts report to nobody.
+    achievementsManager = std::make_unique<AchievementsManager>(*this);
     shipsDataContainer = std::make_unique<ShipsDataContainer>(*progress);
     artifactsManager = std::make_unique<ArtifactsManager>(
         *progress, [this] { return getSpecialCount() > ARTIFACTS_SPECIAL_COUNT; },
-        [this] { return progress->get(KEY_ARTIFACTS_SEEN, false); }, [this] { return getOrbs(); }, nullptr);
+        [this] { return progress->get(KEY_ARTIFACTS_SEEN, false); }, [this] { return getOrbs(); },
+        achievementsManager.get());
     challengeManager = std::make_unique<ChallengeManager>(*progress);
 }
 
@@ -127,10 +147,7 @@ void GCore::addOrbs(std::int32_t orbs, bool commit) {
 }
 
 void GCore::submitOrbTotal(std::int32_t total) {
-    const services::Settings& settings = services::Settings::build();
-    if (settings.has(MAIN_LEADERBOARD_SETTING)) {
-        submitScore(settings.text(MAIN_LEADERBOARD_SETTING), total);
-    }
+    submitScore(getMainLeaderboardId(false), total);
 }
 
 std::int32_t GCore::getCurrentZone() {
@@ -211,8 +228,8 @@ bool GCore::getSoundState() {
     return progress->get(KEY_SOUND, true);
 }
 
-std::int32_t GCore::getSpecialCount() {
-    return progress->get(KEY_SPECIAL_COUNT, std::int32_t{0});
+std::int64_t GCore::getSpecialCount() {
+    return progress->get(KEY_SPECIAL_COUNT, std::int64_t{0});
 }
 
 engine::Map GCore::getUnlockedChallenges() {
@@ -333,6 +350,13 @@ GCore::Duration GCore::getLivesRemainingTime() {
 }
 
 void GCore::watchAdForLives(BoolCB cb) {
+    // Without rewarded ads (the desktop) no ad would ever come: the outcome is known now.
+    if (!rewardAdsAvailable) {
+        if (cb) {
+            cb(false);
+        }
+        return;
+    }
     shipRewardAdCB = [this, cb = std::move(cb)](bool completed) {
         shipRewardAdCB = nullptr;
         if (completed) {
@@ -356,6 +380,434 @@ void GCore::showOrLoadRewardAd() {
 
 void GCore::onFoundLife() {
     setLives(getLives() + 1, true);
+}
+
+// ===== Runs
+// =================================================================================================
+
+void GCore::beginRun() {
+    if (hasGameStarted) {
+        throw std::logic_error("Game has already started! WTF?");
+    }
+    // A ship or lives ad still pending from the screens is forgotten, and so is a bonus video whose
+    // closing never arrived: its completion would otherwise take the next ad's outcome.
+    shipRewardAdCB = nullptr;
+    rewardAdFinishCB = nullptr;
+}
+
+void GCore::suppressFBPrompts(bool suppress) {
+    suppressFBAskLoginAndRequestData(suppress);
+}
+
+void GCore::onGameStarted() {
+    beginRun();
+    if (clearIntroAssetBundle) {
+        clearIntroAssetBundle = false;
+        getAssetBundleManager().unload("intro", true);
+    }
+    hasGameStarted = true;
+    isInArcadeMode = false;
+    inChallengeMode = false;
+    orbsSavedOnPause = 0;
+    suppressFBPrompts(true);
+    startZone = getCurrentZone();
+    if (startZone > 0 && rewardAdsAvailable && !getAds().hasRewardAd()) {
+        getAds().loadReward();
+    }
+}
+
+void GCore::onGameStartedArcade() {
+    beginRun();
+    hasGameStarted = true;
+    isInArcadeMode = true;
+    inChallengeMode = false;
+    suppressFBPrompts(true);
+    setLives(getLives() - 1, true);
+}
+
+void GCore::onGameStartedChallenge(const std::string& challengeId) {
+    beginRun();
+    hasGameStarted = true;
+    isInArcadeMode = false;
+    inChallengeMode = true;
+    startChallengeId = challengeId;
+    suppressFBPrompts(true);
+    setLives(getLives() - 1, true);
+}
+
+void GCore::onGamePaused(std::int32_t orbsCollected) {
+    if (!hasGameStarted || isInArcadeMode || inChallengeMode) {
+        return;
+    }
+    const std::int32_t difference = orbsCollected - orbsSavedOnPause;
+    orbsSavedOnPause = orbsCollected;
+    if (difference > 0) {
+        addOrbs(difference, true);
+    }
+}
+
+void GCore::gameEndedInternal(std::int32_t orbsCollected, float playTime, std::int32_t multiplier,
+                              std::int32_t segmentsPassed) {
+    if (!hasGameStarted) {
+        throw std::logic_error("Game has not been started! WTF?");
+    }
+    hasGameStarted = false;
+    bool mustCommit = false;
+    if (orbsCollected > 0 && orbsCollected > orbsSavedOnPause) {
+        addOrbs(orbsCollected - orbsSavedOnPause, false);
+        orbsSavedOnPause = orbsCollected;
+        mustCommit = true;
+    }
+    // The default rounding mode rounds ties to even.
+    const auto seconds = static_cast<std::int32_t>(std::nearbyint(playTime));
+    if (achievementsManager->onGameEnded(*progress, orbsCollected, seconds, multiplier, segmentsPassed)) {
+        mustCommit = true;
+    }
+    if (getCurrentZone() >= SPECIAL_ZONE && getSpecialCount() != ARTIFACTS_SPECIAL_COUNT) {
+        incrSpecial();
+        progress->commit();
+        return;
+    }
+    if (mustCommit) {
+        progress->commit();
+    }
+}
+
+void GCore::incrSpecial() {
+    progress->set(KEY_SPECIAL_COUNT, getSpecialCount() + 1);
+}
+
+void GCore::enteredSpecial() {
+    incrSpecial();
+    progress->commit();
+    achievementsManager->reportEye();
+}
+
+void GCore::onGameEnded(std::int32_t orbsCollected, float playTime, std::int32_t multiplier,
+                        std::int32_t segmentsPassed) {
+    gameEndedInternal(orbsCollected, playTime, multiplier, segmentsPassed);
+}
+
+void GCore::onGameEnded(std::int32_t orbsCollected, GameEndedCB endGameCB, float playTime,
+                        std::int32_t multiplier, std::int32_t segmentsPassed, bool arcadeUnlocked,
+                        const std::optional<std::string>& newChallengeId) {
+    gameEndedInternal(orbsCollected, playTime, multiplier, segmentsPassed);
+    if (suppressedPrize > 0) {
+        const std::int32_t prize = suppressedPrize;
+        suppressedPrize = 0;
+        if (onFBPriceCB) {
+            onFBPriceCB(prize);
+        }
+    }
+    if (auto* manager = dynamic_cast<services::FBRequestManager*>(&getFBRequestManager())) {
+        manager->checkCompletedRequests();
+    }
+    getGameEndedResult(orbsCollected, arcadeUnlocked, newChallengeId, endGameCB);
+}
+
+void GCore::onGameEndedArcade(std::int32_t arcadeScore, ArcadeEndedCB endedArcadeCB) {
+    if (!hasGameStarted) {
+        throw std::logic_error("Game has not been started! WTF?");
+    }
+    hasGameStarted = false;
+    isInArcadeMode = false;
+    const bool newBest = setArcadeScore(arcadeScore, false);
+    submitScore(getArcadeLeaderboardId(false), arcadeScore);
+    if (newBest) {
+        progress->commit();
+    }
+    suppressFBPrompts(false);
+    if (endedArcadeCB) {
+        endedArcadeCB(ArcadeEndedResult{});
+    }
+}
+
+void GCore::onGameEndedChallenge(bool challengeCompleted, std::int32_t livesReward,
+                                 ChallengeEndedCB endedChallengeCB) {
+    if (!hasGameStarted) {
+        throw std::logic_error("Game has not been started! WTF?");
+    }
+    hasGameStarted = false;
+    inChallengeMode = false;
+    if (challengeCompleted) {
+        challengeManager->complete(startChallengeId, livesReward == 0);
+        // The life the run cost comes back with the reward.
+        setLives(getLives() + std::max(livesReward, 0) + 1, true);
+    }
+    suppressFBPrompts(false);
+    if (endedChallengeCB) {
+        endedChallengeCB(ChallengeEndedResult{});
+    }
+}
+
+std::int32_t GCore::getSharingZoneCount() {
+    const std::int32_t zone = getCurrentZone();
+    if (zone > LAST_LIMITED_SHARE_ZONE) {
+        return 0;
+    }
+    return progress->get(KEY_SHARE_ZONE_PREFIX + std::to_string(zone), std::int32_t{0});
+}
+
+void GCore::incrSharingZoneCount() {
+    const std::int32_t count = getSharingZoneCount();
+    progress->set(KEY_SHARE_ZONE_PREFIX + std::to_string(getCurrentZone()), count + 1);
+}
+
+// ===== End-of-run offer
+// =====================================================================================
+
+namespace {
+
+GameEndedResult::StartCB completesAtOnce() {
+    return [](const GameEndedResult::Completion& onCompleted) {
+        if (onCompleted) {
+            onCompleted(true);
+        }
+    };
+}
+
+}  // namespace
+
+void GCore::getGameEndedResult(std::int32_t orbsCollected, bool arcadeUnlocked,
+                               const std::optional<std::string>& newChallengeId,
+                               const GameEndedCB& endGameCB) {
+    suppressFBPrompts(false);
+    const std::int32_t currentZone = getCurrentZone();
+    ++ratingGamesEndedCount;
+    ++sharingZoneGamesEndedCount;
+    ++fbLoginGamesEndedCount;
+    const auto deliver = [&endGameCB](const GameEndedResult& result) {
+        if (endGameCB) {
+            endGameCB(result);
+        }
+    };
+
+    if (newChallengeId && !isChallengeUnlocked(*newChallengeId)) {
+        challengeUnlocked(*newChallengeId, true);
+        deliver(GameEndedResult(GameEndType::CHALLENGE, *newChallengeId, completesAtOnce()));
+        return;
+    }
+    if (arcadeUnlocked && !arcadeSeen()) {
+        deliver(GameEndedResult(GameEndType::ARCADE, completesAtOnce()));
+        return;
+    }
+    const bool enoughOrbs =
+        orbsCollected >= BONUS_VIDEO_ORBS ||
+        (orbsCollected >= BONUS_VIDEO_FEW_ORBS && gamesWithoutRewardAds > BONUS_VIDEO_FEW_ORBS_AFTER_RUNS);
+    if (startZone > 0 && enoughOrbs && rewardAdsAvailable && getAds().hasRewardAd()) {
+        gamesWithoutRewardAds = 0;
+        // The tables end at the last zone; a start zone beyond it earns as the last one.
+        const std::int32_t zone = std::min(startZone, ZoneRewardTables::LAST_ZONE);
+        const std::int32_t bonus = ZoneRewardTables::checkMaxRewardPerZone(
+            zone, ZoneRewardTables::getRewardByZone(zone, orbsCollected));
+        deliver(makeRewardVideoResult(bonus));
+        return;
+    }
+    if (currentZone > 0) {
+        ++gamesWithoutRewardAds;
+    }
+    if (const Ship* ship = shipsManager ? shipsManager->getUnseenShip() : nullptr) {
+        deliver(GameEndedResult(ship->shipId, completesAtOnce()));
+        return;
+    }
+    if (currentZone > 0 && ratingGamesEndedCount >= RATE_AFTER_RUNS) {
+        ratingGamesEndedCount = 0;
+        isRateAvailable([this, currentZone, endGameCB](bool available) {
+            if (available) {
+                if (endGameCB) {
+                    endGameCB(makeRateResult());
+                }
+                return;
+            }
+            getGameEndedResult2(currentZone, endGameCB);
+        });
+        return;
+    }
+    getGameEndedResult2(currentZone, endGameCB);
+}
+
+void GCore::getGameEndedResult2(std::int32_t currentZone, const GameEndedCB& endGameCB) {
+    const auto deliver = [&endGameCB](const GameEndedResult& result) {
+        if (endGameCB) {
+            endGameCB(result);
+        }
+    };
+    if (currentZone > 0 && isFBLoggedIn(false, false) && sharingZoneGamesEndedCount > SHARE_AFTER_RUNS &&
+        getSharingZoneCount() < SHARES_PER_ZONE) {
+        sharingZoneGamesEndedCount = 0;
+        incrSharingZoneCount();
+        deliver(makeShareZoneResult());
+        return;
+    }
+    if (currentZone > 0 && isFBBackendAvailable() && !isFBLoggedIn(false, true) &&
+        fbLoginGamesEndedCount > FB_LOGIN_AFTER_RUNS) {
+        fbLoginGamesEndedCount = 0;
+        deliver(makeFBLoginResult(currentZone));
+        return;
+    }
+    deliver(GameEndedResult());
+}
+
+GameEndedResult GCore::makeRewardVideoResult(std::int32_t additionalOrbs) {
+    return GameEndedResult(
+        additionalOrbs, [this, additionalOrbs](GameEndedResult::RewardCompletion onCompleted) {
+            if (!getAds().hasRewardAd()) {
+                if (onCompleted) {
+                    onCompleted(false, nullptr);
+                }
+                return;
+            }
+            rewardAdFinishCB = [this, additionalOrbs, onCompleted](bool completed) {
+                rewardAdFinishCB = nullptr;
+                if (completed) {
+                    addOrbs(additionalOrbs, true);
+                    achievementsManager->checkShipUnlocked();
+                }
+                if (onCompleted) {
+                    onCompleted(completed, shipsManager ? shipsManager->getUnseenShip() : nullptr);
+                }
+            };
+            getAds().showReward();
+        });
+}
+
+GameEndedResult GCore::makeRateResult() {
+    return GameEndedResult(GameEndType::RATE_GAME, [this](GameEndedResult::Completion onCompleted) {
+        rate(getMarketInfo());
+        services::ThreadBehaviour::waitForSeconds(RATE_COMPLETION_SECONDS, [onCompleted] {
+            if (onCompleted) {
+                onCompleted(true);
+            }
+        });
+    });
+}
+
+GameEndedResult GCore::makeShareZoneResult() {
+    return GameEndedResult(GameEndType::FB_SHARE_ZONE, [this](GameEndedResult::Completion onCompleted) {
+        fbShare(getScoreShareUrl(getOrbs()), [onCompleted](bool shared) {
+            if (onCompleted) {
+                onCompleted(shared);
+            }
+        });
+    });
+}
+
+GameEndedResult GCore::makeFBLoginResult(std::int32_t currentZone) {
+    const std::int32_t reward = fbLoginOrbsGiven() ? 0 : ZoneRewardTables::getFBLoginReward(currentZone);
+    return GameEndedResult(
+        GameEndType::FB_LOGIN,
+        [this](GameEndedResult::Completion onCompleted) {
+            fbLoginCB = [this, onCompleted](bool loggedIn) {
+                fbLoginCB = nullptr;
+                if (loggedIn && !fbLoginOrbsGiven()) {
+                    addOrbs(getFBRewardOrbs(), true);
+                    setFBLoginOrbsGiven();
+                }
+                if (onCompleted) {
+                    onCompleted(loggedIn);
+                }
+            };
+            fbLogin(false, true);
+        },
+        reward);
+}
+
+// ===== Achievements, leaderboards, store page
+// ===============================================================================
+
+void GCore::reportAchievement(const std::string& id, const Text& fbId, std::int32_t progressPercent) {
+    BaseCore::reportAchievement(id, fbId, progressPercent, false, [](bool) {});
+}
+
+namespace {
+
+const char* platformName(services::NComm::Platform platform) {
+    using services::NComm;
+    switch (platform) {
+        case NComm::Platform::iOS:
+            return "iOS";
+        case NComm::Platform::Android:
+            return "Android";
+        case NComm::Platform::OSX:
+            return "OSX";
+        case NComm::Platform::WSA:
+            return "WSA";
+        case NComm::Platform::ThirdParty:
+            return "ThirdParty";
+        case NComm::Platform::Tizen:
+            return "Tizen";
+        case NComm::Platform::Other:
+            return "Other";
+    }
+    return "Unknown";
+}
+
+// The board of the build settings' table for this platform ("leaderboards.<table>.<board>").
+std::string leaderboardId(services::NComm::Platform platform, std::int32_t storeVariant, const char* board) {
+    using services::NComm;
+    const char* table = nullptr;
+    switch (platform) {
+        case NComm::Platform::iOS:
+        case NComm::Platform::OSX:
+            table = "apple";
+            break;
+        case NComm::Platform::Android:
+            table = "android";
+            break;
+        case NComm::Platform::WSA:
+            return {};
+        case NComm::Platform::ThirdParty:
+            if (storeVariant == services::Misc::PLATFORM_VARIANT_FACEBOOK) {
+                return {};
+            }
+            throw std::logic_error(std::string("Platform not implemented: ") + platformName(platform));
+        case NComm::Platform::Tizen:
+        case NComm::Platform::Other:
+            table = "placeholder";
+            break;
+    }
+    return services::Settings::build().text(std::string("leaderboards.") + table + "." + board);
+}
+
+}  // namespace
+
+std::string GCore::getMainLeaderboardId(bool) const {
+    return leaderboardId(platform, getStoreVariant(), "main");
+}
+
+std::string GCore::getArcadeLeaderboardId(bool) const {
+    return leaderboardId(platform, getStoreVariant(), "arcade");
+}
+
+std::string GCore::getMiniGameLeaderboardId(bool) const {
+    return leaderboardId(platform, getStoreVariant(), "minigame");
+}
+
+services::MarketInfo GCore::getMarketInfo() const {
+    const services::Settings& settings = services::Settings::build();
+    const auto id = [&settings](const char* name) { return settings.text(std::string("market.") + name); };
+    return BaseCore::getMarketInfo(MARKET_PROTOCOL, id("appleAppId"), id("macAppId"), id("androidPackage"),
+                                   id("facebookAppId"), id("facebookNamespace"), id("tizenId"),
+                                   id("microsoftStoreId"));
+}
+
+std::int32_t GCore::getFBRewardOrbs() {
+    return ZoneRewardTables::getFBLoginReward(getCurrentZone());
+}
+
+bool GCore::fbLoginOrbsGiven() {
+    return getMiscStorage().get(KEY_FB_LOGIN_ORBS, false);
+}
+
+void GCore::setFBLoginOrbsGiven() {
+    services::Storage2& misc = getMiscStorage();
+    misc.set(KEY_FB_LOGIN_ORBS, true);
+    misc.commit();
+}
+
+std::string GCore::getScoreShareUrl(std::int32_t score) {
+    (void)score;
+    return {};
 }
 
 // ===== Rewarded ads

@@ -8,11 +8,15 @@
 // Every setter that changes saved progress commits at once (unless told not to); nothing is written at
 // pause or exit. Main thread only. Time is the engine's WallClock throughout.
 //
-// The run bracketing and end-of-run offer, achievements, pages, leaderboards and Facebook, the resource
-// loader and analytics complete this class; their fields and hooks are marked where they sit.
+// The run controller brackets every run with a start and an end: the core takes a life (arcade, challenge),
+// banks a campaign run's orbs at pauses and zone changes and at the end, books the run's figures and
+// achievements, and hands the game-over screen a result; after a campaign run that result is one
+// end-of-run offer, picked by a fixed first-match chain.
 
+#include "core/AchievementsManager.h"
 #include "core/ArtifactsManager.h"
 #include "core/ChallengeManager.h"
+#include "core/GameEndedResult.h"
 #include "core/ProgressClock.h"
 #include "core/Ship.h"
 #include "core/ShipsDataContainer.h"
@@ -130,8 +134,8 @@ public:
     bool setArcadeScore(std::int32_t newScore, bool commit);
     bool arcadeSeen();
     bool getSoundState();
-    // "scc" through the int accessor.
-    std::int32_t getSpecialCount();
+    // "scc", 0 when absent.
+    std::int64_t getSpecialCount();
     engine::Map getUnlockedChallenges();
     bool isChallengeUnlocked(const std::string& id);
     void challengeUnlocked(const std::string& id, bool commit);
@@ -139,6 +143,77 @@ public:
     bool hasNewChallenge();
     [[nodiscard]] bool startWith2xMultiplier() const { return true; }
     [[nodiscard]] bool hasAds() const { return false; }
+
+    // --- Runs --------------------------------------------------------------------------------------------
+    using GameEndedCB = std::function<void(const GameEndedResult& result)>;
+    using ArcadeEndedCB = std::function<void(const ArcadeEndedResult& result)>;
+    using ChallengeEndedCB = std::function<void(const ChallengeEndedResult& result)>;
+    // Starting while a run is on throws std::logic_error "Game has already started! WTF?"; ending while none
+    // is throws "Game has not been started! WTF?". Nothing changes in either case.
+    // A campaign run: remembers the starting zone, holds back Facebook prompts.
+    void onGameStarted();
+    // An arcade run: takes a life (committed), holds back Facebook prompts.
+    void onGameStartedArcade();
+    // A challenge run of challengeId: takes a life (committed), holds back Facebook prompts.
+    void onGameStartedChallenge(const std::string& challengeId);
+    // Banks the campaign run's orbs collected since the last banking (committed); nothing outside a
+    // campaign run.
+    void onGamePaused(std::int32_t orbsCollected);
+    // The end of a campaign run: books the run (orbs with the multiplier applied, play time in seconds,
+    // the multiplier level reached, segments completed), then hands endGameCB the end-of-run offer, now or
+    // once the rating answer has come. arcadeUnlocked: this run unlocked the arcade mode; newChallengeId:
+    // a challenge this run unlocked.
+    void onGameEnded(std::int32_t orbsCollected, GameEndedCB endGameCB, float playTime,
+                     std::int32_t multiplier, std::int32_t segmentsPassed, bool arcadeUnlocked,
+                     const std::optional<std::string>& newChallengeId);
+    // A campaign run left for the mini-game: books the run, no offer; Facebook prompts stay held back.
+    void onGameEnded(std::int32_t orbsCollected, float playTime, std::int32_t multiplier,
+                     std::int32_t segmentsPassed);
+    // The best arcade score (committed when beaten), the arcade leaderboard, then cb.
+    void onGameEndedArcade(std::int32_t arcadeScore, ArcadeEndedCB endedArcadeCB);
+    // A completed challenge is recorded (a timed reward when livesReward is 0) and gives back the run's
+    // life plus livesReward; then cb.
+    void onGameEndedChallenge(bool challengeCompleted, std::int32_t livesReward,
+                              ChallengeEndedCB endedChallengeCB);
+    [[nodiscard]] bool isGameStarted() const { return hasGameStarted; }
+    [[nodiscard]] bool isArcadeRun() const { return hasGameStarted && isInArcadeMode; }
+    [[nodiscard]] bool isChallengeRun() const { return hasGameStarted && inChallengeMode; }
+    // The special-section count "scc": 2 means the hidden mini-game's pick-up is to be placed; above 2 the
+    // mini-game was entered.
+    [[nodiscard]] bool mustEnterSpecial() { return getSpecialCount() == 2; }
+    [[nodiscard]] bool hasEnteredSpecial() { return getSpecialCount() > 2; }
+    // The mini-game starts: count + 1 (committed), then the eye achievement.
+    void enteredSpecial();
+    // The share offers made in the saved zone ("sz_" + zone); always 0 above zone 4.
+    std::int32_t getSharingZoneCount();
+    // The Facebook share page of a score (the orb total, the saved zone, the current ship, the Facebook
+    // user); needs a logged-in Facebook user.
+    std::string getScoreShareUrl(std::int32_t score);
+    // The end-of-run counters (memory only, 0 with every process).
+    [[nodiscard]] std::int32_t getGamesWithoutRewardAds() const { return gamesWithoutRewardAds; }
+
+    // --- Achievements ------------------------------------------------------------------------------------
+    AchievementsManager& getAchievementsManager() { return *achievementsManager; }
+    // Reports to the game service (and Facebook with an fbId), ignoring the outcome.
+    void reportAchievement(const std::string& id, const Text& fbId, std::int32_t progress);
+    // The level: 15 segments in a row without a scratch.
+    void report15SegmentsNoScratch() { achievementsManager->report15SegmentsNoScratch(); }
+
+    // --- Leaderboards ------------------------------------------------------------------------------------
+    // The board identifiers of this platform (view makes no difference). "Platform not implemented: " +
+    // platform on ThirdParty outside the Facebook store.
+    std::string getMainLeaderboardId(bool view = false) const;
+    std::string getArcadeLeaderboardId(bool view = false) const;
+    std::string getMiniGameLeaderboardId(bool view = false) const;
+
+    // --- Store page and Facebook ---------------------------------------------------------------------------
+    // The app's store page (protocol "quorvel" and the build's store ids).
+    [[nodiscard]] services::MarketInfo getMarketInfo() const;
+    // The Facebook login reward of the saved zone.
+    std::int32_t getFBRewardOrbs();
+    // "fbo" of the misc storage: the login reward was given on this device.
+    bool fbLoginOrbsGiven();
+    void setFBLoginOrbsGiven();
 
     // --- Lives ---------------------------------------------------------------------------------------------
     std::int32_t getLives(bool& refilled);
@@ -164,6 +239,7 @@ public:
     std::vector<Ship*> getNextShips() { return getShipsManager().getNextShips(); }
     Ship* getUnseenShip() { return getShipsManager().getUnseenShip(); }
     Ship* getFirstUnlockableShip() { return getShipsManager().getFirstUnlockableShip(); }
+    [[nodiscard]] bool hasShipCatalogue() const { return shipsManager != nullptr; }
     // The first call builds the catalogue; later calls change nothing.
     void setShipsAndArtifactsMetaData(const engine::Map& shipsData, const std::string& defaultShipId,
                                       const engine::Map& artifactsData);
@@ -183,6 +259,23 @@ public:
 protected:
     // The storage's data-changed event: the sound callback, then the data-updated callback when no run is on.
     void onProgressDataChanged(bool userChanged);
+    // The bookkeeping both campaign ends share; runs nothing and throws when no run is on.
+    void gameEndedInternal(std::int32_t orbsCollected, float playTime, std::int32_t multiplier,
+                           std::int32_t segmentsPassed);
+    // The end-of-run offer: rules 1 to 6, then getGameEndedResult2 for 7 to 9.
+    void getGameEndedResult(std::int32_t orbsCollected, bool arcadeUnlocked,
+                            const std::optional<std::string>& newChallengeId, const GameEndedCB& endGameCB);
+    void getGameEndedResult2(std::int32_t currentZone, const GameEndedCB& endGameCB);
+    GameEndedResult makeRewardVideoResult(std::int32_t additionalOrbs);
+    GameEndedResult makeRateResult();
+    GameEndedResult makeShareZoneResult();
+    GameEndedResult makeFBLoginResult(std::int32_t currentZone);
+    void incrSpecial();
+    void incrSharingZoneCount();
+    // Holds back (true) or releases Facebook prompts and request data.
+    void suppressFBPrompts(bool suppress);
+    // A run start: throws while one is on; the pending ship or lives ad is forgotten.
+    void beginRun();
     void scheduleLivesNotification(std::int32_t scheduleInSeconds);
     // The core's reward-ad starter for ships and lives: completion(false) at once without rewarded ads.
     void showShipRewardAd(Ship::Completion completion);
@@ -212,6 +305,15 @@ protected:
     bool inChallengeMode = false;
     std::string startChallengeId;
     std::string livesRefilledLabel = "Lives refilled!";
+    std::int32_t gamesWithoutRewardAds = 0;
+    std::int32_t ratingGamesEndedCount = 0;
+    std::int32_t sharingZoneGamesEndedCount = 0;
+    std::int32_t fbLoginGamesEndedCount = 0;
+    // The end-of-run Facebook login's completion, fed by the login handling.
+    BoolCB fbLoginCB;
+    // A friend-request prize won during a run, shown at the next campaign run end.
+    std::int32_t suppressedPrize = 0;
+    std::function<void(std::int32_t prize)> onFBPriceCB;
 
 private:
     bool hasLivesStartTime();
@@ -231,6 +333,7 @@ private:
     void reconcileOrbTotal(services::CloudLogStorage2& ctl);
 
     services::CloudLogStorage2* progress = nullptr;
+    std::unique_ptr<AchievementsManager> achievementsManager;
     std::unique_ptr<ShipsDataContainer> shipsDataContainer;
     std::unique_ptr<ShipsManager> shipsManager;
     std::unique_ptr<ArtifactsManager> artifactsManager;

@@ -30,6 +30,7 @@
 #include "engine/Json.h"
 #include "engine/Terms.h"
 #include "engine/Value.h"
+#include "run/GameTypes.h"
 
 #include <zip.h>
 
@@ -316,6 +317,8 @@ int main(int argc, char** argv) {
     }
     // Zip times are local times; a fixed zone keeps the bytes the same on every machine.
     setenv("TZ", "UTC", 1);
+    // The content names the game's types as well as the engine's.
+    game::registerGameTypes(engine::TypeRegistry::global());
     tzset();
     try {
         run(argv[1], argv[2], argv[3]);

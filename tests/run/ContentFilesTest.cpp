@@ -1,5 +1,6 @@
-// Every content file of the source tree, built through the game's registry the way the game builds it:
-// templates instantiated, records and scenes loaded, term tables read, English complete.
+// Every content file of the source tree, built through the game's registry (the engine's types and the
+// game's) the way the game builds it: templates instantiated, records and scenes loaded, term tables read,
+// English complete.
 
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
@@ -9,6 +10,7 @@
 #include "engine/Json.h"
 #include "engine/SceneManager.h"
 #include "engine/Terms.h"
+#include "run/GameTestTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ std::vector<fs::path> archiveFolders() {
 }
 
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
+    testing_support::useGameTypes();
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
     engine::ContentLibrary library(engine::TypeRegistry::global());

@@ -1,0 +1,749 @@
+#include "run/GameController.h"
+
+#include "core/GCore.h"
+#include "core/QuorvelAnalytics.h"
+#include "core/SceneTransitioner.h"
+#include "engine/ContentLibrary.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/TypeRegistry.h"
+#include "engine/WeakHandle.h"
+#include "level/LevelController.h"
+#include "level/LevelTester.h"
+#include "level/SegmentBase.h"
+#include "level/SegmentSpawner.h"
+#include "run/AudioManager.h"
+#include "run/CameraController.h"
+#include "run/CollectablesController.h"
+#include "run/DashPositionBase.h"
+#include "run/EventsController.h"
+#include "run/GoalTimelineController.h"
+#include "run/Player.h"
+#include "run/PlayerInput.h"
+#include "run/PlayerStateController.h"
+#include "run/StringUtils.h"
+#include "run/TimeScaleController.h"
+#include "services/bridge/GameLibTypes.h"
+#include "ui/ToastController.h"
+#include "ui/UIGameOverScreen.h"
+#include "ui/UIGameplayScreen.h"
+#include "ui/UIGenericPopup.h"
+#include "ui/UIMessageController.h"
+#include "ui/UIScreenManager.h"
+#include "ui/UISettingsScreen.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace game {
+
+namespace {
+
+UIScreenManager* screens() {
+    return UIScreenManager::Instance();
+}
+
+[[noreturn]] void unknownMode(GameMode mode) {
+    throw std::invalid_argument("Unknown GameMode " + std::to_string(static_cast<int>(mode)));
+}
+
+}  // namespace
+
+/* PROPERTIES */
+
+void GameController::setGameMode(GameMode mode) {
+    if (mode == gameMode_) {
+        return;
+    }
+    gameMode_ = mode;
+    EventsController::TriggerOnGameModeChanged(mode);
+}
+
+void GameController::setPlayerState(PlayerState state) {
+    if (state == playerState_) {
+        return;
+    }
+    playerState_ = state;
+    EventsController::TriggerOnPlayerStateUpdated(state);
+}
+
+void GameController::setIsGamePaused(bool paused) {
+    if (paused == isGamePaused_) {
+        return;
+    }
+    isGamePaused_ = paused;
+    EventsController::TriggerOnPauseStateChanged(paused);
+}
+
+/* CATALOGUES */
+
+const core::SpacecraftData& GameController::GetSpacecraftData(const std::string& shipId) const {
+    for (const core::SpacecraftData& ship : spacecraftsData) {
+        if (ship.Id() == shipId) {
+            return ship;
+        }
+    }
+    throw std::invalid_argument("Unknown ship id: " + shipId);
+}
+
+const core::ArtifactData* GameController::GetArtifactDataWithId(const std::string& id) const {
+    for (const core::ArtifactData& artefact : artefactData) {
+        if (artefact.Id() == id) {
+            return &artefact;
+        }
+    }
+    return nullptr;
+}
+
+const core::ArtifactData& GameController::GetArtifactAtIndex(int index) const {
+    return artefactData.at(static_cast<std::size_t>(index));
+}
+
+/* SCENE START AND FIRST FRAME */
+
+void GameController::awake() {
+    core::GCore& gcore = core::GCore::get();
+    if (!gcore.isCoreInitialized()) {
+        // Opened directly: the start-up scene first.
+        if (engine::SceneManager* manager = engine::SceneManager::current()) {
+            manager->loadSceneAsync("InitialScene");
+        } else {
+            engine::Log::warning(
+                "the gameplay scene was opened before the game core started; no scene manager");
+        }
+        return;
+    }
+    instance_ = this;
+    sceneStarted_ = true;
+
+    engine::Map ships;
+    for (const core::SpacecraftData& ship : spacecraftsData) {
+        engine::Map meta;
+        ship.ExportTo(meta);
+        ships.set(ship.Id(), std::move(meta));
+    }
+    engine::Map artefacts;
+    for (const core::ArtifactData& artefact : artefactData) {
+        artefacts.set(artefact.Id(), artefact.BuildArtefactDictionary());
+    }
+    gcore.setShipsAndArtifactsMetaData(ships, DEFAULT_SHIP_ID, artefacts);
+
+    currentShipId_ = gcore.getCurrentShip();
+    makeShip(glm::vec3(0.0f, INITIAL_PLAYER_POSITION, 0.0f));
+
+    if (!gcore.hasWatchedIntro()) {
+        if (engine::SceneManager* manager = engine::SceneManager::current()) {
+            manager->loadSceneAsync("Intro", engine::LoadSceneMode::Additive);
+        }
+    } else if (core::SceneTransitioner::Instance() != nullptr) {
+        notifyTransitionerOnReady_ = true;
+    }
+}
+
+Player& GameController::makeShip(glm::vec3 position) {
+    const core::SpacecraftData* data = nullptr;
+    try {
+        data = &GetSpacecraftData(currentShipId_);
+    } catch (const std::invalid_argument&) {
+        // A save from another build can name a ship this one does not have: fly the default ship.
+        engine::Log::warning("ship {} is not in this build's catalogue; flying {}", currentShipId_,
+                             DEFAULT_SHIP_ID);
+        currentShipId_ = DEFAULT_SHIP_ID;
+        data = &GetSpacecraftData(currentShipId_);
+    }
+    Player& ship = createShip(*data, position);
+    ship.UpdateToTier(data->tierData);
+    return ship;
+}
+
+Player& GameController::createShip(const core::SpacecraftData& ship, glm::vec3 position) {
+    engine::ContentLibrary& library = engine::ContentLibrary::global();
+    engine::GameObject* made = nullptr;
+    if (!ship.playerTemplate.empty() && library.hasResource(ship.playerTemplate)) {
+        made = &library.loadTemplate(ship.playerTemplate)->instantiate(position, glm::quat(1, 0, 0, 0));
+    } else {
+        made = &engine::GameObject::create("Ship " + ship.Id());
+        made->transform().setPosition(position);
+    }
+    if (Player* player = made->getComponent<Player>()) {
+        return *player;
+    }
+    return made->addComponent<Player>();
+}
+
+void GameController::start() {
+    if (!sceneStarted_) {
+        return;
+    }
+    InitializeGCoreCallbacks();
+    UpdateGameState(GameState::Initialization);
+    placeShipAtIdlePosition(true);
+    PlayerStateController::SwitchToAutoScrollingPlayerState();
+    UpdateGameState(GameState::AutoScrolling);
+}
+
+void GameController::placeShipAtIdlePosition(bool previousFirst) {
+    Player* player = Player::Instance();
+    SegmentSpawner* spawner = SegmentSpawner::Instance();
+    if (player == nullptr) {
+        return;
+    }
+    auto idle = std::make_shared<IdleDashPosition>(player->transform().position(), false, false, nullptr);
+    if (previousFirst) {
+        player->PreviousDashPosition = idle;
+    }
+    if (spawner != nullptr) {
+        spawner->EnqueuePlayerDashPosition(idle);
+        spawner->setLastDashPosition(idle);
+        spawner->CacheNextDashPosition();
+    }
+    if (!previousFirst) {
+        player->PreviousDashPosition = idle;
+    }
+}
+
+void GameController::onEnable() {
+    EventsController::OnCollisionSparks.add(this, &GameController::onCollisionSparks);
+    EventsController::OnScreenManagerInitialConfig.add(this, &GameController::onScreenManagerInitialConfig);
+}
+
+void GameController::onDisable() {
+    EventsController::OnCollisionSparks.remove(this, &GameController::onCollisionSparks);
+    EventsController::OnScreenManagerInitialConfig.remove(this,
+                                                          &GameController::onScreenManagerInitialConfig);
+    EventsController::OnPlayerChainDashStarted.remove(this, &GameController::onMegaJumpChainDashStarted);
+}
+
+void GameController::onDestroy() {
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+void GameController::onScreenManagerInitialConfig() {
+    if (notifyTransitionerOnReady_) {
+        if (core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance()) {
+            transitioner->ConfirmSceneReady();
+        }
+    }
+}
+
+void GameController::PrepareGameAfterIntro() {
+    core::GCore& gcore = core::GCore::get();
+    if (!gcore.hasWatchedIntro()) {
+        gcore.setHasWatchedIntro();
+    }
+}
+
+/* THE RUN */
+
+void GameController::UpdateGameState(GameState gameState) {
+    const GameState previous = gameState_;
+    gameState_ = gameState;
+    EventsController::TriggerOnGameStateUpdated(previous, gameState);
+    switch (gameState) {
+        case GameState::GameOver:
+            stopRoutine(timerRoutine_);
+            break;
+        case GameState::Gameplay:
+            stopRoutine(timerRoutine_);
+            timerRoutine_ = startRoutine(UpdateTimerRoutine());
+            break;
+        case GameState::Initialization:
+            timerSeconds_ = 0.0f;
+            break;
+        case GameState::AutoScrolling:
+            break;
+    }
+}
+
+engine::Routine GameController::UpdateTimerRoutine() {
+    while (true) {
+        co_await engine::WaitFrame{};
+        const float scale = engine::Time::timeScale();
+        if (scale > 0.0f) {
+            timerSeconds_ += engine::Time::deltaTime() / scale;  // the frame's real length
+        }
+    }
+}
+
+void GameController::StartGame() {
+    startRoutine(StartGameRoutine());
+}
+
+engine::Routine GameController::StartGameRoutine() {
+    LevelController* level = LevelController::Instance();
+    if (level != nullptr) {
+        level->InitializeSegments();
+    }
+    placeShipAtIdlePosition(false);
+    PlayerStateController::SwitchToDashingPlayerState();
+
+    engine::WaitUntil dashEnded{[] {
+        const Player* player = Player::Instance();
+        return player == nullptr || !player->IsDashing();
+    }};
+    co_await dashEnded;
+
+    if (AudioManager* audio = AudioManager::Instance()) {
+        if (gameState_ == GameState::AutoScrolling) {
+            audio->OnInitialGameStart(true);
+        } else {
+            audio->OnEnterGameplay();
+        }
+    }
+    core::GCore& gcore = core::GCore::get();
+    switch (gameMode_) {
+        case GameMode::Campaign:
+            gcore.onGameStarted();
+            break;
+        case GameMode::Arcade:
+            gcore.onGameStartedArcade();
+            break;
+        case GameMode::Challenge: {
+            const core::ChallengeData* challenge = level != nullptr ? level->CurrentChallengeData() : nullptr;
+            if (challenge == nullptr) {
+                throw std::logic_error("a challenge run needs a challenge: every challenge is finished");
+            }
+            gcore.onGameStartedChallenge(challenge->Id());
+            break;
+        }
+        default:
+            unknownMode(gameMode_);
+    }
+    UpdateGameState(GameState::Gameplay);
+}
+
+void GameController::TriggerGameOver() {
+    UpdateGameState(GameState::GameOver);
+    startRoutine(GameOverRoutine());
+}
+
+engine::Routine GameController::GameOverRoutine() {
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->OnGameOver();
+    }
+    LevelController* level = LevelController::Instance();
+    const CollectablesController* router = CollectablesController::Instance();
+    std::optional<std::string> newChallengeId;
+    if (level != nullptr && level->IsChallengeUnlocked(level->CurrentChallengeIndex())) {
+        newChallengeId = level->CurrentChallengeData()->Id();
+    }
+    int challengeReward = 0;
+    bool challengeCompleted = false;
+
+    switch (gameMode_) {
+        case GameMode::Campaign: {
+            const int zone = level != nullptr ? level->CurrentDifficultyIndex() : 0;
+            const SegmentSpawner* spawner = SegmentSpawner::Instance();
+            const SegmentBase* segment =
+                spawner != nullptr && !spawner->Segments().empty() ? spawner->Segments().front() : nullptr;
+            if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
+                core::QuorvelAnalytics::OnSprintDeath(std::to_string(zone));
+            }
+            const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
+                                              ? segmentGroupTypeName(segment->SegmentGroup->segmentGroupType)
+                                              : "unknown";
+            core::QuorvelAnalytics::OnGameOver(
+                std::to_string(zone), currentShipId_, timerSeconds_,
+                router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
+                router != nullptr ? router->campaign().MultiplierLevel() : 0,
+                segment != nullptr ? segment->gameObject().name() : std::string("none"), groupName,
+                router != nullptr ? router->ShieldCountForSession() : 0,
+                router != nullptr ? router->MegaJumpsCountForSession() : 0,
+                level != nullptr ? level->InterruptCountForSesson() : 0);
+            co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
+            break;
+        }
+        case GameMode::Arcade: {
+            if (router != nullptr) {
+                const ArcadeModeBehaviour& arcade = router->arcade();
+                core::QuorvelAnalytics::OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
+                                                         arcade.HasCollectedLifeInCurrentSession(),
+                                                         arcade.CurrentScoreCollectableValue(),
+                                                         arcade.PowerUpsCount, arcade.CollectedPowerUpsCount);
+            }
+            co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
+            break;
+        }
+        case GameMode::Challenge: {
+            const core::ChallengeData* challenge = level != nullptr ? level->CurrentChallengeData() : nullptr;
+            challengeReward = challenge != nullptr ? challenge->RewardCount() : 0;
+            challengeCompleted = playerState_ == PlayerState::Decomposed;
+            const int index = level != nullptr ? level->CurrentChallengeIndex() : 0;
+            std::string title;
+            std::string description;
+            if (challengeCompleted) {
+                core::QuorvelAnalytics::OnChallangeSuccess(std::to_string(index));
+                if (level != nullptr) {
+                    level->setCurrentChallengeIndex(index + 1);
+                }
+                if (challenge != nullptr) {
+                    title = StringUtils::Localize(challenge->challengeSuccessTitle);
+                    description = StringUtils::FormatChallengeCompletedDescription(*challenge);
+                }
+            } else {
+                core::QuorvelAnalytics::OnChallangeDeath(std::to_string(index));
+                if (challenge != nullptr) {
+                    title = StringUtils::Localize(challenge->challengeFailTitle);
+                }
+            }
+            const bool fast = !challengeCompleted;
+            UIMessageController* messages = UIMessageController::Instance();
+            const float seconds = messages != nullptr
+                                      ? messages->ShowChallengeGameplayMessage(title, description, fast)
+                                      : (fast ? 3.5f : 5.0f);
+            // The message plays on real time, so the hand-over waits for it on real time too.
+            co_await engine::WaitRealSeconds{seconds};
+            break;
+        }
+        default:
+            unknownMode(gameMode_);
+    }
+
+    core::GCore& gcore = core::GCore::get();
+    const engine::WeakComponent<GameController> self(this);
+    auto openGameOver = [self](const std::any& data) {
+        if (self.gone()) {
+            return;
+        }
+        if (UIScreenManager* manager = screens()) {
+            manager->OpenScreen(manager->Screens.GameOverScreen, data, true);
+        }
+    };
+    switch (gameMode_) {
+        case GameMode::Campaign: {
+            const int orbs =
+                router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0;
+            const int multiplier = router != nullptr ? router->campaign().MultiplierLevel() : 0;
+            gcore.onGameEnded(
+                orbs,
+                [self, openGameOver](const core::GameEndedResult& result) {
+                    GameController* controller = self.get();
+                    if (controller == nullptr) {
+                        return;
+                    }
+                    const LevelController* lc = LevelController::Instance();
+                    if ((lc != nullptr && !lc->HasCompletedTutorial()) ||
+                        LevelTester::Instance() != nullptr) {
+                        core::QuorvelAnalytics::TutorialDeath();
+                        controller->RestartGame();
+                        return;
+                    }
+                    openGameOver(std::any(result));
+                },
+                timerSeconds_, multiplier, level != nullptr ? level->CompletedSegmentsForSession() : 0,
+                level != nullptr && level->IsArcadeUnlocked(), newChallengeId);
+            break;
+        }
+        case GameMode::Arcade:
+            gcore.onGameEndedArcade(
+                router != nullptr ? router->arcade().ArcadeScore() : 0,
+                [openGameOver](const core::ArcadeEndedResult& result) { openGameOver(std::any(result)); });
+            break;
+        case GameMode::Challenge:
+            gcore.onGameEndedChallenge(
+                challengeCompleted, challengeReward,
+                [openGameOver](const core::ChallengeEndedResult&) { openGameOver({}); });
+            break;
+        default:
+            unknownMode(gameMode_);
+    }
+}
+
+void GameController::RestartGame() {
+    if (CollectablesController* router = CollectablesController::Instance()) {
+        router->campaign().setCurrentMultiplierLevel(0);
+    }
+    if (Player* player = Player::Instance()) {
+        player->Revive();
+    }
+}
+
+/* GAME-CORE CALLBACKS */
+
+void GameController::InitializeGCoreCallbacks() {
+    core::GCore& gcore = core::GCore::get();
+    const engine::WeakComponent<GameController> self(this);
+
+    gcore.setLivesRefilledLabel(StringUtils::Localize("lives_refilled_notification"));
+    gcore.setSoundCallback([](bool isEnabled) {
+        if (AudioManager* audio = AudioManager::Instance()) {
+            audio->SetSoundState(isEnabled, false);
+        }
+        if (UIScreenManager* manager = screens();
+            manager != nullptr && manager->Screens.SettingsScreen != nullptr) {
+            manager->Screens.SettingsScreen->OnSoundToggled();
+        }
+    });
+    gcore.setFBShipUnlockedCB([self](const core::Ship&) {
+        if (self.gone()) {
+            return;
+        }
+        if (core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance()) {
+            transitioner->HideGameLogo();
+        }
+        core::QuorvelAnalytics::OnShipUnlocked("facebook");
+        const PopupTexts texts = self->popupTexts ? *self->popupTexts : PopupTexts{};
+        if (UIScreenManager* manager = screens()) {
+            GenericPopupData data;
+            data.Title = StringUtils::Localize(texts.facebookShipUnlockedTitleText);
+            data.Description = StringUtils::Localize(texts.facebookShipUnlockedDescriptionText);
+            manager->OpenScreen(manager->Screens.GenericPopup, data, true);
+        }
+    });
+    gcore.setShowScoresAchievementsCallback(
+        [](const std::string& leaderboardId) {
+            UIScreenManager* manager = screens();
+            if (manager == nullptr) {
+                return;
+            }
+            std::string origin = "settings";
+            UIGameOverScreen* gameOver = manager->Screens.GameOverScreen;
+            if (gameOver != nullptr && manager->IsScreenOnTop(gameOver)) {
+                gameOver->PrepareGameplayUI(false);
+                origin = "gameover";
+            }
+            manager->ToggleScreen(manager->GetScreenOnTop(), manager->Screens.LeaderboardScreen,
+                                  std::vector<std::string>{origin, leaderboardId}, true);
+        },
+        [] {
+            if (UIScreenManager* manager = screens()) {
+                manager->ToggleScreen(manager->GetScreenOnTop(), manager->Screens.AchievementsScreen, {},
+                                      true);
+            }
+        });
+    gcore.setReportAchievementCB([](const services::Achievement& achievement) {
+        if (ToastController* toasts = ToastController::Instance()) {
+            toasts->OpenAchievementsToast(achievement.id);
+        }
+    });
+    gcore.setGenericAlertCB(
+        [](const std::string&, const std::string& message, const std::optional<std::string>&) {
+            if (ToastController* toasts = ToastController::Instance()) {
+                toasts->OpenGenericToast(StringUtils::Localize(message));
+            }
+        });
+    gcore.setActivityCallback([](bool activity) {
+        static int frameRateBefore = engine::Time::targetFrameRate();
+        TimeScaleController* timeScale = TimeScaleController::Instance();
+        if (activity) {
+            frameRateBefore = engine::Time::targetFrameRate();
+            engine::Time::setTargetFrameRate(10);
+        } else {
+            engine::Time::setTargetFrameRate(frameRateBefore);
+        }
+        if (timeScale != nullptr) {
+            timeScale->GCoreTimeScale = activity ? 0.1f : 1.0f;
+        }
+    });
+    gcore.setGamesServicesLoginStatusCB([](bool logged) {
+        UIScreenManager* manager = screens();
+        if (manager != nullptr && manager->Screens.SettingsScreen != nullptr &&
+            manager->IsScreenOpen(manager->Screens.SettingsScreen)) {
+            manager->Screens.SettingsScreen->OnGameServicesLoggedEvent(logged);
+        }
+    });
+    gcore.setUpdateDataCB([self] {
+        if (GameController* controller = self.get()) {
+            controller->onCloudDataUpdated();
+        }
+    });
+}
+
+void GameController::onCloudDataUpdated() {
+    if (gameState_ != GameState::GameOver) {
+        return;  // read afresh between runs only
+    }
+    core::GCore& gcore = core::GCore::get();
+    if (GoalTimelineController* goals = GoalTimelineController::Instance()) {
+        goals->ResetTimeline();
+    }
+    if (CollectablesController* router = CollectablesController::Instance()) {
+        router->campaign().setTotalOrbsCount(gcore.getOrbs());
+        if (UIScreenManager* manager = screens();
+            manager != nullptr && manager->Screens.GameplayScreen != nullptr) {
+            manager->Screens.GameplayScreen->UpdateOrbsCountLabel(router->campaign().TotalOrbsCount(), false);
+        }
+        router->arcade().setCurrentLives(gcore.getLives());
+    }
+    LevelController* level = LevelController::Instance();
+    if (level != nullptr) {
+        level->setCurrentChallengeIndex(gcore.getChallengeManager().getFinishedChallengesCount(true));
+    }
+    const std::string ship = gcore.getCurrentShip();
+    if (ship != currentShipId_) {
+        SwitchShip(ship);
+    }
+    if (level != nullptr) {
+        level->InitializeDifficulty(false);
+    }
+    if (UIScreenManager* manager = screens()) {
+        UIGameOverScreen* gameOver = manager->Screens.GameOverScreen;
+        if (gameOver != nullptr && manager->IsScreenOnTop(gameOver)) {
+            if (UIGoalProgressPanel* panel = gameOver->GoalProgressPanel()) {
+                panel->UpdateContent(false, false);
+            }
+        }
+    }
+}
+
+/* SIDE ROADS */
+
+void GameController::TriggerMegaJump() {
+    startRoutine(MegaJumpRoutine());
+}
+
+engine::Routine GameController::MegaJumpRoutine() {
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->OnPlayerMegaJump();
+    }
+    isMegaJumpRunning_ = true;
+    if (Player* player = Player::Instance()) {
+        player->AreCollisionsDisabled = true;
+        player->IsDashVelocityIncreaseDisabled = true;
+        player->IsGravityDisabled = true;
+        player->DashVelocityMultiplier = 1.0f;
+    }
+    PlayerInput::IsDashInputEnabled = false;
+    PlayerInput::IsDashInputForcedEnabled = true;
+    CameraController* camera = CameraController::Instance();
+    if (camera != nullptr && Player::Instance() != nullptr) {
+        camera->ChangeCameraFollowType(
+            CameraFollowType::AutoScrolling, false,
+            camera->transform().position().y - Player::Instance()->transform().position().y);
+    }
+    EventsController::OnPlayerChainDashStarted.add(this, &GameController::onMegaJumpChainDashStarted);
+    EventsController::TriggerOnPlayerMegaJumpStarted();
+
+    engine::WaitUntil reachedEnd{[] { return !PlayerInput::IsDashInputForcedEnabled; }};
+    co_await reachedEnd;
+    if (CameraController* follow = CameraController::Instance()) {
+        follow->ChangeCameraFollowType(CameraFollowType::Gameplay, false, 0.0f);
+    }
+    engine::WaitUntil dashEnded{[] {
+        const Player* player = Player::Instance();
+        return player == nullptr || !player->IsDashing();
+    }};
+    co_await dashEnded;
+
+    PlayerInput::IsDashInputEnabled = true;
+    if (Player* player = Player::Instance()) {
+        player->DashVelocityMultiplier = 1.0f;
+        player->IsGravityDisabled = false;
+        player->IsDashVelocityIncreaseDisabled = false;
+        player->AreCollisionsDisabled = false;
+    }
+    isMegaJumpRunning_ = false;
+}
+
+void GameController::onMegaJumpChainDashStarted(DashPositionBase* target) {
+    if (target == nullptr) {
+        return;
+    }
+    const SegmentBase* segment = target->RelatedSegment;
+    switch (gameMode_) {
+        case GameMode::Campaign:
+            if (segment == nullptr || !segment->hasGroupType(SegmentGroupType::Special)) {
+                return;
+            }
+            break;
+        case GameMode::Arcade:
+            if (segment == nullptr || !(segment->hasGroupType(SegmentGroupType::ArcadeRisk) ||
+                                        segment->hasGroupType(SegmentGroupType::ArcadeComplexRisk))) {
+                return;
+            }
+            break;
+        default:
+            throw std::invalid_argument(fmt::format("{0}: {1} does not support mega jump",
+                                                    gameModeName(gameMode_), gameModeName(gameMode_)));
+    }
+    if (!target->IsLastDashPositionForSegment) {
+        return;
+    }
+    EventsController::OnPlayerChainDashStarted.remove(this, &GameController::onMegaJumpChainDashStarted);
+    PlayerInput::IsDashInputForcedEnabled = false;
+}
+
+void GameController::OnMi() {
+    gameState_ = GameState::GameOver;  // no event; the timer keeps what it has
+    const CollectablesController* router = CollectablesController::Instance();
+    const LevelController* level = LevelController::Instance();
+    core::GCore::get().onGameEnded(
+        router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0, timerSeconds_,
+        router != nullptr ? router->campaign().MultiplierLevel() : 0,
+        level != nullptr ? level->CompletedSegmentsForSession() : 0);
+    core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance();
+    if (transitioner == nullptr) {
+        engine::Log::warning("no scene transitioner: the mini-game cannot be opened");
+        return;
+    }
+    transitioner->MiniGameMetaInformation =
+        core::SceneTransitioner::MiniGameMetaInfo{static_cast<std::int32_t>(gameMode_), false};
+    transitioner->LoadScene("Mini", false, MINI_GAME_FADE_SECONDS, &GameController::PrepareForMi);
+}
+
+void GameController::OpenEyeContact() {
+    core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance();
+    if (transitioner == nullptr) {
+        engine::Log::warning("no scene transitioner: the mini-game cannot be opened");
+        return;
+    }
+    transitioner->MiniGameMetaInformation =
+        core::SceneTransitioner::MiniGameMetaInfo{static_cast<std::int32_t>(gameMode_), true};
+    if (UIScreenManager* manager = screens();
+        manager != nullptr && manager->Screens.ArtifactScreen != nullptr) {
+        manager->Screens.ArtifactScreen->UpdateInteractableState(false, false);
+    }
+    transitioner->LoadScene("Mini", false, MINI_GAME_FADE_SECONDS, &GameController::PrepareForMi);
+}
+
+engine::Routine GameController::PrepareForMi() {
+    float seconds = 0.0f;
+    if (AudioManager* audio = AudioManager::Instance()) {
+        seconds = audio->SetSoundState(false, false);
+    }
+    co_await engine::WaitSeconds{seconds};
+    co_await engine::WaitFrame{};
+}
+
+void GameController::SwitchShip(const std::string& shipId) {
+    if (shipId == currentShipId_) {
+        return;
+    }
+    currentShipId_ = shipId;
+    core::GCore::get().setCurrentShip(shipId);
+    glm::vec3 position(0.0f);
+    if (Player* player = Player::Instance()) {
+        position = player->transform().position();
+        player->OnBecameObsolete();
+        Player::forgetInstance(player);
+        engine::GameObject::destroy(player->gameObject());
+    }
+    startRoutine(SwitchShipRoutine(position));
+}
+
+engine::Routine GameController::SwitchShipRoutine(glm::vec3 position) {
+    co_await engine::WaitFrame{};
+    makeShip(position).OnBecameActive();
+}
+
+void GameController::onCollisionSparks(ScreenSide side) {
+    startRoutine(SparksVibrationRoutine(side));
+}
+
+engine::Routine GameController::SparksVibrationRoutine(ScreenSide side) {
+    co_await engine::WaitSeconds{SPARKS_VIBRATION_INTERVAL};
+    if (gameState_ != GameState::GameOver) {
+        vibrate(side);
+    }
+}
+
+void GameController::registerType(engine::TypeRegistry& types) {
+    types.component<GameController>("GameController").field("popupTexts", &GameController::popupTexts);
+}
+
+}  // namespace game
