@@ -4,7 +4,15 @@
 #include "engine/AudioSource.h"
 #include "engine/Body.h"
 #include "engine/Camera.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/CanvasScaler.h"
+#include "engine/EventSystem.h"
+#include "engine/CanvasImage.h"
+#include "engine/LayoutGroup.h"
+#include "engine/RectTransform.h"
+#include "engine/Selectable.h"
 #include "engine/Collider.h"
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
@@ -41,6 +49,16 @@ void registerEngineTypes(TypeRegistry& types) {
     ParticleSystem::registerType(types);
     Label::registerType(types);
     CanvasScaler::registerType(types);
+    RectTransform::registerType(types);
+    Canvas::registerType(types);
+    CanvasGroup::registerType(types);
+    RectMask::registerType(types);
+    GraphicRaycaster::registerType(types);
+    CanvasImage::registerType(types);
+    LayoutGroup::registerType(types);
+    Selectable::registerType(types);
+    Button::registerType(types);
+    EventSystem::registerType(types);
     AnimatorController::registerType(types);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/Graphics.h"
 
+#include "engine/Canvas.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TextCache.h"
@@ -60,6 +62,8 @@ void Graphics::drawFrame() {
         const SDL_Color c = toSdl(kNoCameraColour);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderClear(renderer_);
+        Canvas::drawAll(*context_);
+        stats_.drawCalls = context_->drawCalls();
         return;
     }
     for (Camera* camera : cameras) {
@@ -73,6 +77,9 @@ void Graphics::drawFrame() {
         const std::uint32_t mask = camera->cullingMask();
         visible_.clear();
         for (Renderer* renderer : Renderer::all()) {
+            if (renderer->drawnByCanvas()) {
+                continue;
+            }
             const int layer = renderer->gameObject().layer();
             if (layer < 0 || layer > 31 || (mask & (1u << static_cast<unsigned>(layer))) == 0) {
                 continue;
@@ -104,6 +111,8 @@ void Graphics::drawFrame() {
         context_->flush();
         stats_.renderersDrawn += static_cast<int>(visible_.size());
     }
+    // Screen-space canvases over every camera's picture.
+    Canvas::drawAll(*context_);
     stats_.drawCalls = context_->drawCalls();
     stats_.vertices = context_->verticesDrawn();
 }

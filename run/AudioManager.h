@@ -22,6 +22,9 @@ public:
     // The custom sound events named by the director's fields eventOnPlayerShieldOn, eventOnPlayerMultiplier.
     virtual void FireShieldOnEvent() {}
     virtual void FireMultiplierEvent() {}
+    // The buttons' click and refusal sounds.
+    virtual void PlayUIClick() {}
+    virtual void PlayUIClickFalse() {}
 
     void awake() override { instance_ = this; }
     void onDestroy() override {

@@ -1,3 +1,7 @@
+#include "ui/NavigationController.h"
+#include "ui/TweenButton.h"
+#include "ui/UIScreenBase.h"
+#include "ui/UIScreenManager.h"
 #include "run/GameTypes.h"
 
 #include "core/ChallengeData.h"
@@ -45,6 +49,14 @@ void registerGameTypes(engine::TypeRegistry& types) {
     GoalTimelineController::registerType(types);
     TimeScaleController::registerType(types);
     GameController::registerType(types);
+    UIOrientationPair::registerType(types);
+    ScreenTweenAnimationInfo::registerType(types);
+    UIScreenBase::registerType(types);
+    UIScreenTweened::registerType(types);
+    UIScreenManagerBase::registerType(types);
+    UIScreenManager::registerType(types);
+    NavigationController::registerType(types);
+    TweenButton::registerType(types);
 }
 
 }  // namespace game

@@ -117,7 +117,10 @@ protected:
 // A screen that keeps the data it was last entered with.
 class RecordingScreen : public game::UIScreenBase {
 public:
-    void OnEnter(const std::any& data) override { entered = data; }
+    void OnEnter(const std::any& data) override {
+        entered = data;
+        UIScreenBase::OnEnter(data);
+    }
     std::any entered;
 };
 
