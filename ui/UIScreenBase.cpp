@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/CanvasImage.h"
 #include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "ui/UIScreenManager.h"
 
@@ -29,6 +30,18 @@ bool UIOrientationPair::isLandscape() {
     return engine::Screen::width() > engine::Screen::height();
 }
 
+void UIOrientationPair::resolve(const engine::Transform& root) {
+    const auto find = [&root](const std::string& path, engine::WeakObject& into) {
+        if (!path.empty()) {
+            if (engine::Transform* t = root.find(path)) {
+                into = engine::WeakObject(t->gameObject());
+            }
+        }
+    };
+    find(portraitPath, portraitObject);
+    find(landscapePath, landscapeObject);
+}
+
 engine::GameObject* UIOrientationPair::SameOrientationObject() const {
     return isLandscape() ? landscapeObject.get() : portraitObject.get();
 }
@@ -43,6 +56,13 @@ void UIScreenBase::awake() {
         canvasGroup_ = &gameObject().addComponent<engine::CanvasGroup>();
     }
     graphicRaycaster_ = gameObject().getComponent<engine::GraphicRaycaster>();
+    defaultSelectablePair.resolve(transform());
+    for (UIOrientationPair& pair : toggledByOrientationPairs) {
+        pair.resolve(transform());
+    }
+    for (UIOrientationPair& pair : selectablePairs) {
+        pair.resolve(transform());
+    }
 }
 
 bool UIScreenBase::isInteractable() const {
@@ -292,8 +312,8 @@ void UIScreenTweened::PlayExitAnimation() {
 
 void UIOrientationPair::registerType(engine::TypeRegistry& types) {
     types.structure<UIOrientationPair>("UIOrientationPair")
-        .field("portraitObject", &UIOrientationPair::portraitObject)
-        .field("landscapeObject", &UIOrientationPair::landscapeObject);
+        .field("portraitObject", &UIOrientationPair::portraitPath)
+        .field("landscapeObject", &UIOrientationPair::landscapePath);
 }
 
 void ScreenTweenAnimationInfo::registerType(engine::TypeRegistry& types) {

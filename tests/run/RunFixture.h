@@ -202,7 +202,7 @@ protected:
             g.artefactData = r.artifacts;
             g.setGameMode(mode);
         });
-        driver.step();  // the first frame
+        driver.step(3);  // the first frames: the screen manager is set up in the third
     }
 
     // Enters the heads-up display to play and waits out the opening dash.
