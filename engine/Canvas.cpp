@@ -133,6 +133,14 @@ void Canvas::ensureLayout() {
     laidOutSize_ = now;
 }
 
+void Canvas::ensureAllLayouts() {
+    for (Canvas* c : registry()) {
+        if (c->isRoot()) {
+            c->ensureLayout();
+        }
+    }
+}
+
 void Canvas::layOut() {
     ++layouts_;
     const glm::vec2 canvas = size();

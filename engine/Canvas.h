@@ -60,6 +60,8 @@ public:
 
     // Lays the tree out again if anything changed since the last time.
     void ensureLayout();
+    // Lays out every canvas that changed (before reading rectangles outside the drawing pass).
+    static void ensureAllLayouts();
     // How many times this root canvas has laid itself out (benchmarks, tests).
     [[nodiscard]] std::uint64_t layoutCount() const { return layouts_; }
 

@@ -1,5 +1,6 @@
 #include "engine/Selectable.h"
 
+#include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
@@ -202,6 +203,7 @@ Selectable* Selectable::findSelectable(MoveDirection direction) const {
         }
         return nullptr;
     }
+    Canvas::ensureAllLayouts();
     // The best is far along the direction and near its line: the projection over the squared distance.
     const glm::vec2 from = centre();
     const glm::vec2 dir = unit(direction);

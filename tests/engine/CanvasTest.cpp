@@ -197,13 +197,13 @@ TEST_F(CanvasTest, KeyboardAndControllerMoveTheSelectionAcrossAGridAndSubmitIt) 
     EXPECT_EQ(selected(), "B12");
     pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     EXPECT_EQ(selected(), "B11");
-    // A disabled control is passed over.
+    // A disabled control is passed over: the nearest to the left is then up there.
     grid[3]->setInteractable(false);
     key("Left");
-    EXPECT_EQ(selected(), "B11");
-    // Explicit navigation takes the named control.
-    grid[4]->navigation = engine::Selectable::NavigationMode::Explicit;
-    grid[4]->selectOnUp.component = engine::WeakComponent<engine::Selectable>(grid[2]);
+    EXPECT_EQ(selected(), "B00");
+    // Explicit navigation takes the named control (nothing lies above the top row).
+    grid[0]->navigation = engine::Selectable::NavigationMode::Explicit;
+    grid[0]->selectOnUp.component = engine::WeakComponent<engine::Selectable>(grid[2]);
     key("Up");
     EXPECT_EQ(selected(), "B02");
     key("Return");

@@ -29,6 +29,7 @@ protected:
     UiFixture() {
         engine::Screen::reset();
         target = &driver.enableDrawing(400, 300);
+        engine::Screen::setSize(400, 300);
         engine.input().setActionMap(
             engine::ActionMap::load(std::string(QUORVEL_CONTENT_DIR) + "/input/ActionMap.json"));
         events = &engine::GameObject::create("EventSystem").addComponent<engine::EventSystem>();
