@@ -185,8 +185,6 @@ void UIScreenBase::OnInputTypeChanged(engine::InputType, engine::InputType newIn
 
 void UIScreenTweened::awake() {
     UIScreenBase::awake();
-    groups_.clear();
-    rectTransformsToTween_.clear();
     for (const auto& ref : canvasGroupsToTween) {
         if (engine::CanvasGroup* group = ref.get()) {
             addTweenedGroup(*group);

@@ -54,6 +54,8 @@ public:
 
     // Looks up the canvas group and the pointer hit tester on its object (a group is added when missing).
     void awake() override;
+    // A screen destroyed while open stops listening.
+    void onDestroy() override { OnExitRemoveListeners(); }
 
     /* STEPS (the manager calls the first ones) */
     virtual void OnEnter(const std::any& data);
