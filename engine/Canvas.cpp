@@ -1,10 +1,10 @@
 #include "engine/Canvas.h"
 
 #include "engine/CanvasGroup.h"
+#include "engine/CanvasImage.h"
 #include "engine/CanvasScaler.h"
 #include "engine/DrawContext.h"
 #include "engine/GameObject.h"
-#include "engine/CanvasImage.h"
 #include "engine/Label.h"
 #include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
@@ -103,7 +103,8 @@ Canvas& Canvas::rootCanvas() {
 
 float Canvas::scaleFactor() const {
     const Canvas& root = const_cast<Canvas*>(this)->rootCanvas();
-    if (const auto* scaler = root.gameObject().getComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled()) {
+    if (const auto* scaler = root.gameObject().getComponent<CanvasScaler>();
+        scaler != nullptr && scaler->enabled()) {
         return scaler->scaleFactor(screenSize());
     }
     return 1.0f;
@@ -182,7 +183,8 @@ void Canvas::layOutChildren(Transform& parent, const WorldRect& parentRect) {
         if (!placedByGroup) {
             rect->layOutIn(parentRect);
         }
-        if (const auto* fitter = object.getComponent<ContentSizeFitter>(); fitter != nullptr && fitter->enabled()) {
+        if (const auto* fitter = object.getComponent<ContentSizeFitter>();
+            fitter != nullptr && fitter->enabled()) {
             if (const auto* own = object.getComponent<LayoutGroup>()) {
                 const glm::vec2 preferred = own->preferredSize();
                 const glm::vec2 laid = rect->size();
@@ -219,7 +221,8 @@ void Canvas::collect(Transform& t, int clip) {
     if (rect != nullptr && ((image != nullptr) || (label != nullptr))) {
         items_.push_back({&object, image, label, rect, clip});
     }
-    if (const auto* mask = object.getComponent<RectMask>(); mask != nullptr && mask->enabled() && rect != nullptr) {
+    if (const auto* mask = object.getComponent<RectMask>();
+        mask != nullptr && mask->enabled() && rect != nullptr) {
         clips_.push_back({rect, clip});
         clip = static_cast<int>(clips_.size()) - 1;
     }
@@ -230,7 +233,8 @@ void Canvas::collect(Transform& t, int clip) {
 
 WorldRect Canvas::clipRect(int clip) const {
     WorldRect r = clips_[static_cast<std::size_t>(clip)].rect->canvasRect();
-    for (int p = clips_[static_cast<std::size_t>(clip)].parent; p >= 0; p = clips_[static_cast<std::size_t>(p)].parent) {
+    for (int p = clips_[static_cast<std::size_t>(clip)].parent; p >= 0;
+         p = clips_[static_cast<std::size_t>(p)].parent) {
         const WorldRect outer = clips_[static_cast<std::size_t>(p)].rect->canvasRect();
         r = {std::max(r.minX, outer.minX), std::max(r.minY, outer.minY), std::min(r.maxX, outer.maxX),
              std::min(r.maxY, outer.maxY)};
@@ -334,7 +338,7 @@ void GraphicRaycaster::registerType(TypeRegistry& types) {
 
 void Canvas::registerType(TypeRegistry& types) {
     types.component<Canvas>("Canvas").property<int, int>("sortingOrder", &Canvas::sortingOrder,
-                                                          &Canvas::setSortingOrder);
+                                                         &Canvas::setSortingOrder);
 }
 
 }  // namespace engine

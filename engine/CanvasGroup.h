@@ -29,7 +29,6 @@ public:
     [[nodiscard]] static bool interactableOf(const GameObject& object);
     [[nodiscard]] static bool blocksRaycastsOf(const GameObject& object);
 
-
 private:
     float alpha_ = 1.0f;
     bool interactable_ = true;

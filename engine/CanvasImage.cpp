@@ -71,9 +71,7 @@ void CanvasImage::draw(DrawContext& context, float alpha) const {
         }
         // Rasterised at the size it shows: stretched pictures by their larger stretch, sliced ones at
         // one art pixel per unit so their borders stay sharp.
-        const float stretch = type_ == Type::Sliced
-                                  ? 1.0f
-                                  : std::max(width / region.z, height / region.w);
+        const float stretch = type_ == Type::Sliced ? 1.0f : std::max(width / region.z, height / region.w);
         const float shown = stretch * std::max(std::abs(scale.x), std::abs(scale.y));
         const TextureRef ref = context.texture(sprite_.art, std::max(shown, 1e-3f));
         if (!ref) {
@@ -172,7 +170,8 @@ void CanvasImage::draw(DrawContext& context, float alpha) const {
 }
 
 void CanvasImage::registerType(TypeRegistry& types) {
-    types.enumeration<Type>("ImageType", {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
+    types.enumeration<Type>("ImageType",
+                            {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});
     types.enumeration<FillMethod>("ImageFillMethod", {{"Horizontal", FillMethod::Horizontal},
                                                       {"Vertical", FillMethod::Vertical},
                                                       {"Radial360", FillMethod::Radial360}});

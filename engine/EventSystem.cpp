@@ -132,11 +132,10 @@ void EventSystem::processNavigation() {
     if (input.pressed("UICancel")) {
         selected->onCancel();
     }
-    static constexpr std::pair<const char*, MoveDirection> kMoves[] = {
-        {"UIUp", MoveDirection::Up},
-        {"UIDown", MoveDirection::Down},
-        {"UILeft", MoveDirection::Left},
-        {"UIRight", MoveDirection::Right}};
+    static constexpr std::pair<const char*, MoveDirection> kMoves[] = {{"UIUp", MoveDirection::Up},
+                                                                       {"UIDown", MoveDirection::Down},
+                                                                       {"UILeft", MoveDirection::Left},
+                                                                       {"UIRight", MoveDirection::Right}};
     for (const auto& [action, direction] : kMoves) {
         if (input.pressed(action)) {
             if (Selectable* next = selected->findSelectable(direction)) {

@@ -16,7 +16,8 @@ std::vector<RectTransform*> activeChildren(const Transform& t) {
     std::vector<RectTransform*> out;
     for (Transform* child : t.children()) {
         if (child->gameObject().activeSelf()) {
-            if (auto* rect = child->gameObject().getComponent<RectTransform>(); rect != nullptr && rect->enabled()) {
+            if (auto* rect = child->gameObject().getComponent<RectTransform>();
+                rect != nullptr && rect->enabled()) {
                 out.push_back(rect);
             }
         }
@@ -50,9 +51,11 @@ glm::vec2 LayoutGroup::preferredSize() const {
 void LayoutGroup::arrange(RectTransform& self) const {
     const WorldRect r = self.localRect();
     const bool row = direction == Direction::Horizontal;
-    const glm::vec2 inner{r.maxX - r.minX - paddingLeft - paddingRight, r.maxY - r.minY - paddingTop - paddingBottom};
+    const glm::vec2 inner{r.maxX - r.minX - paddingLeft - paddingRight,
+                          r.maxY - r.minY - paddingTop - paddingBottom};
     const glm::vec2 preferred = preferredSize();
-    const float used = row ? preferred.x - paddingLeft - paddingRight : preferred.y - paddingTop - paddingBottom;
+    const float used =
+        row ? preferred.x - paddingLeft - paddingRight : preferred.y - paddingTop - paddingBottom;
     const float room = (row ? inner.x : inner.y) - used;
     float cursor = alignment == Alignment::Start ? 0.0f : alignment == Alignment::Center ? room * 0.5f : room;
     for (RectTransform* child : activeChildren(transform())) {
@@ -82,8 +85,9 @@ void LayoutGroup::arrange(RectTransform& self) const {
 void LayoutGroup::registerType(TypeRegistry& types) {
     types.enumeration<Direction>("LayoutDirection",
                                  {{"Horizontal", Direction::Horizontal}, {"Vertical", Direction::Vertical}});
-    types.enumeration<Alignment>("LayoutAlignment",
-                                 {{"Start", Alignment::Start}, {"Center", Alignment::Center}, {"End", Alignment::End}});
+    types.enumeration<Alignment>(
+        "LayoutAlignment",
+        {{"Start", Alignment::Start}, {"Center", Alignment::Center}, {"End", Alignment::End}});
     types.component<LayoutGroup>("LayoutGroup")
         .field("direction", &LayoutGroup::direction)
         .field("alignment", &LayoutGroup::alignment)

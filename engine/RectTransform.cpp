@@ -52,7 +52,8 @@ WorldRect RectTransform::canvasRect() const {
     const Transform& t = transform();
     const glm::vec3 a = t.transformPoint({r.minX, r.minY, 0.0f});
     WorldRect out = WorldRect::around({a.x, a.y});
-    for (const glm::vec2 corner : {glm::vec2{r.maxX, r.minY}, glm::vec2{r.maxX, r.maxY}, glm::vec2{r.minX, r.maxY}}) {
+    for (const glm::vec2 corner :
+         {glm::vec2{r.maxX, r.minY}, glm::vec2{r.maxX, r.maxY}, glm::vec2{r.minX, r.maxY}}) {
         const glm::vec3 p = t.transformPoint({corner.x, corner.y, 0.0f});
         out.include({p.x, p.y});
     }

@@ -2,9 +2,9 @@
 
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/CanvasImage.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
-#include "engine/CanvasImage.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -24,10 +24,14 @@ std::vector<Selectable*>& registry() {
 
 glm::vec2 unit(MoveDirection d) {
     switch (d) {
-        case MoveDirection::Up: return {0.0f, 1.0f};
-        case MoveDirection::Down: return {0.0f, -1.0f};
-        case MoveDirection::Left: return {-1.0f, 0.0f};
-        case MoveDirection::Right: break;
+        case MoveDirection::Up:
+            return {0.0f, 1.0f};
+        case MoveDirection::Down:
+            return {0.0f, -1.0f};
+        case MoveDirection::Left:
+            return {-1.0f, 0.0f};
+        case MoveDirection::Right:
+            break;
     }
     return {1.0f, 0.0f};
 }
@@ -35,11 +39,20 @@ glm::vec2 unit(MoveDirection d) {
 Colour colourFor(const ColourBlock& block, SelectionState state) {
     Colour c = block.normalColour;
     switch (state) {
-        case SelectionState::Normal: break;
-        case SelectionState::Highlighted: c = block.highlightedColour; break;
-        case SelectionState::Pressed: c = block.pressedColour; break;
-        case SelectionState::Selected: c = block.selectedColour; break;
-        case SelectionState::Disabled: c = block.disabledColour; break;
+        case SelectionState::Normal:
+            break;
+        case SelectionState::Highlighted:
+            c = block.highlightedColour;
+            break;
+        case SelectionState::Pressed:
+            c = block.pressedColour;
+            break;
+        case SelectionState::Selected:
+            c = block.selectedColour;
+            break;
+        case SelectionState::Disabled:
+            c = block.disabledColour;
+            break;
     }
     return Colour{c.r * block.colourMultiplier, c.g * block.colourMultiplier, c.b * block.colourMultiplier,
                   c.a * block.colourMultiplier};
@@ -196,10 +209,14 @@ Selectable* Selectable::findSelectable(MoveDirection direction) const {
     }
     if (navigation == NavigationMode::Explicit) {
         switch (direction) {
-            case MoveDirection::Up: return selectOnUp.get();
-            case MoveDirection::Down: return selectOnDown.get();
-            case MoveDirection::Left: return selectOnLeft.get();
-            case MoveDirection::Right: return selectOnRight.get();
+            case MoveDirection::Up:
+                return selectOnUp.get();
+            case MoveDirection::Down:
+                return selectOnDown.get();
+            case MoveDirection::Left:
+                return selectOnLeft.get();
+            case MoveDirection::Right:
+                return selectOnRight.get();
         }
         return nullptr;
     }

@@ -110,7 +110,8 @@ Builder& Selectable::addSelectableFields(Builder& builder) {
         .template field<ComponentRef<Selectable>>("selectOnDown", &Selectable::selectOnDown)
         .template field<ComponentRef<Selectable>>("selectOnLeft", &Selectable::selectOnLeft)
         .template field<ComponentRef<Selectable>>("selectOnRight", &Selectable::selectOnRight)
-        .template property<bool, bool>("interactable", &Selectable::interactable, &Selectable::setInteractable);
+        .template property<bool, bool>("interactable", &Selectable::interactable,
+                                       &Selectable::setInteractable);
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
+#include "run/GameTypes.h"
 #include "ui/NavigationController.h"
 #include "ui/TweenButton.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
-#include "run/GameTypes.h"
 
 #include "core/ChallengeData.h"
 #include "engine/TypeRegistry.h"

@@ -12,8 +12,10 @@ namespace game {
 struct ScreenTweenAnimationInfo {
     static void registerType(engine::TypeRegistry& types);
 
-    engine::Curve showCurve = engine::Curve::easeInOut(0.0f, 0.0f, 1.0f, 1.0f);  // the ease of an entering item's slide
-    engine::Curve hideCurve = engine::Curve::easeInOut(0.0f, 0.0f, 1.0f, 1.0f);  // the ease of a leaving item's slide
+    engine::Curve showCurve =
+        engine::Curve::easeInOut(0.0f, 0.0f, 1.0f, 1.0f);  // the ease of an entering item's slide
+    engine::Curve hideCurve =
+        engine::Curve::easeInOut(0.0f, 0.0f, 1.0f, 1.0f);  // the ease of a leaving item's slide
     float movementDistance = 40.0f;  // canvas units above (entering) and below (leaving) its place
     float hiddenAlpha = 0.0f;
     float showDurationPerItem = 0.25f;

@@ -1,8 +1,8 @@
 #include "ui/TweenButton.h"
 
+#include "engine/CanvasImage.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
-#include "engine/CanvasImage.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -38,7 +38,8 @@ void TweenButton::doStateTransition(engine::SelectionState state, bool instant) 
     glm::vec3 scale = initialScale_;
     engine::Colour colour = textObjectColorScheme.normalColour;
     switch (state) {
-        case engine::SelectionState::Normal: break;
+        case engine::SelectionState::Normal:
+            break;
         // A selected button looks highlighted: the controller user's cursor.
         case engine::SelectionState::Highlighted:
         case engine::SelectionState::Selected:
@@ -49,8 +50,12 @@ void TweenButton::doStateTransition(engine::SelectionState state, bool instant) 
             scale = initialScale_ * pressedStateScale;
             colour = textObjectColorScheme.pressedColour;
             break;
-        case engine::SelectionState::Disabled: colour = textObjectColorScheme.disabledColour; break;
-        default: engine::Log::error("Unknown SelectionState: {}", static_cast<int>(state)); break;
+        case engine::SelectionState::Disabled:
+            colour = textObjectColorScheme.disabledColour;
+            break;
+        default:
+            engine::Log::error("Unknown SelectionState: {}", static_cast<int>(state));
+            break;
     }
     if (gameObject().activeInHierarchy()) {
         StartScaleTween(scale, instant);
@@ -94,7 +99,9 @@ void TweenButton::StartTextColorTween(engine::Colour colour, bool instant) {
     textColorTweener_ = engine::tween::colourOf(
         engine::WeakObject(label->gameObject()), [label] { return label->color(); },
         [label](engine::Colour c) { label->setColor(c); }, colour, false, colours.fadeDuration);
-    textColorTweener_->setEase(engine::Ease::Linear).setUnscaled().onComplete([this] { textColorTweener_.reset(); });
+    textColorTweener_->setEase(engine::Ease::Linear).setUnscaled().onComplete([this] {
+        textColorTweener_.reset();
+    });
 }
 
 void TweenButton::instantClearState() {
@@ -134,7 +141,8 @@ void TweenButton::onCanvasGroupChanged() {
     engine::Button::onCanvasGroupChanged();
     const UIScreenManagerBase* manager = UIScreenManagerBase::Instance();
     const bool hovered = manager != nullptr && manager->HoveredObject() == &gameObject();
-    if (!wasInteractable && isInteractable() && !hovered && currentState() == engine::SelectionState::Highlighted) {
+    if (!wasInteractable && isInteractable() && !hovered &&
+        currentState() == engine::SelectionState::Highlighted) {
         // A highlight left over from before the group was locked.
         engine::Button::onPointerExit();
     }

@@ -1,10 +1,10 @@
 #include "ui/UIScreenBase.h"
 
 #include "engine/Canvas.h"
+#include "engine/CanvasImage.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
-#include "engine/CanvasImage.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -215,13 +215,12 @@ engine::TweenPtr UIScreenTweened::GetFadeTweener(engine::CanvasGroup& target, bo
     const float to = useShowSettings ? 1.0f : info.hiddenAlpha;
     target.setAlpha(from);
     engine::WeakComponent<engine::CanvasGroup> weak(target);
-    engine::TweenPtr t = engine::tween::value(from, to,
-                                              useShowSettings ? info.showDurationPerItem : info.hideDurationPerItem,
-                                              [weak](float a) {
-                                                  if (engine::CanvasGroup* g = weak.get()) {
-                                                      g->setAlpha(a);
-                                                  }
-                                              });
+    engine::TweenPtr t = engine::tween::value(
+        from, to, useShowSettings ? info.showDurationPerItem : info.hideDurationPerItem, [weak](float a) {
+            if (engine::CanvasGroup* g = weak.get()) {
+                g->setAlpha(a);
+            }
+        });
     t->setEase(engine::Ease::Linear).setUnscaled().setTarget(target.gameObject());
     return t;
 }
@@ -232,14 +231,15 @@ engine::TweenPtr UIScreenTweened::GetMoveTweener(engine::RectTransform& target, 
     const float to = useShowSettings ? 0.0f : -info.movementDistance;
     target.setAnchoredPosition({0.0f, from});
     engine::WeakComponent<engine::RectTransform> weak(target);
-    engine::TweenPtr t = engine::tween::value(from, to,
-                                              useShowSettings ? info.showDurationPerItem : info.hideDurationPerItem,
-                                              [weak](float y) {
-                                                  if (engine::RectTransform* r = weak.get()) {
-                                                      r->setAnchoredPosition({0.0f, y});
-                                                  }
-                                              });
-    t->setEase(useShowSettings ? info.showCurve : info.hideCurve).setUnscaled().setTarget(target.gameObject());
+    engine::TweenPtr t = engine::tween::value(
+        from, to, useShowSettings ? info.showDurationPerItem : info.hideDurationPerItem, [weak](float y) {
+            if (engine::RectTransform* r = weak.get()) {
+                r->setAnchoredPosition({0.0f, y});
+            }
+        });
+    t->setEase(useShowSettings ? info.showCurve : info.hideCurve)
+        .setUnscaled()
+        .setTarget(target.gameObject());
     return t;
 }
 
@@ -340,7 +340,8 @@ void UIScreenTweened::registerType(engine::TypeRegistry& types) {
         .field<bool>("isPopup", &UIScreenBase::isPopupScreen)
         .field<bool>("alwaysFocusDefaultSelectable", &UIScreenBase::alwaysFocusDefaultSelectable)
         .field<UIOrientationPair>("defaultSelectablePair", &UIScreenBase::defaultSelectablePair)
-        .field<std::vector<UIOrientationPair>>("toggledByOrientationPairs", &UIScreenBase::toggledByOrientationPairs)
+        .field<std::vector<UIOrientationPair>>("toggledByOrientationPairs",
+                                               &UIScreenBase::toggledByOrientationPairs)
         .field<std::vector<UIOrientationPair>>("selectablePairs", &UIScreenBase::selectablePairs)
         .field("canvasGroupsToTween", &UIScreenTweened::canvasGroupsToTween)
         .field("backgroundImageToFade", &UIScreenTweened::backgroundImageToFade)

@@ -242,7 +242,8 @@ void UIScreenManagerBase::SetSelectedObject(engine::GameObject* value) {
     top->UpdatePreviousSelectable(value);
 }
 
-void UIScreenManagerBase::OnInputTypeChanged(engine::InputType previousInputType, engine::InputType newInputType) {
+void UIScreenManagerBase::OnInputTypeChanged(engine::InputType previousInputType,
+                                             engine::InputType newInputType) {
     UIScreenBase* top = GetScreenOnTop();
     if (top == nullptr) {
         return;
@@ -256,7 +257,8 @@ void UIScreenManagerBase::OnInputTypeChanged(engine::InputType previousInputType
     }
 }
 
-void UIScreenManagerBase::OnSelectedObjectChanged(engine::GameObject*, engine::GameObject* newSelectedObject) {
+void UIScreenManagerBase::OnSelectedObjectChanged(engine::GameObject*,
+                                                  engine::GameObject* newSelectedObject) {
     if (UIScreenBase* top = GetScreenOnTop(); top != nullptr && newSelectedObject != nullptr) {
         top->UpdatePreviousSelectable(newSelectedObject);
     }
@@ -301,11 +303,13 @@ engine::Routine UIScreenManager::startUp() {
 }
 
 void UIScreenManagerBase::registerType(engine::TypeRegistry& types) {
-    types.component<UIScreenManagerBase>("UIScreenManagerBase").field("defaultScreen", &UIScreenManagerBase::defaultScreen);
+    types.component<UIScreenManagerBase>("UIScreenManagerBase")
+        .field("defaultScreen", &UIScreenManagerBase::defaultScreen);
 }
 
 void UIScreenManager::registerType(engine::TypeRegistry& types) {
-    types.component<UIScreenManager>("UIScreenManager").field<engine::ComponentRef<UIScreenBase>>("defaultScreen", &UIScreenManagerBase::defaultScreen);
+    types.component<UIScreenManager>("UIScreenManager")
+        .field<engine::ComponentRef<UIScreenBase>>("defaultScreen", &UIScreenManagerBase::defaultScreen);
 }
 
 }  // namespace game

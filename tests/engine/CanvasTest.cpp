@@ -129,8 +129,8 @@ TEST_F(CanvasTest, CanvasesDrawInSortingOrderWithGroupsAndMasks) {
     EXPECT_TRUE(isColour(at(50, 150), 255, 0, 0));
     EXPECT_TRUE(isColour(at(150, 150), 0, 0, 255));  // the later sorting order lies on top
     EXPECT_TRUE(isColour(at(325, 150), 0, 255, 0));
-    EXPECT_FALSE(isColour(at(375, 150), 0, 255, 0));  // cut by the mask
-    EXPECT_TRUE(isColour(at(25, 25), 255, 128, 128));  // white at half over red
+    EXPECT_FALSE(isColour(at(375, 150), 0, 255, 0));    // cut by the mask
+    EXPECT_TRUE(isColour(at(25, 25), 255, 128, 128));   // white at half over red
     EXPECT_TRUE(isColour(at(25, 190), 255, 255, 255));  // the bar's filled half (y 180..200 on screen)
     EXPECT_TRUE(isColour(at(75, 190), 255, 0, 0));      // and its empty half shows what is under it
 }
@@ -178,13 +178,16 @@ TEST_F(CanvasTest, KeyboardAndControllerMoveTheSelectionAcrossAGridAndSubmitIt) 
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 3; ++column) {
             const std::string name = "B" + std::to_string(row) + std::to_string(column);
-            engine::Button& b =
-                button(screen.transform(), name, {40.0f + 120.0f * static_cast<float>(column), 200.0f - 100.0f * static_cast<float>(row)});
+            engine::Button& b = button(
+                screen.transform(), name,
+                {40.0f + 120.0f * static_cast<float>(column), 200.0f - 100.0f * static_cast<float>(row)});
             b.addListener([&pressed, name] { pressed.push_back(name); });
             grid.push_back(&b);
         }
     }
-    const auto selected = [this] { return events->selectedObject() ? events->selectedObject()->name() : std::string("none"); };
+    const auto selected = [this] {
+        return events->selectedObject() ? events->selectedObject()->name() : std::string("none");
+    };
     events->setSelectedObject(&grid[0]->gameObject());
     EXPECT_EQ(grid[0]->currentState(), engine::SelectionState::Selected);
     key("Right");

@@ -43,8 +43,8 @@ protected:
         return c;
     }
     // An element with an image of one colour: a box of size at (x, y) from the parent's bottom left.
-    engine::GameObject& panel(engine::Transform& parent, const std::string& name, glm::vec2 at, glm::vec2 size,
-                              engine::Colour colour = engine::Colour::white()) {
+    engine::GameObject& panel(engine::Transform& parent, const std::string& name, glm::vec2 at,
+                              glm::vec2 size, engine::Colour colour = engine::Colour::white()) {
         engine::GameObject& object = engine::GameObject::create(name);
         object.transform().setParent(&parent, false);
         auto& rect = object.addComponent<engine::RectTransform>();
@@ -56,7 +56,8 @@ protected:
         return object;
     }
     template <class B = engine::Button>
-    B& button(engine::Transform& parent, const std::string& name, glm::vec2 at, glm::vec2 size = {60.0f, 40.0f}) {
+    B& button(engine::Transform& parent, const std::string& name, glm::vec2 at,
+              glm::vec2 size = {60.0f, 40.0f}) {
         engine::GameObject& object = panel(parent, name, at, size);
         B& b = object.addComponent<B>();
         b.colours.fadeDuration = 0.0f;

@@ -224,7 +224,8 @@ TEST_F(ScreenManagerTest, TransitionsRunOnUnscaledTimeWhileTheGameIsPaused) {
     // Every item waits hidden above its place, even before its turn.
     for (engine::CanvasGroup* g : groups) {
         EXPECT_EQ(g->alpha(), 0.0f);
-        EXPECT_EQ(g->gameObject().getComponent<engine::RectTransform>()->anchoredPosition(), glm::vec2(0, 30));
+        EXPECT_EQ(g->gameObject().getComponent<engine::RectTransform>()->anchoredPosition(),
+                  glm::vec2(0, 30));
     }
     EXPECT_FALSE(pause.isInteractable());
     // Items at 0, 0.1 and 0.2 s for 0.4 s each: done at 0.6 s.
@@ -243,7 +244,8 @@ TEST_F(ScreenManagerTest, TransitionsRunOnUnscaledTimeWhileTheGameIsPaused) {
     manager->CloseScreen(&pause, true);
     driver.runFor(0.3);
     EXPECT_FALSE(pause.gameObject().activeSelf());
-    EXPECT_NEAR(groups[0]->gameObject().getComponent<engine::RectTransform>()->anchoredPosition().y, -30.0f, 1e-3f);
+    EXPECT_NEAR(groups[0]->gameObject().getComponent<engine::RectTransform>()->anchoredPosition().y, -30.0f,
+                1e-3f);
     manager->OpenScreen(&pause, {}, true);
     driver.runFor(0.1);
     manager->CloseScreen(&pause, true);

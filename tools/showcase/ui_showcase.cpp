@@ -68,7 +68,8 @@ void buildScene(engine::ContentLibrary& library) {
     canvasObject.addComponent<engine::RectTransform>();
     canvasObject.addComponent<engine::Canvas>();
     canvasObject.addComponent<engine::CanvasScaler>().referenceResolution = {1080.0f, 1920.0f};
-    engine::GameObject& screenObject = library.loadTemplate("ui/test_screen")->instantiate(&canvasObject.transform());
+    engine::GameObject& screenObject =
+        library.loadTemplate("ui/test_screen")->instantiate(&canvasObject.transform());
     auto* screen = screenObject.getComponent<game::UIScreenTweened>();
     screenObject.setActive(false);
     engine::Transform* subtitle = screenObject.transform().find("Subtitle");
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     try {
         game::registerGameTypes(engine::TypeRegistry::global());
         engine::Engine engine;
-        engine.input().setActionMap(engine::ActionMap::load(std::string(QUORVEL_CONTENT_DIR) + "/input/ActionMap.json"));
+        engine.input().setActionMap(
+            engine::ActionMap::load(std::string(QUORVEL_CONTENT_DIR) + "/input/ActionMap.json"));
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         engine::ContentLibrary library(engine::TypeRegistry::global());
         library.mountFolder(std::string(QUORVEL_CONTENT_DIR) + "/archives/prefabs");
@@ -118,7 +120,8 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        engine::DesktopDriver driver(engine, engine::WindowSettings{"Quorvel screen showcase", kWidth, kHeight});
+        engine::DesktopDriver driver(engine,
+                                     engine::WindowSettings{"Quorvel screen showcase", kWidth, kHeight});
         std::string error;
         if (!driver.open(&error)) {
             engine::Log::error("{}", error);
