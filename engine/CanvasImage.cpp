@@ -27,6 +27,14 @@ void CanvasImage::setSpritePath(std::string path) {
     spritePath_ = std::move(path);
 }
 
+void CanvasImage::onEnable() {
+    RectTransform::markChanged();
+}
+
+void CanvasImage::onDisable() {
+    RectTransform::markChanged();
+}
+
 void CanvasImage::setFillAmount(float amount) {
     fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }

@@ -43,6 +43,10 @@ public:
     // The sprite's pixel size (canvas units), for an element sized by its picture.
     void setNativeSize();
 
+    // A new image joins its canvas's drawing list at the next layout.
+    void onEnable() override;
+    void onDisable() override;
+
     // Adds its triangles; alpha is the canvas groups' over it.
     void draw(DrawContext& context, float alpha) const;
 
