@@ -57,6 +57,8 @@ void Graphics::drawFrame() {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
 
+    // Canvases first: their labels are theirs to draw, not the cameras'.
+    Canvas::ensureAllLayouts();
     const std::vector<Camera*> cameras = Camera::allCameras();
     if (cameras.empty()) {
         const SDL_Color c = toSdl(kNoCameraColour);
