@@ -2,6 +2,7 @@
 // game's) the way the game builds it: templates instantiated, records and scenes loaded, term tables read,
 // English complete.
 
+#include "engine/Art.h"
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Files.h"
@@ -36,6 +37,7 @@ std::vector<fs::path> archiveFolders() {
 
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
     testing_support::useGameTypes();
+    engine::Art::setContentFolder(kContent);  // art is named from the content folder, as the game runs
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
     engine::ContentLibrary library(engine::TypeRegistry::global());
