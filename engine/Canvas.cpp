@@ -207,7 +207,7 @@ void Canvas::layOutChildren(Transform& parent, const WorldRect& parentRect) {
 
 void Canvas::collect(Transform& t, int clip) {
     GameObject& object = t.gameObject();
-    if (!object.activeSelf()) {
+    if (!object.activeSelf() || object.destroyRequested()) {
         return;
     }
     if (&t != &transform()) {

@@ -68,6 +68,7 @@ public:
 
     void onEnable() override { markChanged(); }
     void onDisable() override { markChanged(); }
+    void onDestroy() override { markChanged(); }
 
 private:
     void set(glm::vec2& field, glm::vec2 v) {

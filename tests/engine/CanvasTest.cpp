@@ -76,6 +76,10 @@ TEST_F(CanvasTest, AnUnchangedScreenIsNotLaidOutAgain) {
     engine::Screen::setSize(800, 600);  // a new screen size
     root.ensureLayout();
     EXPECT_EQ(root.layoutCount(), after + 3);
+    // A destroyed element leaves the drawing list (drawn after it is gone, it would be read freed).
+    GameObject::destroy(box);
+    driver.step(2);
+    EXPECT_EQ(engine::Canvas::raycast({5, 595}), nullptr);
 }
 
 TEST_F(CanvasTest, TheScalerSetsCanvasUnitsAndAColumnStacksItsChildren) {
