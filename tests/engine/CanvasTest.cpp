@@ -77,9 +77,12 @@ TEST_F(CanvasTest, AnUnchangedScreenIsNotLaidOutAgain) {
     root.ensureLayout();
     EXPECT_EQ(root.layoutCount(), after + 3);
     // A destroyed element leaves the drawing list (drawn after it is gone, it would be read freed).
-    GameObject::destroy(box);
+    GameObject& gone = panel(root.transform(), "Gone", {0, 0}, {50, 50});
+    driver.step();
+    EXPECT_EQ(engine::Canvas::raycast({10, 590}), &gone);
+    GameObject::destroy(gone);
     driver.step(2);
-    EXPECT_EQ(engine::Canvas::raycast({5, 595}), nullptr);
+    EXPECT_EQ(engine::Canvas::raycast({10, 590}), nullptr);
 }
 
 TEST_F(CanvasTest, TheScalerSetsCanvasUnitsAndAColumnStacksItsChildren) {
