@@ -353,4 +353,26 @@ TEST_F(RunTest, ALaterLaunchConfirmsTheSceneWhenTheScreensAreSetUp) {
     EXPECT_EQ(transitioner->readyConfirmations, 1);
 }
 
+TEST_F(RunTest, CloudDataIsReadAfreshBetweenRunsOnlyAndTheSoundFollowsIt) {
+    openGameplay();
+    gcore->addOrbs(300, true);
+    progress().onStorageDataUpdated(false);  // before the first run: the attract scroll drops it
+    EXPECT_EQ(router->campaign().TotalOrbsCount(), 0);
+
+    startRun();
+    ship().Die();
+    ASSERT_TRUE(settle([this] { return screens->IsScreenOnTop(gameOver); }, 200));
+    const int resets = level->initializeDifficultyCalls;
+    gcore->addOrbs(200, true);
+    progress().set("snd", false);
+    progress().onStorageDataUpdated(false);
+    EXPECT_EQ(router->campaign().TotalOrbsCount(), 500);
+    EXPECT_EQ(hud->orbsLabel, 500);
+    EXPECT_EQ(router->arcade().CurrentLives(), gcore->getLives());
+    EXPECT_EQ(level->initializeDifficultyCalls, resets + 1);
+    EXPECT_FALSE(goalPanel->shown.DescriptionTexts.empty());  // the hub's goal panel was refreshed
+    EXPECT_FALSE(audio->isSoundEnabled());
+    EXPECT_GE(settings->soundToggles, 1);
+}
+
 }  // namespace
