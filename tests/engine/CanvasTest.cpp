@@ -79,10 +79,10 @@ TEST_F(CanvasTest, AnUnchangedScreenIsNotLaidOutAgain) {
     // A destroyed element leaves the drawing list (drawn after it is gone, it would be read freed).
     GameObject& gone = panel(root.transform(), "Gone", {0, 0}, {50, 50});
     driver.step();
-    EXPECT_EQ(engine::Canvas::raycast({10, 590}), &gone);
+    EXPECT_EQ(engine::Canvas::raycast({10, 295}), &gone);
     GameObject::destroy(gone);
     driver.step(2);
-    EXPECT_EQ(engine::Canvas::raycast({10, 590}), nullptr);
+    EXPECT_EQ(engine::Canvas::raycast({10, 295}), nullptr);
 }
 
 TEST_F(CanvasTest, TheScalerSetsCanvasUnitsAndAColumnStacksItsChildren) {
