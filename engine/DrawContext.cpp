@@ -26,6 +26,20 @@ void DrawContext::setCamera(const Camera& camera) {
     halfHeight_ = static_cast<float>(Screen::height()) * 0.5f;
 }
 
+void DrawContext::setScreenSpace(float pixelsPerUnit) {
+    flush();
+    camera_ = nullptr;
+    pixelsPerUnit_ = pixelsPerUnit;
+    halfWidth_ = static_cast<float>(Screen::width()) * 0.5f;
+    halfHeight_ = static_cast<float>(Screen::height()) * 0.5f;
+    centre_ = glm::vec3(halfWidth_ / pixelsPerUnit, halfHeight_ / pixelsPerUnit, 0.0f);
+}
+
+void DrawContext::setClip(const SDL_Rect* rect) {
+    flush();
+    SDL_RenderSetClipRect(renderer_, rect);
+}
+
 TextureRef DrawContext::texture(const std::shared_ptr<const Art>& art, float worldUnitsPerArtPixel) {
     return textures_.get(art, worldUnitsPerArtPixel * pixelsPerUnit_);
 }

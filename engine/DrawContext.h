@@ -30,6 +30,11 @@ public:
 
     // Sets the camera the next renderers draw for.
     void setCamera(const Camera& camera);
+    // Screen-space drawing (canvases): world units are canvas units, pixelsPerUnit pixels each, from the
+    // screen's bottom left, y up. camera() must not be asked for while it holds.
+    void setScreenSpace(float pixelsPerUnit);
+    // Cuts what is drawn next to the rectangle (screen pixels); nullptr draws everywhere again.
+    void setClip(const SDL_Rect* rect);
     [[nodiscard]] const Camera& camera() const { return *camera_; }
     // Screen pixels per world unit of the current camera.
     [[nodiscard]] float pixelsPerUnit() const { return pixelsPerUnit_; }

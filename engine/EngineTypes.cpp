@@ -3,17 +3,25 @@
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Body.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/CanvasImage.h"
 #include "engine/CanvasScaler.h"
 #include "engine/Collider.h"
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Easing.h"
+#include "engine/EventSystem.h"
 #include "engine/Label.h"
+#include "engine/LayoutGroup.h"
 #include "engine/LineRenderer.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/RectTransform.h"
+#include "engine/Selectable.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TrailRenderer.h"
 #include "engine/TypeRegistry.h"
@@ -41,6 +49,16 @@ void registerEngineTypes(TypeRegistry& types) {
     ParticleSystem::registerType(types);
     Label::registerType(types);
     CanvasScaler::registerType(types);
+    RectTransform::registerType(types);
+    Canvas::registerType(types);
+    CanvasGroup::registerType(types);
+    RectMask::registerType(types);
+    GraphicRaycaster::registerType(types);
+    CanvasImage::registerType(types);
+    LayoutGroup::registerType(types);
+    Selectable::registerType(types);
+    Button::registerType(types);
+    EventSystem::registerType(types);
     AnimatorController::registerType(types);
 }
 

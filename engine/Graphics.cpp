@@ -1,5 +1,7 @@
 #include "engine/Graphics.h"
 
+#include "engine/Canvas.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TextCache.h"
@@ -55,11 +57,15 @@ void Graphics::drawFrame() {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
 
+    // Canvases first: their labels are theirs to draw, not the cameras'.
+    Canvas::ensureAllLayouts();
     const std::vector<Camera*> cameras = Camera::allCameras();
     if (cameras.empty()) {
         const SDL_Color c = toSdl(kNoCameraColour);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderClear(renderer_);
+        Canvas::drawAll(*context_);
+        stats_.drawCalls = context_->drawCalls();
         return;
     }
     for (Camera* camera : cameras) {
@@ -73,6 +79,9 @@ void Graphics::drawFrame() {
         const std::uint32_t mask = camera->cullingMask();
         visible_.clear();
         for (Renderer* renderer : Renderer::all()) {
+            if (renderer->drawnByCanvas()) {
+                continue;
+            }
             const int layer = renderer->gameObject().layer();
             if (layer < 0 || layer > 31 || (mask & (1u << static_cast<unsigned>(layer))) == 0) {
                 continue;
@@ -104,6 +113,8 @@ void Graphics::drawFrame() {
         context_->flush();
         stats_.renderersDrawn += static_cast<int>(visible_.size());
     }
+    // Screen-space canvases over every camera's picture.
+    Canvas::drawAll(*context_);
     stats_.drawCalls = context_->drawCalls();
     stats_.vertices = context_->verticesDrawn();
 }

@@ -82,6 +82,9 @@ public:
     // The sorting layer's place in SortingLayers (kept up to date when the list is redefined).
     [[nodiscard]] int sortingRank() const;
     [[nodiscard]] std::uint64_t sequence() const { return sequence_; }
+    // A renderer inside a canvas is drawn by the canvas, in its order, not by the cameras.
+    [[nodiscard]] bool drawnByCanvas() const { return drawnByCanvas_; }
+    void setDrawnByCanvas(bool byCanvas) { drawnByCanvas_ = byCanvas; }
 
 private:
     std::string sortingLayer_ = "Default";
@@ -92,6 +95,7 @@ private:
     std::shared_ptr<Material> material_;
     std::uint64_t sequence_ = 0;
     bool registered_ = false;
+    bool drawnByCanvas_ = false;
 };
 
 }  // namespace engine

@@ -39,6 +39,9 @@ public:
     virtual void OnSegmentNotifiedObstaclesPlayerHasEntered(SegmentBase* segment) { (void)segment; }
     // The sprint alarm, once, when sound is on (the background's sprint flashing sounds it every loop).
     virtual void PlaySprintAlarm() {}
+    // The buttons' click and refusal sounds.
+    virtual void PlayUIClick() {}
+    virtual void PlayUIClickFalse() {}
 
     void awake() override { instance_ = this; }
     void onDestroy() override {

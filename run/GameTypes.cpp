@@ -1,4 +1,8 @@
 #include "run/GameTypes.h"
+#include "ui/NavigationController.h"
+#include "ui/TweenButton.h"
+#include "ui/UIScreenBase.h"
+#include "ui/UIScreenManager.h"
 
 #include "core/CanvasScalerUpdater.h"
 #include "core/ChallengeData.h"
@@ -119,6 +123,15 @@ void registerGameTypes(engine::TypeRegistry& types) {
     types.component<core::ScreenAspectChangeDetector>("ScreenAspectChangeDetector");
     UIPreloaderScreen::registerType(types);
     installSceneFlow();
+
+    UIOrientationPair::registerType(types);
+    ScreenTweenAnimationInfo::registerType(types);
+    UIScreenBase::registerType(types);
+    UIScreenTweened::registerType(types);
+    UIScreenManagerBase::registerType(types);
+    UIScreenManager::registerType(types);
+    NavigationController::registerType(types);
+    TweenButton::registerType(types);
 }
 
 }  // namespace game

@@ -17,7 +17,10 @@ public:
 
 class UIGameOverScreen : public UIScreenBase {
 public:
-    void OnEnter(const std::any& data) override { enterData = data; }
+    void OnEnter(const std::any& data) override {
+        enterData = data;
+        UIScreenBase::OnEnter(data);
+    }
     void PrepareGameplayUI(bool allowTopRightText);
     [[nodiscard]] UIGoalProgressPanel* GoalProgressPanel() const;
     void GameModesPanelActivation() { ++modesPanelActivations; }

@@ -5,6 +5,7 @@
 namespace game {
 
 void UIGameplayScreen::OnEnter(const std::any& data) {
+    UIScreenBase::OnEnter(data);
     const bool* play = std::any_cast<bool>(&data);
     if (play != nullptr && *play) {
         if (GameController* controller = GameController::Instance()) {

@@ -117,7 +117,10 @@ protected:
 // A screen that keeps the data it was last entered with.
 class RecordingScreen : public game::UIScreenBase {
 public:
-    void OnEnter(const std::any& data) override { entered = data; }
+    void OnEnter(const std::any& data) override {
+        entered = data;
+        UIScreenBase::OnEnter(data);
+    }
     std::any entered;
 };
 
@@ -204,7 +207,7 @@ protected:
             g.artefactData = r.artifacts;
             g.setGameMode(mode);
         });
-        driver.step();  // the first frame
+        driver.step(3);  // the first frames: the screen manager is set up in the third
     }
 
     // Enters the heads-up display to play and waits out the opening dash.

@@ -1,0 +1,224 @@
+// The UI toolkit: rectangle layout, canvases drawn in sorting order, groups, masks, pointer hits that
+// respect blocking, and navigation of the selection by keyboard and controller.
+
+#include "UiFixture.h"
+
+#include "engine/CanvasScaler.h"
+#include "engine/LayoutGroup.h"
+
+namespace {
+
+using engine::Colour;
+using engine::GameObject;
+using engine::RectTransform;
+using testing_support::UiFixture;
+
+class CanvasTest : public UiFixture {};
+
+bool isColour(SDL_Color c, int r, int g, int b) {
+    return std::abs(c.r - r) < 8 && std::abs(c.g - g) < 8 && std::abs(c.b - b) < 8;
+}
+
+TEST_F(CanvasTest, AnchorsPivotSizeAndOffsetsPlaceTheRectangle) {
+    engine::Canvas& root = canvas("Canvas");
+    GameObject& element = GameObject::create("Element");
+    element.transform().setParent(&root.transform(), false);
+    RectTransform& rect = element.addComponent<RectTransform>();
+    struct Case {
+        glm::vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        engine::WorldRect expected;  // canvas units, bottom left origin
+    };
+    const Case cases[] = {
+        // A fixed box at the centre.
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {150, 125, 250, 175}},
+        // Pinned to the top right by its own top right corner, 10 in.
+        {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {40, 20}, {350, 270, 390, 290}},
+        // Stretched across the bottom, 20 high, 5 in from each side.
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-10, 20}, {5, 0, 395, 20}},
+        // Stretched over the whole screen.
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        rect.setAnchors(c.anchorMin, c.anchorMax);
+        rect.setPivot(c.pivot);
+        rect.setAnchoredPosition(c.position);
+        rect.setSizeDelta(c.sizeDelta);
+        root.ensureLayout();
+        const engine::WorldRect r = rect.canvasRect();
+        EXPECT_NEAR(r.minX, c.expected.minX, 1e-3f);
+        EXPECT_NEAR(r.minY, c.expected.minY, 1e-3f);
+        EXPECT_NEAR(r.maxX, c.expected.maxX, 1e-3f);
+        EXPECT_NEAR(r.maxY, c.expected.maxY, 1e-3f);
+    }
+    // Offsets move the corners from the anchor box: 10 in from every side of the screen.
+    rect.stretch();
+    rect.setOffsetMin({10, 10});
+    rect.setOffsetMax({-10, -10});
+    root.ensureLayout();
+    EXPECT_EQ(rect.size(), glm::vec2(380, 280));
+    EXPECT_NEAR(rect.canvasRect().minX, 10.0f, 1e-3f);
+    EXPECT_NEAR(rect.canvasRect().maxY, 290.0f, 1e-3f);
+}
+
+TEST_F(CanvasTest, AnUnchangedScreenIsNotLaidOutAgain) {
+    engine::Canvas& root = canvas("Canvas");
+    GameObject& box = panel(root.transform(), "Box", {0, 0}, {10, 10});
+    driver.step(3);
+    const auto after = root.layoutCount();
+    driver.step(5);
+    EXPECT_EQ(root.layoutCount(), after);  // drawn five times, laid out none
+    box.getComponent<RectTransform>()->setAnchoredPosition({20, 0});
+    driver.step();
+    EXPECT_EQ(root.layoutCount(), after + 1);
+    box.setActive(false);  // a change of what is shown
+    driver.step();
+    EXPECT_EQ(root.layoutCount(), after + 2);
+    engine::Screen::setSize(800, 600);  // a new screen size
+    root.ensureLayout();
+    EXPECT_EQ(root.layoutCount(), after + 3);
+    // A destroyed element leaves the drawing list (drawn after it is gone, it would be read freed).
+    GameObject& gone = panel(root.transform(), "Gone", {0, 0}, {50, 50});
+    driver.step();
+    EXPECT_EQ(engine::Canvas::raycast({10, 295}), &gone);
+    GameObject::destroy(gone);
+    driver.step(2);
+    EXPECT_EQ(engine::Canvas::raycast({10, 295}), nullptr);
+}
+
+TEST_F(CanvasTest, TheScalerSetsCanvasUnitsAndAColumnStacksItsChildren) {
+    engine::Canvas& root = canvas("Canvas");
+    auto& scaler = root.gameObject().addComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = {800, 600};  // the screen is half that: a unit is half a pixel
+    GameObject& column = GameObject::create("Column");
+    column.transform().setParent(&root.transform(), false);
+    auto& rect = column.addComponent<RectTransform>();
+    rect.setSizeDelta({200, 0});
+    auto& group = column.addComponent<engine::LayoutGroup>();
+    group.spacing = 10;
+    group.paddingTop = 5;
+    group.paddingBottom = 5;
+    column.addComponent<engine::ContentSizeFitter>();
+    std::vector<RectTransform*> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(panel(column.transform(), "Row", {0, 0}, {100, 40}).getComponent<RectTransform>());
+    }
+    root.ensureLayout();
+    EXPECT_EQ(root.size(), glm::vec2(800, 600));
+    EXPECT_EQ(rect.size(), glm::vec2(200, 3 * 40 + 2 * 10 + 10));  // fitted to its rows
+    // Top to bottom, centred across: the column is centred on the canvas (400, 300).
+    const float top = 300.0f + rect.size().y * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const engine::WorldRect r = rows[static_cast<std::size_t>(i)]->canvasRect();
+        EXPECT_NEAR(r.maxY, top - 5.0f - static_cast<float>(i) * 50.0f, 1e-3f) << i;
+        EXPECT_NEAR(r.minX, 350.0f, 1e-3f);
+    }
+}
+
+TEST_F(CanvasTest, CanvasesDrawInSortingOrderWithGroupsAndMasks) {
+    engine::Canvas& over = canvas("Over", 5);
+    engine::Canvas& under = canvas("Under", 0);
+    panel(under.transform(), "Red", {0, 0}, {200, 300}, Colour{1, 0, 0, 1});
+    panel(over.transform(), "Blue", {100, 0}, {200, 300}, Colour{0, 0, 1, 1});
+    // Half the green panel is outside its mask and is not drawn.
+    GameObject& mask = panel(under.transform(), "Mask", {300, 0}, {50, 300}, Colour{0, 0, 0, 0});
+    mask.addComponent<engine::RectMask>();
+    panel(mask.transform(), "Green", {0, 0}, {100, 300}, Colour{0, 1, 0, 1});
+    // A half-transparent group over white on black.
+    GameObject& faded = panel(under.transform(), "Faded", {0, 250}, {50, 50}, Colour::white());
+    faded.addComponent<engine::CanvasGroup>().setAlpha(0.5f);
+    // A bar half full.
+    GameObject& bar = panel(under.transform(), "Bar", {0, 100}, {100, 20}, Colour::white());
+    auto& barImage = *bar.getComponent<engine::CanvasImage>();
+    barImage.setType(engine::CanvasImage::Type::Filled);
+    barImage.setFillAmount(0.5f);
+    driver.step();
+
+    EXPECT_TRUE(isColour(at(50, 150), 255, 0, 0));
+    EXPECT_TRUE(isColour(at(150, 150), 0, 0, 255));  // the later sorting order lies on top
+    EXPECT_TRUE(isColour(at(325, 150), 0, 255, 0));
+    EXPECT_FALSE(isColour(at(375, 150), 0, 255, 0));    // cut by the mask
+    EXPECT_TRUE(isColour(at(25, 25), 255, 128, 128));   // white at half over red
+    EXPECT_TRUE(isColour(at(25, 190), 255, 255, 255));  // the bar's filled half (y 180..200 on screen)
+    EXPECT_TRUE(isColour(at(75, 190), 255, 0, 0));      // and its empty half shows what is under it
+}
+
+TEST_F(CanvasTest, PointerHitsTakeTheTopElementAndOverlaysBlockWhatIsUnder) {
+    engine::Canvas& screen = canvas("Screen", 0);
+    engine::Button& play = button(screen.transform(), "Play", {100, 100}, {100, 50});
+    int clicks = 0;
+    play.addListener([&clicks] { ++clicks; });
+    click(150, 175);  // screen y 175 is canvas y 125
+    EXPECT_EQ(clicks, 1);
+
+    engine::Canvas& popup = canvas("Popup", 10);
+    GameObject& overlay = panel(popup.transform(), "Overlay", {0, 0}, {400, 300}, Colour{0, 0, 0, 0.5f});
+    click(150, 175);
+    EXPECT_EQ(clicks, 1);  // the overlay took it
+    EXPECT_EQ(engine::Canvas::raycast({150, 175}), &overlay);
+
+    // An overlay that lets the pointer through, or whose hit tester is off, blocks nothing.
+    auto& group = overlay.addComponent<engine::CanvasGroup>();
+    group.setBlocksRaycasts(false);
+    click(150, 175);
+    EXPECT_EQ(clicks, 2);
+    group.setBlocksRaycasts(true);
+    popup.gameObject().addComponent<engine::GraphicRaycaster>().setEnabled(false);
+    click(150, 175);
+    EXPECT_EQ(clicks, 3);
+
+    // A group that is not interactable: the button neither takes the click nor passes it on.
+    screen.gameObject().addComponent<engine::CanvasGroup>().setInteractable(false);
+    click(150, 175);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(play.currentState(), engine::SelectionState::Disabled);
+    // A click off the button does nothing.
+    screen.gameObject().getComponent<engine::CanvasGroup>()->setInteractable(true);
+    click(20, 20);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(CanvasTest, KeyboardAndControllerMoveTheSelectionAcrossAGridAndSubmitIt) {
+    engine::Canvas& screen = canvas("Screen");
+    // Three columns, two rows.
+    std::vector<engine::Button*> grid;
+    std::vector<std::string> pressed;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const std::string name = "B" + std::to_string(row) + std::to_string(column);
+            engine::Button& b = button(
+                screen.transform(), name,
+                {40.0f + 120.0f * static_cast<float>(column), 200.0f - 100.0f * static_cast<float>(row)});
+            b.addListener([&pressed, name] { pressed.push_back(name); });
+            grid.push_back(&b);
+        }
+    }
+    const auto selected = [this] {
+        return events->selectedObject() ? events->selectedObject()->name() : std::string("none");
+    };
+    events->setSelectedObject(&grid[0]->gameObject());
+    EXPECT_EQ(grid[0]->currentState(), engine::SelectionState::Selected);
+    key("Right");
+    EXPECT_EQ(selected(), "B01");
+    EXPECT_EQ(grid[0]->currentState(), engine::SelectionState::Normal);
+    key("Right");
+    key("Right");  // nothing further right: stays
+    EXPECT_EQ(selected(), "B02");
+    key("Down");
+    EXPECT_EQ(selected(), "B12");
+    pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(selected(), "B11");
+    // A disabled control is passed over: the nearest to the left is then up there.
+    grid[3]->setInteractable(false);
+    key("Left");
+    EXPECT_EQ(selected(), "B00");
+    // Explicit navigation takes the named control (nothing lies above the top row).
+    grid[0]->navigation = engine::Selectable::NavigationMode::Explicit;
+    grid[0]->selectOnUp.component = engine::WeakComponent<engine::Selectable>(grid[2]);
+    key("Up");
+    EXPECT_EQ(selected(), "B02");
+    key("Return");
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"B02", "B02"}));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The screen showcase (content: ui/test_screen): a menu screen of the game's screen framework entering
+// with its transition, with keyboard, controller and mouse selection of its buttons.
+//
+//   ui_showcase [--seconds S]                    in a window (closes after S seconds when given)
+//   ui_showcase --headless OUT.png [--frames N]  drawn without a window, N frames at 1/60 s (default 60)
+
+#include "engine/Art.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
+#include "engine/ContentLibrary.h"
+#include "engine/DesktopDriver.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/OffscreenTarget.h"
+#include "engine/RectTransform.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+#include "run/GameTypes.h"
+#include "ui/NavigationController.h"
+#include "ui/TweenButton.h"
+#include "ui/UIScreenBase.h"
+#include "ui/UIScreenManager.h"
+
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// The showcase's manager: the back action is always on (there is no game core here).
+class ShowcaseScreens : public game::UIScreenManagerBase {
+protected:
+    [[nodiscard]] bool backActionEnabled() const override { return true; }
+};
+
+class QuitAfter : public engine::Component {
+public:
+    explicit QuitAfter(double seconds) : seconds_(seconds) {}
+    void update() override {
+        if (engine::Time::realtimeSinceStartup() >= seconds_) {
+            gameObject().engine().requestQuit();
+        }
+    }
+
+private:
+    double seconds_;
+};
+
+// The camera, the canvas and the screen, opened with its transition.
+void buildScene(engine::ContentLibrary& library) {
+    auto& camera = engine::GameObject::create("Camera").addComponent<engine::Camera>();
+    camera.setBackgroundColor(engine::Colour::fromRgb(0x070A1C));
+    engine::GameObject::create("EventSystem").addComponent<engine::EventSystem>();
+    engine::GameObject::create("Navigation").addComponent<game::NavigationController>();
+    auto& screens = engine::GameObject::create("Screens").addComponent<ShowcaseScreens>();
+    engine::GameObject& canvasObject = engine::GameObject::create("Canvas");
+    canvasObject.addComponent<engine::RectTransform>();
+    canvasObject.addComponent<engine::Canvas>();
+    canvasObject.addComponent<engine::CanvasScaler>().referenceResolution = {1080.0f, 1920.0f};
+    engine::GameObject& screenObject =
+        library.loadTemplate("ui/test_screen")->instantiate(&canvasObject.transform());
+    auto* screen = screenObject.getComponent<game::UIScreenTweened>();
+    screenObject.setActive(false);
+    engine::Transform* subtitle = screenObject.transform().find("Subtitle");
+    for (const char* name : {"Play", "Arcade", "Hangar", "Settings"}) {
+        engine::Transform* t = screenObject.transform().find(std::string("Buttons/") + name);
+        auto* button = t != nullptr ? t->gameObject().getComponent<game::TweenButton>() : nullptr;
+        if (button != nullptr && subtitle != nullptr) {
+            engine::Label* label = subtitle->gameObject().getComponent<engine::Label>();
+            button->addListener([label, name] { label->setText(std::string(name) + " pressed"); });
+        }
+    }
+    screens.OpenScreen(screen, {}, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string headless;
+    int frames = 60;
+    double seconds = 0.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--headless") {
+            headless = argv[i + 1];
+        } else if (option == "--frames") {
+            frames = std::atoi(argv[i + 1]);
+        } else if (option == "--seconds") {
+            seconds = std::atof(argv[i + 1]);
+        }
+    }
+    try {
+        game::registerGameTypes(engine::TypeRegistry::global());
+        engine::Engine engine;
+        engine.input().setActionMap(
+            engine::ActionMap::load(std::string(QUORVEL_CONTENT_DIR) + "/input/ActionMap.json"));
+        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
+        engine::ContentLibrary library(engine::TypeRegistry::global());
+        library.mountFolder(std::string(QUORVEL_CONTENT_DIR) + "/archives/prefabs");
+        if (!headless.empty()) {
+            engine::HeadlessDriver driver(engine);
+            engine::OffscreenTarget& target = driver.enableDrawing(kWidth, kHeight);
+            buildScene(library);
+            driver.step(frames);
+            std::string error;
+            if (!target.savePng(headless, &error)) {
+                engine::Log::error("{}", error);
+                return 1;
+            }
+            return 0;
+        }
+        engine::DesktopDriver driver(engine,
+                                     engine::WindowSettings{"Quorvel screen showcase", kWidth, kHeight});
+        std::string error;
+        if (!driver.open(&error)) {
+            engine::Log::error("{}", error);
+            return 1;
+        }
+        buildScene(library);
+        if (seconds > 0.0) {
+            engine::GameObject::create("QuitAfter").addComponent<QuitAfter>(seconds);
+        }
+        return driver.run();
+    } catch (const std::exception& e) {
+        engine::Log::error("{}", e.what());
+        return 1;
+    }
+}
