@@ -32,6 +32,7 @@ engine::GameObject* UIPreloaderScreen::element(int which) const {
 }
 
 void UIPreloaderScreen::awake() {
+    UIScreenBase::awake();
     fill_ = 0.0f;
     errorText_.clear();
     applyFill();

@@ -38,7 +38,7 @@ public:
     void OnErrorMessage(const std::string& message) override;
     bool OnRetry() override;
     // Quits the program (nothing reaches it through a screen manager).
-    void PerformBack();
+    void PerformBack() override;
 
     [[nodiscard]] PreloadState state() const { return state_; }
     [[nodiscard]] float fillAmount() const { return fill_; }

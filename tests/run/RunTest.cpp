@@ -28,7 +28,9 @@ protected:
 TEST_F(RunTest, ACampaignRunFromTheAttractScrollToTheGameOverScreenAndARestart) {
     openGameplay();
     EXPECT_EQ(controller->gameState(), GameState::AutoScrolling);
-    EXPECT_FLOAT_EQ(ship().transform().position().y, game::GameController::INITIAL_PLAYER_POSITION);
+    // Placed at the start and carried up by the attract scroll in the frames the screen manager takes.
+    EXPECT_GE(ship().transform().position().y, game::GameController::INITIAL_PLAYER_POSITION);
+    EXPECT_LT(ship().transform().position().y, game::GameController::INITIAL_PLAYER_POSITION + 0.5f);
     EXPECT_EQ(controller->CurrentShipId(), "ze01");
     const int orbsBefore = gcore->getOrbs();
 
