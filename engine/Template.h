@@ -1,5 +1,5 @@
 #pragma once
-// Template: an object tree read from content (the spec's prefab): each object's name, tag, layer,
+// Template: an object tree read from content: each object's name, tag, layer,
 // active flag, local transform, components with their field values, and children; an object may also
 // be an instance of another template. instantiate builds a fresh copy that is the same as building the
 // objects in code: the tree is made inactive, every component is added and its fields set, object
