@@ -345,9 +345,10 @@ engine::Routine GameController::GameOverRoutine() {
                 if (auto* analytics = core::QuorvelAnalytics::Instance())
                     analytics->OnSprintDeath(std::to_string(zone));
             }
-            const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
-                                              ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
-                                              : "unknown";
+            const std::string groupName =
+                segment != nullptr && segment->SegmentGroup != nullptr
+                    ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
+                    : "unknown";
             if (auto* analytics = core::QuorvelAnalytics::Instance())
                 analytics->OnGameOver(
                     std::to_string(zone), currentShipId_, timerSeconds_,
