@@ -6,6 +6,8 @@
 //   obstacle_showcase --headless PREFIX [--frames A,B,C]   drawn without a window: PREFIX-1.png ... at
 //                                                          those frames (default 20,95,150) at 1/60 s
 
+#include "tools/showcase/ShowcaseRunner.h"
+
 #include "engine/Art.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
@@ -152,64 +154,11 @@ void buildScene() {
     shipSprite.setSize({0.7f, 0.7f});
 }
 
-std::vector<int> parseFrames(const std::string& text) {
-    std::vector<int> frames;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        frames.push_back(std::atoi(item.c_str()));
-    }
-    return frames;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string headless;
-    std::vector<int> frames{20, 95, 150};
-    double seconds = 0.0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string_view option = argv[i];
-        if (option == "--headless") {
-            headless = argv[i + 1];
-        } else if (option == "--frames") {
-            frames = parseFrames(argv[i + 1]);
-        } else if (option == "--seconds") {
-            seconds = std::atof(argv[i + 1]);
-        }
-    }
-    try {
-        engine::Engine engine;
-        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
-        if (!headless.empty()) {
-            engine::HeadlessDriver driver(engine);
-            engine::OffscreenTarget& target = driver.enableDrawing(kWidth, kHeight);
-            buildScene();
-            int done = 0;
-            for (std::size_t shot = 0; shot < frames.size(); ++shot) {
-                driver.step(frames[shot] - done);
-                done = frames[shot];
-                std::string error;
-                if (!target.savePng(headless + "-" + std::to_string(shot + 1) + ".png", &error)) {
-                    engine::Log::error("{}", error);
-                    return 1;
-                }
-            }
-            return 0;
-        }
-        engine::DesktopDriver driver(engine, engine::WindowSettings{"Quorvel obstacles", kWidth, kHeight});
-        std::string error;
-        if (!driver.open(&error)) {
-            engine::Log::error("{}", error);
-            return 1;
-        }
-        buildScene();
-        if (seconds > 0.0) {
-            engine::GameObject::create("QuitAfter").addComponent<QuitAfter>(seconds);
-        }
-        return driver.run();
-    } catch (const std::exception& e) {
-        engine::Log::error("{}", e.what());
-        return 1;
-    }
+    const showcase::RunOptions options = showcase::readOptions(argc, argv, {20, 95, 150});
+    engine::Engine engine;
+    engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
+    return showcase::run(engine, options, "Quorvel obstacles", kWidth, kHeight, [] { buildScene(); });
 }

@@ -4,6 +4,8 @@
 //   ui_showcase [--seconds S]                    in a window (closes after S seconds when given)
 //   ui_showcase --headless OUT.png [--frames N]  drawn without a window, N frames at 1/60 s (default 60)
 
+#include "tools/showcase/ShowcaseRunner.h"
+
 #include "engine/Art.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -87,19 +89,7 @@ void buildScene(engine::ContentLibrary& library) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string headless;
-    int frames = 60;
-    double seconds = 0.0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string_view option = argv[i];
-        if (option == "--headless") {
-            headless = argv[i + 1];
-        } else if (option == "--frames") {
-            frames = std::atoi(argv[i + 1]);
-        } else if (option == "--seconds") {
-            seconds = std::atof(argv[i + 1]);
-        }
-    }
+    const showcase::RunOptions options = showcase::readOptions(argc, argv, {60});
     try {
         game::registerGameTypes(engine::TypeRegistry::global());
         engine::Engine engine;
@@ -108,30 +98,8 @@ int main(int argc, char** argv) {
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         engine::ContentLibrary library(engine::TypeRegistry::global());
         library.mountFolder(std::string(QUORVEL_CONTENT_DIR) + "/archives/prefabs");
-        if (!headless.empty()) {
-            engine::HeadlessDriver driver(engine);
-            engine::OffscreenTarget& target = driver.enableDrawing(kWidth, kHeight);
-            buildScene(library);
-            driver.step(frames);
-            std::string error;
-            if (!target.savePng(headless, &error)) {
-                engine::Log::error("{}", error);
-                return 1;
-            }
-            return 0;
-        }
-        engine::DesktopDriver driver(engine,
-                                     engine::WindowSettings{"Quorvel screen showcase", kWidth, kHeight});
-        std::string error;
-        if (!driver.open(&error)) {
-            engine::Log::error("{}", error);
-            return 1;
-        }
-        buildScene(library);
-        if (seconds > 0.0) {
-            engine::GameObject::create("QuitAfter").addComponent<QuitAfter>(seconds);
-        }
-        return driver.run();
+        return showcase::run(engine, options, "Quorvel screen showcase", kWidth, kHeight,
+                             [&] { buildScene(library); });
     } catch (const std::exception& e) {
         engine::Log::error("{}", e.what());
         return 1;

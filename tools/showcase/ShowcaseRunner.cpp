@@ -1,0 +1,113 @@
+#include "tools/showcase/ShowcaseRunner.h"
+
+#include "engine/Component.h"
+#include "engine/DesktopDriver.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Log.h"
+#include "engine/OffscreenTarget.h"
+#include "engine/Time.h"
+
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+
+namespace showcase {
+namespace {
+
+// Ends the program after a number of real seconds.
+class QuitAfter : public engine::Component {
+public:
+    explicit QuitAfter(double seconds) : seconds_(seconds) {}
+    void update() override {
+        if (engine::Time::realtimeSinceStartup() >= seconds_) {
+            gameObject().engine().requestQuit();
+        }
+    }
+
+private:
+    double seconds_;
+};
+
+std::vector<int> readFrames(const char* text) {
+    std::vector<int> frames;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        frames.push_back(std::atoi(item.c_str()));
+    }
+    return frames;
+}
+
+int drawHeadless(engine::Engine& engine, const RunOptions& options, int width, int height,
+                 const std::function<void()>& build) {
+    engine::HeadlessDriver driver(engine);
+    engine::OffscreenTarget& target = driver.enableDrawing(width, height);
+    build();
+    int done = 0;
+    for (std::size_t shot = 0; shot < options.frames.size(); ++shot) {
+        driver.step(options.frames[shot] - done);
+        done = options.frames[shot];
+        const std::string path = options.frames.size() == 1
+                                     ? options.headless
+                                     : options.headless + "-" + std::to_string(shot + 1) + ".png";
+        std::string error;
+        if (!target.savePng(path, &error)) {
+            engine::Log::error("{}", error);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int showInWindow(engine::Engine& engine, const RunOptions& options, const std::string& title, int width,
+                 int height, const std::function<void()>& build) {
+    engine::DesktopDriver driver(engine, engine::WindowSettings{title, width, height});
+    std::string error;
+    if (!driver.open(&error)) {
+        engine::Log::error("{}", error);
+        return 1;
+    }
+    build();
+    if (options.seconds > 0.0) {
+        auto& timer = engine::GameObject::create("QuitAfter");
+        engine::GameObject::dontDestroyOnLoad(timer);
+        timer.addComponent<QuitAfter>(options.seconds);
+    }
+    return driver.run();
+}
+
+}  // namespace
+
+RunOptions readOptions(int argc, char** argv, std::vector<int> defaultFrames,
+                       const std::function<void(std::string_view option, const char* value)>& other) {
+    RunOptions options;
+    options.frames = std::move(defaultFrames);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--headless") {
+            options.headless = argv[i + 1];
+        } else if (option == "--frames") {
+            options.frames = readFrames(argv[i + 1]);
+        } else if (option == "--seconds") {
+            options.seconds = std::atof(argv[i + 1]);
+        } else if (other) {
+            other(option, argv[i + 1]);
+        }
+    }
+    return options;
+}
+
+int run(engine::Engine& engine, const RunOptions& options, const std::string& title, int width, int height,
+        const std::function<void()>& build) {
+    try {
+        return options.headless.empty() ? showInWindow(engine, options, title, width, height, build)
+                                        : drawHeadless(engine, options, width, height, build);
+    } catch (const std::exception& e) {
+        engine::Log::error("{}", e.what());
+        return 1;
+    }
+}
+
+}  // namespace showcase
