@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Component.h"
+#include "engine/FlagScope.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -138,13 +139,7 @@ void Engine::frame(double realDeltaSeconds) {
     if (inFrame_) {
         throw std::logic_error("Engine::frame called from inside a frame");
     }
-    struct FrameScope {
-        bool& flag;
-        explicit FrameScope(bool& f) : flag(f) { flag = true; }
-        ~FrameScope() { flag = false; }
-        FrameScope(const FrameScope&) = delete;
-        FrameScope& operator=(const FrameScope&) = delete;
-    } scope(inFrame_);
+    const FlagScope scope(inFrame_);
 
     Time::advance(realDeltaSeconds);
     deliverPostedMessages();

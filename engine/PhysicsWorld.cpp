@@ -3,6 +3,7 @@
 #include "engine/Body.h"
 #include "engine/Collider.h"
 #include "engine/ColliderGeometry.h"
+#include "engine/FlagScope.h"
 #include "engine/GameObject.h"
 
 #include <box2d/box2d.h>
@@ -573,13 +574,7 @@ void PhysicsWorld::step() {
     if (stepping_) {
         throw std::logic_error("PhysicsWorld::step called from inside a physics step");
     }
-    struct Scope {
-        bool& flag;
-        explicit Scope(bool& f) : flag(f) { flag = true; }
-        ~Scope() { flag = false; }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-    } scope(stepping_);
+    const FlagScope scope(stepping_);
 
     const float dt = fixedDeltaTime_;
     // Kinematic bodies with a velocity move their objects; the game moves the others itself.
