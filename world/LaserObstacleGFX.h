@@ -12,8 +12,8 @@ public:
     struct Look {
         StandardObstacleGFX::Look wall{};
         // Thickness of the beam's collider and of its core line; the glow line is wider.
-        float beamThickness = 0.16f;
-        float glowThickness = 0.5f;
+        float beamThickness = 0.18f;
+        float glowThickness = 0.8f;
         std::string beamArt = "art/obstacles/laser_beam.svg";
         std::string glowArt = "art/obstacles/laser_glow.svg";
         std::string emitterArt = "art/obstacles/laser_emitter.svg";
