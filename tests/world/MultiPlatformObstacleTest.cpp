@@ -327,6 +327,55 @@ TEST_F(MultiPlatformObstacleTest, ARotatingPlatformsHoleIsItsStart) {
     EXPECT_EQ(p.MoveTargetPosition(), p.InitialPosition());
 }
 
+TEST_F(MultiPlatformObstacleTest, SubVisualsSpinWithTheirPartsAndFollowThemShaking) {
+    gfxRecord.SubGfxRotationSpeed = 90.0f;
+    gfxRecord.IsRotationDirectionBoundToMovementDirection = true;
+    gfxRecord.GfxPartsRotations.resize(3);
+    for (auto& part : gfxRecord.GfxPartsRotations) {
+        part.RotationDirection = 1.0f;
+    }
+    record.MovementDirection = -1.0f;
+    record.IsShaking = true;
+    record.ShakeAmplitude = 0.1f;
+    record.ShakeCycleTime = 0.4f;
+    record.ShakeStartDirection = 1.0f;
+    record.ShakeDirection = game::ShakeDirection::Vertical;
+    MultiPlatformObstacle& p = platform(1.8f, Layout::Blades);
+    p.OnActiveUpdate(0.25f);
+    const auto& subs = p.GfxMP().SubGfxs();
+    const auto& colliders = p.Gfx().CollidersFromLeftToRight();
+    ASSERT_EQ(subs.size(), 3u);
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        // -(90 x 1) degrees a second, turned over by the leftward movement: +22.5 in a quarter second.
+        EXPECT_NEAR(subs[i]->localEulerAngles().z, 22.5f, 1e-2f);
+        const glm::vec3 at = colliders[i]->transform().position();
+        EXPECT_NEAR(subs[i]->position().x, at.x, 1e-5f);
+        EXPECT_NEAR(subs[i]->position().y, at.y, 1e-5f);
+        EXPECT_GT(std::abs(at.y), 0.01f) << "shaking";
+    }
+    // Back in the pool the sub-visuals return to their places.
+    segment->removeObstacles();
+    for (const engine::Transform* sub : subs) {
+        EXPECT_NEAR(sub->localPosition().y, 0.0f, 1e-6f);
+        EXPECT_NEAR(sub->localEulerAngles().z, 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(MultiPlatformObstacleTest, LinkedEdgePlatformsTurnWithTheMovingOne) {
+    record.IsStaticSibling = true;
+    record.NormalizedMoveTargetPositionX = -1.0f;
+    MultiPlatformObstacle& edge = platform(1.0f, Layout::Block);
+    record.IsStaticSibling = false;
+    record.LeftStaticSibling = &edge;
+    record.AreStaticSiblingsLinkedWithGfxCurve = true;
+    record.MovementSpeed = 1.0f;
+    record.MovementDirection = -1.0f;
+    MultiPlatformObstacle& moving = platform(1.0f);
+    moving.OnActiveUpdate(0.1f);
+    EXPECT_EQ(edge.Props().MovementDirection, moving.Props().MovementDirection);
+    EXPECT_EQ(edge.gfxRotationCurveY(), moving.gfxRotationCurveY());
+}
+
 TEST_F(MultiPlatformObstacleTest, RecordsAndVisualsOfAnotherKindAreRefused) {
     game::ObstacleBaseProperties plain;
     EXPECT_THROW((segment->buildWith<MultiPlatformObstacle, MultiPlatformObstacleGFX>(
