@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "run/GameTestTypes.h"
 #include "run/Player.h"
+#include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/MultiPlatformObstacle.h"
 #include "world/RotatingMultiPlatformObstacle.h"
 #include "world/ScrollingMultiPlatformObstacle.h"
@@ -374,6 +375,36 @@ TEST_F(MultiPlatformObstacleTest, LinkedEdgePlatformsTurnWithTheMovingOne) {
     moving.OnActiveUpdate(0.1f);
     EXPECT_EQ(edge.Props().MovementDirection, moving.Props().MovementDirection);
     EXPECT_EQ(edge.gfxRotationCurveY(), moving.gfxRotationCurveY());
+}
+
+// Stands for the pick-up a platform carries: counts how often it is made ready again.
+class CountingPickUp : public engine::Component, public game::Spawnable {
+public:
+    void OnSpawn() override { ++spawns; }
+    int spawns = 0;
+};
+
+TEST_F(MultiPlatformObstacleTest, APlatformsPickUpIsReadyAgainEachTimeThePoolSpawnsIt) {
+    using game::CollectableMultiPlatformObstacleGFX;
+    const auto make = []() -> engine::GameObject& {
+        engine::GameObject& root = CollectableMultiPlatformObstacleGFX::make({});
+        engine::GameObject& pickUp = engine::GameObject::create("PickUp");
+        pickUp.transform().setParent(&root.transform(), false);
+        pickUp.addComponent<CountingPickUp>();
+        return root;
+    };
+    const std::string pool = CollectableMultiPlatformObstacleGFX::PoolName(Layout::Bar);
+    auto& first = segment->buildWith<MultiPlatformObstacle, CollectableMultiPlatformObstacleGFX>(
+        record, gfxRecord, pool, make);
+    engine::GameObject* visual = &first.Gfx().gameObject();
+    auto* pickUp = visual->transform().find("PickUp")->gameObject().getComponent<CountingPickUp>();
+    EXPECT_EQ(pickUp->spawns, 1);
+    segment->removeObstacles();
+    driver.step();
+    auto& second = segment->buildWith<MultiPlatformObstacle, CollectableMultiPlatformObstacleGFX>(
+        record, gfxRecord, pool, make);
+    ASSERT_EQ(&second.Gfx().gameObject(), visual) << "the pooled visual again";
+    EXPECT_EQ(pickUp->spawns, 2);
 }
 
 TEST_F(MultiPlatformObstacleTest, RecordsAndVisualsOfAnotherKindAreRefused) {
