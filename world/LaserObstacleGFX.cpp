@@ -118,4 +118,14 @@ engine::GameObject& LaserObstacleGFX::make(const Look& look) {
     return root;
 }
 
+void LaserObstacleGFX::OnDespawn() {
+    StandardObstacleGFX::OnDespawn();
+    if (laserCollider_ != nullptr) {
+        laserCollider_->setEnabled(false);
+    }
+    if (auto* beam = gameObject().getComponentInChildren<LaserBeam>(true)) {
+        beam->ToggleBeamEnabled(false);
+    }
+}
+
 }  // namespace game

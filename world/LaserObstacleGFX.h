@@ -24,6 +24,9 @@ public:
     [[nodiscard]] static engine::GameObject& make(const Look& look);
     [[nodiscard]] static engine::GameObject& make() { return make(Look{}); }
 
+    // Back in the pool the beam is off: its collider waits for the next laser's pattern.
+    void OnDespawn() override;
+
     [[nodiscard]] engine::Collider* LaserCollider() const { return laserCollider_; }
     void setLaserCollider(engine::Collider* collider) { laserCollider_ = collider; }
 
