@@ -21,6 +21,7 @@
 #include "run/EventsController.h"
 #include "run/GoalTimelineController.h"
 #include "run/Player.h"
+#include "run/InputController.h"
 #include "run/PlayerInput.h"
 #include "run/PlayerStateController.h"
 #include "run/StringUtils.h"
@@ -747,6 +748,12 @@ engine::Routine GameController::SparksVibrationRoutine(ScreenSide side) {
     co_await engine::WaitSeconds{SPARKS_VIBRATION_INTERVAL};
     if (gameState_ != GameState::GameOver) {
         vibrate(side);
+    }
+}
+
+void GameController::vibrate(ScreenSide side) {
+    if (InputController* input = InputController::Instance()) {
+        input->TryVibrateController(side);
     }
 }
 
