@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/RuntimeInfo.h"
 #include "engine/TypeRegistry.h"
 
 #include <glm/vec2.hpp>
@@ -23,6 +24,25 @@ const char* inputTypeName(InputType type) {
     }
     return "Unknown";
 }
+
+namespace {
+
+// A desktop program (the services layer's own notion of standalone leaves out this one).
+bool isDesktopPlayer(engine::RuntimePlatform platform) {
+    switch (platform) {
+        case engine::RuntimePlatform::LinuxPlayer:
+        case engine::RuntimePlatform::LinuxEditor:
+        case engine::RuntimePlatform::MacPlayer:
+        case engine::RuntimePlatform::MacEditor:
+        case engine::RuntimePlatform::WindowsPlayer:
+        case engine::RuntimePlatform::WindowsEditor:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 void InputController::registerType(engine::TypeRegistry& types) {
     types.component<InputController>("InputController");
@@ -59,7 +79,8 @@ void InputController::InitializeInput() {
     const core::GCore& platform = core::GCore::get();
     if (platform.isPlatformConsole() || platform.isPlatformTV()) {
         inputType_ = InputType::Controller;
-    } else if (platform.isPlatformFacebook() || platform.isPlatformStandalone() || platform.isPlatformWeb()) {
+    } else if (platform.isPlatformFacebook() || platform.isPlatformStandalone() || platform.isPlatformWeb() ||
+               isDesktopPlayer(engine::RuntimeInfo::current().platform)) {
         inputType_ = InputType::Keyboard;
     } else {
         inputType_ = InputType::Touch;

@@ -77,7 +77,7 @@ bool PlayerInput::DashInput() {
 }
 
 bool PlayerInput::buttonDash() {
-    const engine::Engine* engine = engine::Engine::tryCurrent();
+    engine::Engine* engine = engine::Engine::tryCurrent();
     if (engine == nullptr || !engine->input().pressed("Jump")) {
         return false;
     }
@@ -96,7 +96,7 @@ bool PlayerInput::touchDash() {
     if (tappedFrame == frame) {
         return true;
     }
-    const engine::Engine* engine = engine::Engine::tryCurrent();
+    engine::Engine* engine = engine::Engine::tryCurrent();
     if (engine == nullptr) {
         return false;
     }

@@ -43,10 +43,12 @@ SDL_Event mouseMove(int x, int y, int dx = 1) {
     e.motion.xrel = dx;
     return e;
 }
-SDL_Event mouseButton(bool down) {
+SDL_Event mouseButton(bool down, int x = 0, int y = 0) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
     return e;
 }
 SDL_Event padButton(bool down) {
@@ -126,7 +128,8 @@ TEST_F(DeviceKindTest, EachFrameTakesTheKindOfTheDeviceUsedWithTouchFirstThenThe
         {"a key release alone is no press", {keyUp("Space")}, InputType::Controller},
         {"the mouse moving", {mouseMove(10, 10)}, InputType::Mouse},
         {"a pad button while the mouse moves", {padButton(true), mouseMove(12, 10)}, InputType::Mouse},
-        {"a finger beats the mouse and the pad", {finger(true, 7, 0.5f, 0.5f), mouseMove(20, 10), padButton(true)},
+        {"a finger beats the mouse and the pad",
+         {finger(true, 7, 0.5f, 0.5f), mouseMove(20, 10), padButton(true)},
          InputType::Touch},
         {"the finger still on the screen", {padButton(false), padButton(true)}, InputType::Touch},
         {"the finger lifted this frame", {finger(false, 7, 0.5f, 0.5f)}, InputType::Touch},
@@ -139,21 +142,11 @@ TEST_F(DeviceKindTest, EachFrameTakesTheKindOfTheDeviceUsedWithTouchFirstThenThe
         EXPECT_EQ(engine.input().cursorVisible(), c.expected == InputType::Mouse) << c.what;
     }
     const std::vector<std::pair<InputType, InputType>> expectedChanges = {
-        {InputType::Touch, InputType::Keyboard},      {InputType::Keyboard, InputType::Controller},
-        {InputType::Controller, InputType::Mouse},    {InputType::Mouse, InputType::Touch},
-        {InputType::Touch, InputType::Keyboard},      {InputType::Keyboard, InputType::Mouse},
+        {InputType::Touch, InputType::Keyboard},   {InputType::Keyboard, InputType::Controller},
+        {InputType::Controller, InputType::Mouse}, {InputType::Mouse, InputType::Touch},
+        {InputType::Touch, InputType::Keyboard},   {InputType::Keyboard, InputType::Mouse},
     };
     EXPECT_EQ(log.changes, expectedChanges);
-}
-
-TEST_F(DeviceKindTest, TheDesktopStartsOnTheKeyboardWithTheCursorHidden) {
-    input->InitializeInput();
-    EXPECT_EQ(input->inputType(), InputType::Keyboard);
-    EXPECT_FALSE(engine.input().cursorVisible());
-    EXPECT_TRUE(game::InputController::IsKeyboardOrController(InputType::Controller));
-    EXPECT_FALSE(game::InputController::IsKeyboardOrController(InputType::Mouse));
-    EXPECT_TRUE(game::InputController::IsTouchOrMouse(InputType::Touch));
-    EXPECT_FALSE(game::InputController::IsTouchOrMouse(InputType::Keyboard));
 }
 
 TEST_F(DeviceKindTest, OnlyAControllerThatCanBuzzBuzzesOnTheSideOfTheScrape) {
@@ -276,15 +269,15 @@ TEST_F(DashGateTest, AClickOnAHudButtonIsTheButtonsWhileAKeyDashesWhereverTheMou
     openGameplay();
     startRun();
     const int overButton = 740;  // pixels from the top: inside the button's 680..800
-    frame({mouseMove(60, overButton), mouseButton(true)});
+    frame({mouseMove(60, overButton), mouseButton(true, 60, overButton)});
     EXPECT_EQ(devices->inputType(), InputType::Mouse);
     EXPECT_FALSE(probe->last()) << "a click on the pause button";
-    frame({mouseButton(false)});
+    frame({mouseButton(false, 60, overButton)});
     EXPECT_EQ(pauseClicks, 1);
 
-    frame({mouseMove(300, 300), mouseButton(true)});
+    frame({mouseMove(300, 300), mouseButton(true, 300, 300)});
     EXPECT_TRUE(probe->last()) << "a click on the shaft";
-    frame({mouseButton(false)});
+    frame({mouseButton(false, 300, 300)});
 
     frame({mouseMove(60, overButton)});
     frame({});
@@ -316,6 +309,18 @@ TEST_F(DashGateTest, ASecondDashGateRemovesItself) {
     engine::GameObject* object = &second.gameObject();
     EXPECT_TRUE(object->destroyRequested());
     EXPECT_EQ(game::PlayerInput::Instance(), gate);
+}
+
+TEST_F(DashGateTest, TheDesktopStartsOnTheKeyboardWithTheCursorHidden) {
+    openGameplay();
+    game::InputController* input = devices;
+    input->InitializeInput();
+    EXPECT_EQ(input->inputType(), InputType::Keyboard);
+    EXPECT_FALSE(engine.input().cursorVisible());
+    EXPECT_TRUE(game::InputController::IsKeyboardOrController(InputType::Controller));
+    EXPECT_FALSE(game::InputController::IsKeyboardOrController(InputType::Mouse));
+    EXPECT_TRUE(game::InputController::IsTouchOrMouse(InputType::Touch));
+    EXPECT_FALSE(game::InputController::IsTouchOrMouse(InputType::Keyboard));
 }
 
 }  // namespace
