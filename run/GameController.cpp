@@ -23,6 +23,7 @@
 #include "run/InputController.h"
 #include "run/Player.h"
 #include "run/PlayerInput.h"
+#include "run/PlayerMegaJumpHat.h"
 #include "run/PlayerStateController.h"
 #include "run/StringUtils.h"
 #include "run/TimeScaleController.h"
@@ -616,6 +617,9 @@ engine::Routine GameController::MegaJumpRoutine() {
         player->IsDashVelocityIncreaseDisabled = true;
         player->IsGravityDisabled = true;
         player->DashVelocityMultiplier = 1.0f;
+        if (PlayerMegaJumpHat* hat = player->MegaJumpHat()) {
+            hat->Activate();
+        }
     }
     PlayerInput::IsDashInputEnabled = false;
     PlayerInput::IsDashInputForcedEnabled = true;
@@ -641,6 +645,9 @@ engine::Routine GameController::MegaJumpRoutine() {
 
     PlayerInput::IsDashInputEnabled = true;
     if (Player* player = Player::Instance()) {
+        if (PlayerMegaJumpHat* hat = player->MegaJumpHat()) {
+            hat->Deactivate();
+        }
         player->DashVelocityMultiplier = 1.0f;
         player->IsGravityDisabled = false;
         player->IsDashVelocityIncreaseDisabled = false;
