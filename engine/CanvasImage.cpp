@@ -24,7 +24,19 @@ struct Patch {
 
 void CanvasImage::setSpritePath(std::string path) {
     sprite_ = path.empty() ? Sprite{} : Sprite::load(path);
+    sprite_.border = contentBorder_;
     spritePath_ = std::move(path);
+}
+
+SliceBorder CanvasImage::spriteBorder() const {
+    const glm::vec4 b = sprite_.border;
+    return {b.x, b.y, b.z, b.w};
+}
+
+void CanvasImage::setSpriteBorder(SliceBorder border) {
+    contentBorder_ =
+        glm::max(glm::vec4(border.left, border.bottom, border.right, border.top), glm::vec4(0.0f));
+    sprite_.border = contentBorder_;
 }
 
 void CanvasImage::onEnable() {
@@ -183,8 +195,15 @@ void CanvasImage::registerType(TypeRegistry& types) {
     types.enumeration<FillMethod>("ImageFillMethod", {{"Horizontal", FillMethod::Horizontal},
                                                       {"Vertical", FillMethod::Vertical},
                                                       {"Radial360", FillMethod::Radial360}});
+    types.structure<SliceBorder>("SliceBorder")
+        .field("left", &SliceBorder::left)
+        .field("bottom", &SliceBorder::bottom)
+        .field("right", &SliceBorder::right)
+        .field("top", &SliceBorder::top);
     types.component<CanvasImage>("CanvasImage")
         .property<std::string, std::string>("sprite", &CanvasImage::spritePath, &CanvasImage::setSpritePath)
+        .property<SliceBorder, SliceBorder>("spriteBorder", &CanvasImage::spriteBorder,
+                                            &CanvasImage::setSpriteBorder)
         .property<Colour, Colour>("colour", &CanvasImage::colour, &CanvasImage::setColour)
         .property<Type, Type>("type", &CanvasImage::type, &CanvasImage::setType)
         .property<FillMethod, FillMethod>("fillMethod", &CanvasImage::fillMethod, &CanvasImage::setFillMethod)

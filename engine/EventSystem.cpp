@@ -86,9 +86,15 @@ void EventSystem::processPointer() {
         present = false;  // the finger has gone: nothing is under it
     }
     Selectable* under = nullptr;
-    if (present) {
-        Selectable* candidate = selectableOf(Canvas::raycast(position));
+    GameObject* hit = present ? Canvas::raycast(position) : nullptr;
+    if (hit != nullptr) {
+        Selectable* candidate = selectableOf(hit);
         under = candidate != nullptr && candidate->isInteractable() ? candidate : nullptr;
+    }
+    if (const float wheel = input.mouseWheel(); wheel != 0.0f && hit != nullptr) {
+        if (ScrollRect* view = scrollRectOf(hit)) {
+            view->wheel(wheel);
+        }
     }
     if (under != hovered_) {
         Selectable* left = hovered_;
@@ -102,10 +108,19 @@ void EventSystem::processPointer() {
     }
     if (down && !pointerWasDown_) {
         pressed_ = hovered_;
+        pressedAt_ = position;
+        lastPointer_ = position;
+        dragged_ = WeakComponent<ScrollRect>(scrollRectOf(hit));
         if (pressed_ != nullptr) {
             pressed_->onPointerDown();
         }
+    } else if (down && pointerWasDown_) {
+        dragPointer(position);
     } else if (!down && pointerWasDown_) {
+        if (ScrollRect* view = dragged_.get()) {
+            view->setDragging(false);
+        }
+        dragged_.reset();
         Selectable* released = pressed_;
         pressed_ = nullptr;
         if (released != nullptr) {
@@ -116,6 +131,28 @@ void EventSystem::processPointer() {
         }
     }
     pointerWasDown_ = down;
+}
+
+void EventSystem::dragPointer(glm::vec2 position) {
+    ScrollRect* view = dragged_.get();
+    if (view == nullptr) {
+        return;
+    }
+    if (!view->dragging()) {
+        const glm::vec2 moved = position - pressedAt_;
+        if (moved.x * moved.x + moved.y * moved.y < dragThreshold * dragThreshold) {
+            return;
+        }
+        // A drag, not a press: the control it started on lets go without a click.
+        view->setDragging(true);
+        if (Selectable* released = pressed_) {
+            pressed_ = nullptr;
+            released->onPointerUp();
+        }
+        lastPointer_ = pressedAt_;
+    }
+    view->drag(lastPointer_, position);
+    lastPointer_ = position;
 }
 
 void EventSystem::processNavigation() {
