@@ -181,11 +181,18 @@ void CanvasImage::draw(DrawContext& context, float alpha) const {
                              static_cast<int>(indices.size()));
         return;
     }
+    // The nine patches of a sliced picture meet on whole pixels: the renderer places each rectangle on
+    // its own rounded pixels, which would leave a seam between patches that meet inside a pixel.
+    const bool snap = type_ == Type::Sliced;
+    const auto corner = [&](float x, float y) {
+        const SDL_FPoint at = context.toScreen(m, {x, y});
+        return snap ? SDL_FPoint{std::round(at.x), std::round(at.y)} : at;
+    };
     for (const Patch& p : patches) {
-        context.addQuad(makeVertex(context.toScreen(m, {p.x0, p.y0}), colour, p.u0, p.v0),
-                        makeVertex(context.toScreen(m, {p.x1, p.y0}), colour, p.u1, p.v0),
-                        makeVertex(context.toScreen(m, {p.x1, p.y1}), colour, p.u1, p.v1),
-                        makeVertex(context.toScreen(m, {p.x0, p.y1}), colour, p.u0, p.v1));
+        context.addQuad(makeVertex(corner(p.x0, p.y0), colour, p.u0, p.v0),
+                        makeVertex(corner(p.x1, p.y0), colour, p.u1, p.v0),
+                        makeVertex(corner(p.x1, p.y1), colour, p.u1, p.v1),
+                        makeVertex(corner(p.x0, p.y1), colour, p.u0, p.v1));
     }
 }
 
@@ -202,14 +209,14 @@ void CanvasImage::registerType(TypeRegistry& types) {
         .field("top", &SliceBorder::top);
     types.component<CanvasImage>("CanvasImage")
         .property<std::string, std::string>("sprite", &CanvasImage::spritePath, &CanvasImage::setSpritePath)
-        .property<SliceBorder, SliceBorder>("spriteBorder", &CanvasImage::spriteBorder,
-                                            &CanvasImage::setSpriteBorder)
         .property<Colour, Colour>("colour", &CanvasImage::colour, &CanvasImage::setColour)
-        .property<Type, Type>("type", &CanvasImage::type, &CanvasImage::setType)
+        .property<Type, Type>("imageType", &CanvasImage::type, &CanvasImage::setType)
         .property<FillMethod, FillMethod>("fillMethod", &CanvasImage::fillMethod, &CanvasImage::setFillMethod)
         .property<float, float>("fillAmount", &CanvasImage::fillAmount, &CanvasImage::setFillAmount)
         .property<bool, bool>("fillReversed", &CanvasImage::fillReversed, &CanvasImage::setFillReversed)
-        .property<bool, bool>("raycastTarget", &CanvasImage::raycastTarget, &CanvasImage::setRaycastTarget);
+        .property<bool, bool>("raycastTarget", &CanvasImage::raycastTarget, &CanvasImage::setRaycastTarget)
+        .property<SliceBorder, SliceBorder>("spriteBorder", &CanvasImage::spriteBorder,
+                                            &CanvasImage::setSpriteBorder);
 }
 
 }  // namespace engine

@@ -311,6 +311,21 @@ TEST_F(CanvasTest, SliceBordersGivenBeforeOrAfterTheirPictureStayWithIt) {
     EXPECT_EQ(image->sprite().border, glm::vec4(12, 8, 12, 16));
     image->setSpritePath(std::string(QUORVEL_CONTENT_DIR) + "/art/ui_button.svg");
     EXPECT_EQ(image->spriteBorder().top, 16.0f);
+
+    // Stretched to a size and place between pixels, the nine patches still meet without a seam: every
+    // pixel along the middle of the pill shows its dark blue fill (#10183A), none the background.
+    image->setSpritePath(std::string(QUORVEL_CONTENT_DIR) + "/art/ui/button.svg");
+    image->setSpriteBorder({40, 38, 40, 38});
+    image->setType(engine::CanvasImage::Type::Sliced);
+    auto* rect = image->gameObject().getComponent<RectTransform>();
+    rect->setAnchoredPosition({10.7f, 100.3f});
+    rect->setSizeDelta({301.6f, 110.6f});
+    driver.step();
+    for (int x = 20; x < 300; ++x) {
+        const SDL_Color c = at(x, 145);
+        ASSERT_TRUE(isColour(c, 0x10, 0x18, 0x3A))
+            << x << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
 }
 
 TEST_F(CanvasTest, AScrollViewMovesItsContentByPositionWheelAndDragWithinItsEnds) {
