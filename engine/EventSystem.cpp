@@ -76,11 +76,13 @@ void EventSystem::processPointer() {
     const Input& input = Engine::current().input();
     glm::vec2 position = input.mousePosition();
     bool down = input.mouseButtonHeld(SDL_BUTTON_LEFT);
+    bool tapped = input.mouseButtonPressed(SDL_BUTTON_LEFT);
     bool present = input.lastDevice() == DeviceKind::Mouse;
     if (!input.touches().empty()) {
         const Touch& first = input.touches().front();
         position = first.position;
         down = first.phase != Touch::Phase::Ended;
+        tapped = first.phase == Touch::Phase::Began || first.phase == Touch::Phase::Ended;
         present = true;
     } else if (input.lastDevice() == DeviceKind::Touch) {
         present = false;  // the finger has gone: nothing is under it
@@ -106,7 +108,9 @@ void EventSystem::processPointer() {
             under->onPointerEnter();
         }
     }
-    if (down && !pointerWasDown_) {
+    // A click quicker than a frame (down and up again before it) is a press and a release in this one.
+    const bool began = !pointerWasDown_ && (down || tapped);
+    if (began) {
         pressed_ = hovered_;
         pressedAt_ = position;
         lastPointer_ = position;
@@ -114,9 +118,10 @@ void EventSystem::processPointer() {
         if (pressed_ != nullptr) {
             pressed_->onPointerDown();
         }
-    } else if (down && pointerWasDown_) {
+    } else if (down) {
         dragPointer(position);
-    } else if (!down && pointerWasDown_) {
+    }
+    if (!down && (pointerWasDown_ || began)) {
         if (ScrollRect* view = dragged_.get()) {
             view->setDragging(false);
         }

@@ -19,7 +19,9 @@ float ScrollView::itemLength(const TweenButton& button, bool horizontal) const {
         return 0.0f;
     }
     engine::Canvas::ensureAllLayouts();
-    return horizontal ? rect->size().x : rect->size().y;
+    // A button not laid out yet (its screen still closed) measures what it asks for.
+    const glm::vec2 size = rect->laidOut() ? rect->size() : engine::preferredSizeOf(*rect, 1.0f);
+    return horizontal ? size.x : size.y;
 }
 
 void ScrollView::AddButton(TweenButton& tweenButton, bool setParent) {

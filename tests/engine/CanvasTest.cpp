@@ -404,6 +404,17 @@ TEST_F(CanvasTest, AScrollViewMovesItsContentByPositionWheelAndDragWithinItsEnds
     send(wheel);
     driver.step();
     EXPECT_NEAR(view.verticalNormalizedPosition(), 1.0f - (80.0f + view.scrollSensitivity) / 400.0f, 1e-4f);
+    // A click quicker than a frame (down and up between two frames) still clicks.
+    SDL_Event quick{};
+    quick.type = SDL_MOUSEBUTTONDOWN;
+    quick.button.button = SDL_BUTTON_LEFT;
+    quick.button.x = 200;
+    quick.button.y = 180;
+    send(quick);
+    quick.type = SDL_MOUSEBUTTONUP;
+    send(quick);
+    driver.step();
+    EXPECT_EQ(clicks, 2);
     // The mask cuts the rows below the view: the screen under it shows the background.
     EXPECT_GT(at(200, 150).r, 200);
     EXPECT_LT(at(200, 210).r, 50);

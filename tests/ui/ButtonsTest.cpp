@@ -178,7 +178,7 @@ TEST_F(ButtonsTest, TheAdButtonSwapsItsTextsForTheIndicatorWithTheScreensTiming)
     EXPECT_FLOAT_EQ(reward.alpha(), 1.0f);
 }
 
-// A horizontal list in a 150-wide scroll view: paddings 10, spacing 5, items 100 wide.
+// A horizontal list in a 150-wide scroll view: paddings 10, spacing 5, items 110 wide.
 TEST_F(ButtonsTest, AListAddsUpItsLengthAndCentresAnItemWithinItsEnds) {
     GameObject& viewObject = element(root->transform(), "View", {150, 60});
     auto& view = viewObject.addComponent<engine::ScrollRect>();
@@ -200,18 +200,20 @@ TEST_F(ButtonsTest, AListAddsUpItsLengthAndCentresAnItemWithinItsEnds) {
     auto& list = viewObject.addComponent<game::ScrollView>();
     list.horizontalLayoutGroup = testing_support::refTo(group);
     std::vector<game::TweenButton*> items;
+    viewObject.setActive(false);  // filled while its screen is closed: nothing laid out yet
     for (int i = 0; i < 3; ++i) {
         // Made elsewhere and moved into the list.
         items.push_back(
-            &button<game::TweenButton>(root->transform(), "Item" + std::to_string(i), {0, 0}, {100, 60}));
+            &button<game::TweenButton>(root->transform(), "Item" + std::to_string(i), {0, 0}, {110, 60}));
         list.AddButton(*items.back(), true);
         EXPECT_EQ(items.back()->ScrollView(), &list);
         EXPECT_EQ(items.back()->ScrollViewIndex(), i);
     }
+    viewObject.setActive(true);
     EXPECT_EQ(items[2]->transform().parent(), &content.transform());
-    EXPECT_FLOAT_EQ(list.totalSize(), 330.0f);
-    EXPECT_EQ(view.contentSize().x, 330.0f);
-    // (115 + 50 - 75) / (330 - 150)
+    EXPECT_FLOAT_EQ(list.totalSize(), 360.0f);
+    EXPECT_EQ(view.contentSize().x, 360.0f);
+    // (125 + 55 - 75) / (360 - 150)
     EXPECT_EQ(list.ScrollFocus(1, true, 0.5f), nullptr);
     EXPECT_NEAR(view.horizontalNormalizedPosition(), 0.5f, 1e-4f);
     list.ScrollFocus(2, true, 0.5f);  // held at the end
@@ -231,7 +233,7 @@ TEST_F(ButtonsTest, AListAddsUpItsLengthAndCentresAnItemWithinItsEnds) {
     EXPECT_TRUE(list.TweenButtons().empty());
     list.AddButton(*items[0], false);
     list.AddButton(*items[1], false);
-    EXPECT_FLOAT_EQ(list.totalSize(), 225.0f);
+    EXPECT_FLOAT_EQ(list.totalSize(), 245.0f);
     // A list no longer than its view has nothing to scroll.
     viewObject.getComponent<RectTransform>()->setSizeDelta({300, 60});
     EXPECT_EQ(list.ScrollFocus(1, false, 0.5f), nullptr);

@@ -96,7 +96,7 @@ void buildScene(engine::ContentLibrary& library) {
     if (engine::Transform* view = screenObject.transform().find("Ships/View")) {
         auto* list = view->gameObject().getComponent<game::ScrollView>();
         engine::Transform* content = view->find("Content");
-        const std::int64_t prices[] = {0, 500, 1500, 4000, 12500, 1000000};
+        const std::int64_t prices[] = {0, 500, 1500, 4000, 12500, 40000};
         std::size_t i = 0;
         for (engine::Transform* tile :
              content != nullptr ? content->children() : std::vector<engine::Transform*>{}) {
