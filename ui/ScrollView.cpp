@@ -13,8 +13,20 @@
 
 namespace game {
 
-float ScrollView::itemLength(const TweenButton& button, bool horizontal) const {
-    const engine::RectTransform* rect = button.gameObject().getComponent<engine::RectTransform>();
+std::vector<TweenButton*> ScrollView::TweenButtons() const {
+    std::vector<TweenButton*> out;
+    for (const auto& button : tweenButtons_) {
+        if (TweenButton* b = button.get()) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+float ScrollView::itemLength(std::size_t index, bool horizontal) const {
+    const TweenButton* button = index < tweenButtons_.size() ? tweenButtons_[index].get() : nullptr;
+    const engine::RectTransform* rect =
+        button != nullptr ? button->gameObject().getComponent<engine::RectTransform>() : nullptr;
     if (rect == nullptr) {
         return 0.0f;
     }
@@ -40,12 +52,12 @@ void ScrollView::AddButton(TweenButton& tweenButton, bool setParent) {
     }
     tweenButton.SetScrollView(this);
     tweenButton.SetScrollViewIndex(static_cast<int>(tweenButtons_.size()));
-    tweenButtons_.push_back(&tweenButton);
+    tweenButtons_.emplace_back(tweenButton);
     if (horizontal == nullptr && vertical == nullptr) {
         return;
     }
     const engine::LayoutGroup& group = horizontal != nullptr ? *horizontal : *vertical;
-    totalSize_ += itemLength(tweenButton, horizontal != nullptr);
+    totalSize_ += itemLength(tweenButtons_.size() - 1, horizontal != nullptr);
     if (tweenButtons_.size() > 1) {
         totalSize_ += group.spacing;
     }
@@ -69,7 +81,7 @@ engine::TweenPtr ScrollView::ScrollFocus(int targetIndex, bool isInstant, float 
     const int item = across ? targetIndex : count - targetIndex - 1;
     float position = across ? group.paddingLeft : group.paddingTop;
     for (int i = 0; i < item; ++i) {
-        position += itemLength(*tweenButtons_[static_cast<std::size_t>(i)], across) + group.spacing;
+        position += itemLength(static_cast<std::size_t>(i), across) + group.spacing;
     }
     const glm::vec2 viewport = scrollRect_->viewportSize();
     const float view = across ? viewport.x : viewport.y;
@@ -78,7 +90,7 @@ engine::TweenPtr ScrollView::ScrollFocus(int targetIndex, bool isInstant, float 
     if (room <= 0.0f) {
         return nullptr;
     }
-    const float half = itemLength(*tweenButtons_[static_cast<std::size_t>(item)], across) * 0.5f;
+    const float half = itemLength(static_cast<std::size_t>(item), across) * 0.5f;
     const float value = std::clamp((position + half - view * 0.5f) / room, 0.0f, 1.0f);
     engine::ScrollRect* rect = scrollRect_;
     const auto set = [rect, across](float v) {

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
 #include "engine/Tween.h"
+#include "engine/WeakHandle.h"
 
 #include <vector>
 
@@ -39,16 +40,18 @@ public:
     // Forgets the buttons (neither destroyed nor moved); the next AddButton measures the list anew.
     void ClearTweenButtons();
 
-    [[nodiscard]] const std::vector<TweenButton*>& TweenButtons() const { return tweenButtons_; }
+    // The buttons still alive, in their order.
+    [[nodiscard]] std::vector<TweenButton*> TweenButtons() const;
     [[nodiscard]] float totalSize() const { return totalSize_; }
 
 private:
-    [[nodiscard]] float itemLength(const TweenButton& button, bool horizontal) const;
+    // 0 for a button destroyed since it was added (a list being rebuilt).
+    [[nodiscard]] float itemLength(std::size_t index, bool horizontal) const;
 
     engine::ScrollRect* scrollRect_ = nullptr;
     engine::TweenPtr scrollTweener_;
     float totalSize_ = 0.0f;
-    std::vector<TweenButton*> tweenButtons_;
+    std::vector<engine::WeakComponent<TweenButton>> tweenButtons_;
 };
 
 }  // namespace game

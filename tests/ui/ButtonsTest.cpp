@@ -255,6 +255,12 @@ TEST_F(ButtonsTest, AListAddsUpItsLengthAndCentresAnItemWithinItsEnds) {
     EXPECT_LT(view.horizontalNormalizedPosition(), 1.0f);
     driver.runFor(0.3);
     EXPECT_NEAR(view.horizontalNormalizedPosition(), 1.0f, 1e-4f);
+
+    // A button destroyed before the list is cleared (a list being rebuilt) is passed over.
+    GameObject::destroy(items[0]->gameObject());
+    driver.step();
+    EXPECT_EQ(list.TweenButtons().size(), 2u);
+    list.ScrollFocus(2, true, 0.5f);
 }
 
 TEST(NumberFormatInfoTest, TheScreensShareOneNumberFormat) {
