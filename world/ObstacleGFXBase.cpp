@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "run/Player.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,6 +24,7 @@ void ObstacleGFXBase::setParts(std::vector<engine::Collider*> colliders,
     defaultRotations_.clear();
     for (const engine::Collider* collider : colliders_) {
         collider->gameObject().setTag(ObstacleTag);
+        collider->gameObject().setLayer(Player::OBSTACLES_LAYER);
         defaultPositions_.push_back(collider->transform().localPosition());
         defaultRotations_.push_back(collider->transform().localRotation());
     }
@@ -135,6 +137,20 @@ void ObstacleGFXBase::OnDespawn() {
     std::for_each(obstacleMainColorSetterLineRenderers_.begin(), obstacleMainColorSetterLineRenderers_.end(),
                   redraw);
     std::for_each(obstacleTintColorSetters_.begin(), obstacleTintColorSetters_.end(), redraw);
+}
+
+engine::SpriteRenderer& ObstacleGFXBase::addSprite(engine::GameObject& owner, const std::string& name,
+                                                   const std::string& art, glm::vec2 size, glm::vec3 at,
+                                                   int order) {
+    engine::GameObject& object = engine::GameObject::create(name);
+    object.transform().setParent(&owner.transform(), false);
+    object.transform().setLocalPosition(at);
+    auto& renderer = object.addComponent<engine::SpriteRenderer>();
+    renderer.setSpritePath(art);
+    renderer.setDrawMode(engine::SpriteRenderer::DrawMode::Sliced);
+    renderer.setSize(size);
+    renderer.setSortingOrder(order);
+    return renderer;
 }
 
 void ObstacleGFXBase::DestroySelf() {
