@@ -153,7 +153,7 @@ void Canvas::layOut() {
         rect->setPivot({0.5f, 0.5f});
         rect->resize(canvas);
     }
-    layOutChildren(t, rootRect);
+    layOutChildren(t, rootRect, scaleFactor());
     // The drawing lists of this canvas and of those inside it.
     for (Canvas* c : registry()) {
         if (&c->rootCanvas() == this) {
@@ -164,11 +164,11 @@ void Canvas::layOut() {
     }
 }
 
-void Canvas::layOutChildren(Transform& parent, const WorldRect& parentRect) {
+void Canvas::layOutChildren(Transform& parent, const WorldRect& parentRect, float pixelsPerUnit) {
     const LayoutGroup* group = parent.gameObject().getComponent<LayoutGroup>();
     RectTransform* parentElement = parent.gameObject().getComponent<RectTransform>();
     if (group != nullptr && group->enabled() && parentElement != nullptr) {
-        group->arrange(*parentElement);
+        group->arrange(*parentElement, pixelsPerUnit);
     }
     for (Transform* child : parent.children()) {
         GameObject& object = child->gameObject();
@@ -184,15 +184,9 @@ void Canvas::layOutChildren(Transform& parent, const WorldRect& parentRect) {
             rect->layOutIn(parentRect);
         }
         if (const auto* fitter = object.getComponent<ContentSizeFitter>();
-            fitter != nullptr && fitter->enabled()) {
-            if (const auto* own = object.getComponent<LayoutGroup>()) {
-                const glm::vec2 preferred = own->preferredSize();
-                const glm::vec2 laid = rect->size();
-                const glm::vec2 fitted{fitter->fitWidth ? preferred.x : laid.x,
-                                       fitter->fitHeight ? preferred.y : laid.y};
-                // Grown or shrunk around its pivot.
-                rect->resize(fitted);
-            }
+            fitter != nullptr && fitter->enabled() && !placedByGroup) {
+            // Grown or shrunk around its pivot (a group already placed it at its fitted size).
+            rect->resize(fitter->fit(rect->size(), pixelsPerUnit));
         }
         if (Label* label = object.getComponent<Label>()) {
             label->setDrawnByCanvas(true);
@@ -201,7 +195,7 @@ void Canvas::layOutChildren(Transform& parent, const WorldRect& parentRect) {
             }
             label->setPivot(rect->pivot());
         }
-        layOutChildren(*child, rect->localRect());
+        layOutChildren(*child, rect->localRect(), pixelsPerUnit);
     }
 }
 

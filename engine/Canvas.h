@@ -93,7 +93,7 @@ private:
         int parent = -1;
     };
     void layOut();
-    void layOutChildren(Transform& parent, const WorldRect& parentRect);
+    void layOutChildren(Transform& parent, const WorldRect& parentRect, float pixelsPerUnit);
     void collect(Transform& t, int clip);
     [[nodiscard]] bool insideClips(int clip, glm::vec2 canvasPoint) const;
     [[nodiscard]] WorldRect clipRect(int clip) const;

@@ -24,7 +24,19 @@ struct Patch {
 
 void CanvasImage::setSpritePath(std::string path) {
     sprite_ = path.empty() ? Sprite{} : Sprite::load(path);
+    sprite_.border = contentBorder_;
     spritePath_ = std::move(path);
+}
+
+SliceBorder CanvasImage::spriteBorder() const {
+    const glm::vec4 b = sprite_.border;
+    return {b.x, b.y, b.z, b.w};
+}
+
+void CanvasImage::setSpriteBorder(SliceBorder border) {
+    contentBorder_ =
+        glm::max(glm::vec4(border.left, border.bottom, border.right, border.top), glm::vec4(0.0f));
+    sprite_.border = contentBorder_;
 }
 
 void CanvasImage::onEnable() {
@@ -169,11 +181,18 @@ void CanvasImage::draw(DrawContext& context, float alpha) const {
                              static_cast<int>(indices.size()));
         return;
     }
+    // The nine patches of a sliced picture meet on whole pixels: the renderer places each rectangle on
+    // its own rounded pixels, which would leave a seam between patches that meet inside a pixel.
+    const bool snap = type_ == Type::Sliced;
+    const auto corner = [&](float x, float y) {
+        const SDL_FPoint at = context.toScreen(m, {x, y});
+        return snap ? SDL_FPoint{std::round(at.x), std::round(at.y)} : at;
+    };
     for (const Patch& p : patches) {
-        context.addQuad(makeVertex(context.toScreen(m, {p.x0, p.y0}), colour, p.u0, p.v0),
-                        makeVertex(context.toScreen(m, {p.x1, p.y0}), colour, p.u1, p.v0),
-                        makeVertex(context.toScreen(m, {p.x1, p.y1}), colour, p.u1, p.v1),
-                        makeVertex(context.toScreen(m, {p.x0, p.y1}), colour, p.u0, p.v1));
+        context.addQuad(makeVertex(corner(p.x0, p.y0), colour, p.u0, p.v0),
+                        makeVertex(corner(p.x1, p.y0), colour, p.u1, p.v0),
+                        makeVertex(corner(p.x1, p.y1), colour, p.u1, p.v1),
+                        makeVertex(corner(p.x0, p.y1), colour, p.u0, p.v1));
     }
 }
 
@@ -183,14 +202,21 @@ void CanvasImage::registerType(TypeRegistry& types) {
     types.enumeration<FillMethod>("ImageFillMethod", {{"Horizontal", FillMethod::Horizontal},
                                                       {"Vertical", FillMethod::Vertical},
                                                       {"Radial360", FillMethod::Radial360}});
+    types.structure<SliceBorder>("SliceBorder")
+        .field("left", &SliceBorder::left)
+        .field("bottom", &SliceBorder::bottom)
+        .field("right", &SliceBorder::right)
+        .field("top", &SliceBorder::top);
     types.component<CanvasImage>("CanvasImage")
         .property<std::string, std::string>("sprite", &CanvasImage::spritePath, &CanvasImage::setSpritePath)
         .property<Colour, Colour>("colour", &CanvasImage::colour, &CanvasImage::setColour)
-        .property<Type, Type>("type", &CanvasImage::type, &CanvasImage::setType)
+        .property<Type, Type>("imageType", &CanvasImage::type, &CanvasImage::setType)
         .property<FillMethod, FillMethod>("fillMethod", &CanvasImage::fillMethod, &CanvasImage::setFillMethod)
         .property<float, float>("fillAmount", &CanvasImage::fillAmount, &CanvasImage::setFillAmount)
         .property<bool, bool>("fillReversed", &CanvasImage::fillReversed, &CanvasImage::setFillReversed)
-        .property<bool, bool>("raycastTarget", &CanvasImage::raycastTarget, &CanvasImage::setRaycastTarget);
+        .property<bool, bool>("raycastTarget", &CanvasImage::raycastTarget, &CanvasImage::setRaycastTarget)
+        .property<SliceBorder, SliceBorder>("spriteBorder", &CanvasImage::spriteBorder,
+                                            &CanvasImage::setSpriteBorder);
 }
 
 }  // namespace engine

@@ -15,6 +15,14 @@ namespace engine {
 class DrawContext;
 class TypeRegistry;
 
+// The borders of a sliced picture in art pixels: the corners keep their size.
+struct SliceBorder {
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+};
+
 class CanvasImage : public Component {
 public:
     static void registerType(TypeRegistry& types);
@@ -24,6 +32,10 @@ public:
 
     [[nodiscard]] const Sprite& sprite() const { return sprite_; }
     void setSprite(Sprite sprite) { sprite_ = std::move(sprite); }
+    // The sliced borders (left, bottom, right, top, in art pixels) content gives the picture it names;
+    // they apply to that picture whichever field is read first.
+    [[nodiscard]] SliceBorder spriteBorder() const;
+    void setSpriteBorder(SliceBorder border);
     // The sprite by art path (content; throws LoadError); "" for none.
     [[nodiscard]] std::string spritePath() const { return spritePath_; }
     void setSpritePath(std::string path);
@@ -53,6 +65,7 @@ public:
 private:
     Sprite sprite_;
     std::string spritePath_;
+    glm::vec4 contentBorder_{0.0f};
     Colour colour_ = Colour::white();
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;

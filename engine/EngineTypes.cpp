@@ -21,6 +21,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
 #include "engine/Selectable.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TrailRenderer.h"
@@ -56,6 +57,7 @@ void registerEngineTypes(TypeRegistry& types) {
     GraphicRaycaster::registerType(types);
     CanvasImage::registerType(types);
     LayoutGroup::registerType(types);
+    ScrollRect::registerType(types);
     Selectable::registerType(types);
     Button::registerType(types);
     EventSystem::registerType(types);

@@ -89,19 +89,27 @@ void EventSystem::processPointer() {
     const Input& input = Engine::current().input();
     glm::vec2 position = input.mousePosition();
     bool down = input.mouseButtonHeld(SDL_BUTTON_LEFT);
+    bool tapped = input.mouseButtonPressed(SDL_BUTTON_LEFT);
     bool present = input.lastDevice() == DeviceKind::Mouse;
     if (!input.touches().empty()) {
         const Touch& first = input.touches().front();
         position = first.position;
         down = first.phase != Touch::Phase::Ended;
+        tapped = first.phase == Touch::Phase::Began || first.phase == Touch::Phase::Ended;
         present = true;
     } else if (input.lastDevice() == DeviceKind::Touch) {
         present = false;  // the finger has gone: nothing is under it
     }
     Selectable* under = nullptr;
-    if (present) {
-        Selectable* candidate = selectableOf(Canvas::raycast(position));
+    GameObject* hit = present ? Canvas::raycast(position) : nullptr;
+    if (hit != nullptr) {
+        Selectable* candidate = selectableOf(hit);
         under = candidate != nullptr && candidate->isInteractable() ? candidate : nullptr;
+    }
+    if (const float wheel = input.mouseWheel(); wheel != 0.0f && hit != nullptr) {
+        if (ScrollRect* view = scrollRectOf(hit)) {
+            view->wheel(wheel);
+        }
     }
     if (under != hovered_) {
         Selectable* left = hovered_;
@@ -113,12 +121,24 @@ void EventSystem::processPointer() {
             under->onPointerEnter();
         }
     }
-    if (down && !pointerWasDown_) {
+    // A click quicker than a frame (down and up again before it) is a press and a release in this one.
+    const bool began = !pointerWasDown_ && (down || tapped);
+    if (began) {
         pressed_ = hovered_;
+        pressedAt_ = position;
+        lastPointer_ = position;
+        dragged_ = WeakComponent<ScrollRect>(scrollRectOf(hit));
         if (pressed_ != nullptr) {
             pressed_->onPointerDown();
         }
-    } else if (!down && pointerWasDown_) {
+    } else if (down) {
+        dragPointer(position);
+    }
+    if (!down && (pointerWasDown_ || began)) {
+        if (ScrollRect* view = dragged_.get()) {
+            view->setDragging(false);
+        }
+        dragged_.reset();
         Selectable* released = pressed_;
         pressed_ = nullptr;
         if (released != nullptr) {
@@ -129,6 +149,28 @@ void EventSystem::processPointer() {
         }
     }
     pointerWasDown_ = down;
+}
+
+void EventSystem::dragPointer(glm::vec2 position) {
+    ScrollRect* view = dragged_.get();
+    if (view == nullptr) {
+        return;
+    }
+    if (!view->dragging()) {
+        const glm::vec2 moved = position - pressedAt_;
+        if (moved.x * moved.x + moved.y * moved.y < dragThreshold * dragThreshold) {
+            return;
+        }
+        // A drag, not a press: the control it started on lets go without a click.
+        view->setDragging(true);
+        if (Selectable* released = pressed_) {
+            pressed_ = nullptr;
+            released->onPointerUp();
+        }
+        lastPointer_ = pressedAt_;
+    }
+    view->drag(lastPointer_, position);
+    lastPointer_ = position;
 }
 
 void EventSystem::processNavigation() {

@@ -2,11 +2,14 @@
 // EventSystem: routes the user's input to the controls of the canvases, once a frame. The pointer (the
 // mouse, or the first touch) enters and leaves controls, presses them and clicks them on release over
 // the same control; what a pointer hit finds first (Canvas::raycast: the top canvas, the last-drawn
-// element) takes it, so an overlay image blocks the controls under it. The actions "UIUp", "UIDown",
+// element) takes it, so an overlay image blocks the controls under it. A press inside a ScrollRect that
+// moves further than dragThreshold pixels drags the view instead and clicks nothing; the mouse wheel
+// scrolls the view under the pointer. The actions "UIUp", "UIDown",
 // "UILeft" and "UIRight" move the selection along the selected control's navigation; "UISubmit"
 // submits it and "UICancel" tells it of a cancel. One selected object at a time; the first event
 // system enabled is current().
 #include "engine/Component.h"
+#include "engine/ScrollRect.h"
 #include "engine/WeakHandle.h"
 
 #include <glm/vec2.hpp>
@@ -24,6 +27,9 @@ public:
     static void registerType(TypeRegistry& types);
 
     [[nodiscard]] static EventSystem* current();
+
+    // Screen pixels a press must move before it becomes a drag of a scroll view.
+    float dragThreshold = 10.0f;
 
     [[nodiscard]] GameObject* selectedObject() const { return selected_.get(); }
     // Deselects the old selection and selects the new one (nullptr clears).
@@ -49,10 +55,14 @@ public:
 private:
     void processPointer();
     void processNavigation();
+    void dragPointer(glm::vec2 position);
 
     WeakObject selected_;
     Selectable* hovered_ = nullptr;
     Selectable* pressed_ = nullptr;
+    WeakComponent<ScrollRect> dragged_;  // the view under the press; dragging once it moved far enough
+    glm::vec2 pressedAt_{0.0f};
+    glm::vec2 lastPointer_{0.0f};
     bool pointerWasDown_ = false;
     bool selecting_ = false;
     static inline EventSystem* current_ = nullptr;

@@ -363,6 +363,10 @@ bool Input::mouseButtonHeld(int button) const {
     return inRange(mouse_, button) && mouse_[static_cast<std::size_t>(button)];
 }
 
+bool Input::mouseButtonPressed(int button) const {
+    return inRange(mouseDown_, button) && mouseDown_[static_cast<std::size_t>(button)];
+}
+
 bool Input::anyMouseButtonPressed() const {
     return std::any_of(mouseDown_.begin(), mouseDown_.end(), [](bool b) { return b; });
 }

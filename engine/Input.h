@@ -62,6 +62,8 @@ public:
     [[nodiscard]] glm::vec2 mouseDelta() const { return mouseDelta_; }
     [[nodiscard]] float mouseWheel() const { return wheel_; }
     [[nodiscard]] bool mouseButtonHeld(int button) const;
+    // The button went down since the last frame (also when it is already up again: a quick tap).
+    [[nodiscard]] bool mouseButtonPressed(int button) const;
     [[nodiscard]] bool anyMouseButtonPressed() const;
     // Any key, mouse button or controller button went down since the last frame.
     [[nodiscard]] bool anyButtonPressed() const { return anyButtonPressed_; }

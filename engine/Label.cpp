@@ -3,7 +3,9 @@
 #include "engine/TypeRegistry.h"
 
 #include "engine/DrawContext.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/TextCache.h"
 #include "engine/Transform.h"
 
@@ -115,21 +117,21 @@ Label::Label() : font_(Font::defaultFont()) {}
 void Label::setText(std::string text) {
     if (text != text_) {
         text_ = std::move(text);
-        invalidate();
+        contentChanged();
     }
 }
 
 void Label::setFont(std::shared_ptr<const Font> font) {
     if (font && font != font_) {
         font_ = std::move(font);
-        invalidate();
+        contentChanged();
     }
 }
 
 void Label::setFontSize(float size) {
     if (size != fontSize_) {
         fontSize_ = size;
-        invalidate();
+        contentChanged();
     }
 }
 
@@ -161,13 +163,55 @@ void Label::setBoxSize(glm::vec2 size) {
 void Label::setWrap(bool wrap) {
     if (wrap != wrap_) {
         wrap_ = wrap;
-        invalidate();
+        contentChanged();
     }
 }
 
 void Label::setSprites(std::vector<Sprite> sprites) {
     sprites_ = std::move(sprites);
+    contentChanged();
+}
+
+void Label::contentChanged() {
     invalidate();
+    // A layout sized something by this text: it has to measure it again.
+    if (measuredByLayout_) {
+        RectTransform::markChanged();
+    }
+}
+
+void Label::onEnable() {
+    Renderer::onEnable();
+    // On an element of a canvas: joins the canvas's drawing list at the coming layout.
+    if (gameObject().getComponent<RectTransform>() != nullptr) {
+        RectTransform::markChanged();
+    }
+}
+
+void Label::onDisable() {
+    Renderer::onDisable();
+    if (gameObject().getComponent<RectTransform>() != nullptr) {
+        RectTransform::markChanged();
+    }
+}
+
+glm::vec2 Label::preferredSize(float pixelsPerUnit, float maxWidth) const {
+    if (text_.empty() || !font_ || pixelsPerUnit <= 0.0f) {
+        return glm::vec2(0.0f);
+    }
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize_ * pixelsPerUnit)), 1, 1000);
+    std::vector<Line> lines;
+    int lineHeight = 0;
+    int ascent = 0;
+    if (!layOut(pixelSize, std::max(maxWidth, 0.0f) * pixelsPerUnit, lines, lineHeight, ascent)) {
+        return glm::vec2(0.0f);
+    }
+    float widest = 0.0f;
+    for (const Line& line : lines) {
+        widest = std::max(widest, line.width);
+    }
+    return {widest / pixelsPerUnit,
+            static_cast<float>(lineHeight) * static_cast<float>(lines.size()) / pixelsPerUnit};
 }
 
 float Label::spriteWidth(int index, float height) const {
@@ -189,6 +233,8 @@ bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int&
     ascent = TTF_FontAscent(font);
     lines.clear();
     const bool wrapping = wrap_ && boxWidth > 0.0f;
+    // A box made exactly as wide as the text (a fitter) must not wrap it for a rounding difference.
+    boxWidth += 0.05f;
     Line line;
     std::string run;    // text of the current piece
     float runX = 0.0f;  // where it starts

@@ -74,6 +74,14 @@ public:
     [[nodiscard]] float drawnFontSize() const { return layout_.fontSizeWorld; }
     [[nodiscard]] glm::vec2 drawnTextSize() const { return layout_.extentWorld; }
 
+    // The size the text asks for at fontSize (world units at pixelsPerUnit): its widest line by its
+    // lines' height; with maxWidth > 0 and wrapping, lines break at that width.
+    [[nodiscard]] glm::vec2 preferredSize(float pixelsPerUnit, float maxWidth = 0.0f) const;
+    // A layout sizes something by this label's text: a change of the text lays the canvas out again.
+    void setMeasuredByLayout(bool measured) { measuredByLayout_ = measured; }
+
+    void onEnable() override;
+    void onDisable() override;
     [[nodiscard]] std::optional<WorldRect> worldBounds() const override;
     void draw(DrawContext& context) override;
 
@@ -105,6 +113,8 @@ private:
     };
 
     void invalidate() { layout_.valid = false; }
+    // What the text measures changed (not only its box).
+    void contentChanged();
     void ensureLayout(float pixelsPerUnit);
     // Lines of the text at a pixel size; false when the font cannot be opened at it.
     bool layOut(int pixelSize, float boxWidthPixels, std::vector<Line>& lines, int& lineHeight,
@@ -126,6 +136,7 @@ private:
     bool wrap_ = true;
     Overflow overflow_ = Overflow::Overflow;
     std::vector<Sprite> sprites_;
+    bool measuredByLayout_ = false;
     Layout layout_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/LayoutGroup.h"
 
 #include "engine/GameObject.h"
+#include "engine/Label.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -31,13 +32,36 @@ void LayoutGroup::changed() {
     RectTransform::markChanged();
 }
 
-glm::vec2 LayoutGroup::preferredSize() const {
+glm::vec2 ContentSizeFitter::fit(glm::vec2 laid, float pixelsPerUnit) const {
+    if (!fitWidth && !fitHeight) {
+        return laid;
+    }
+    glm::vec2 preferred = laid;
+    if (const auto* group = gameObject().getComponent<LayoutGroup>(); group != nullptr && group->enabled()) {
+        preferred = group->preferredSize(pixelsPerUnit);
+    } else if (auto* label = gameObject().getComponent<Label>(); label != nullptr && label->enabled()) {
+        label->setMeasuredByLayout(true);
+        preferred = label->preferredSize(pixelsPerUnit, fitWidth ? 0.0f : laid.x);
+    }
+    return {fitWidth ? preferred.x : laid.x, fitHeight ? preferred.y : laid.y};
+}
+
+glm::vec2 preferredSizeOf(const RectTransform& element, float pixelsPerUnit) {
+    const glm::vec2 own = element.sizeDelta();
+    if (const auto* fitter = element.gameObject().getComponent<ContentSizeFitter>();
+        fitter != nullptr && fitter->enabled()) {
+        return fitter->fit(own, pixelsPerUnit);
+    }
+    return own;
+}
+
+glm::vec2 LayoutGroup::preferredSize(float pixelsPerUnit) const {
     const bool row = direction == Direction::Horizontal;
     float along = 0.0f;
     float across = 0.0f;
     const std::vector<RectTransform*> children = activeChildren(transform());
     for (const RectTransform* child : children) {
-        const glm::vec2 size = child->sizeDelta();
+        const glm::vec2 size = preferredSizeOf(*child, pixelsPerUnit);
         along += row ? size.x : size.y;
         across = std::max(across, row ? size.y : size.x);
     }
@@ -48,18 +72,18 @@ glm::vec2 LayoutGroup::preferredSize() const {
                : glm::vec2{across + paddingLeft + paddingRight, along + paddingTop + paddingBottom};
 }
 
-void LayoutGroup::arrange(RectTransform& self) const {
+void LayoutGroup::arrange(RectTransform& self, float pixelsPerUnit) const {
     const WorldRect r = self.localRect();
     const bool row = direction == Direction::Horizontal;
     const glm::vec2 inner{r.maxX - r.minX - paddingLeft - paddingRight,
                           r.maxY - r.minY - paddingTop - paddingBottom};
-    const glm::vec2 preferred = preferredSize();
+    const glm::vec2 preferred = preferredSize(pixelsPerUnit);
     const float used =
         row ? preferred.x - paddingLeft - paddingRight : preferred.y - paddingTop - paddingBottom;
     const float room = (row ? inner.x : inner.y) - used;
     float cursor = alignment == Alignment::Start ? 0.0f : alignment == Alignment::Center ? room * 0.5f : room;
     for (RectTransform* child : activeChildren(transform())) {
-        glm::vec2 size = child->sizeDelta();
+        glm::vec2 size = preferredSizeOf(*child, pixelsPerUnit);
         if (expandCross) {
             (row ? size.y : size.x) = row ? inner.y : inner.x;
         }

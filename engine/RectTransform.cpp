@@ -31,6 +31,7 @@ void RectTransform::layOutIn(const WorldRect& parent) {
     const glm::vec2 boxMin = parentMin + parentSize * anchorMin_;
     const glm::vec2 boxSize = parentSize * (anchorMax_ - anchorMin_);
     size_ = glm::max(boxSize + sizeDelta_, glm::vec2(0.0f));
+    laidOut_ = true;
     const glm::vec2 at = boxMin + boxSize * pivot_ + anchoredPosition_;
     Transform& t = transform();
     t.setLocalPosition({at.x, at.y, t.localPosition().z});
@@ -38,6 +39,7 @@ void RectTransform::layOutIn(const WorldRect& parent) {
 
 void RectTransform::place(glm::vec2 pivotInParent, glm::vec2 size) {
     size_ = glm::max(size, glm::vec2(0.0f));
+    laidOut_ = true;
     Transform& t = transform();
     t.setLocalPosition({pivotInParent.x, pivotInParent.y, t.localPosition().z});
 }

@@ -49,6 +49,8 @@ public:
 
     // The size and the local rectangle (around the pivot) as of the last layout.
     [[nodiscard]] glm::vec2 size() const { return size_; }
+    // Whether a layout has placed it yet (an element created inactive has not).
+    [[nodiscard]] bool laidOut() const { return laidOut_; }
     [[nodiscard]] WorldRect localRect() const {
         return {-size_.x * pivot_.x, -size_.y * pivot_.y, size_.x * (1.0f - pivot_.x),
                 size_.y * (1.0f - pivot_.y)};
@@ -57,7 +59,10 @@ public:
     void layOutIn(const WorldRect& parent);
     // Sets the laid-out size and pivot place directly (layout groups and fitters; no generation bump).
     void place(glm::vec2 pivotInParent, glm::vec2 size);
-    void resize(glm::vec2 size) { size_ = glm::max(size, glm::vec2(0.0f)); }
+    void resize(glm::vec2 size) {
+        size_ = glm::max(size, glm::vec2(0.0f));
+        laidOut_ = true;
+    }
     // Whether a point in canvas units (world space of the canvas) lies inside the laid-out rectangle.
     [[nodiscard]] bool contains(glm::vec2 canvasPoint) const;
     // The rectangle's corners taken through the Transform to canvas units, as a bounding box.
@@ -84,6 +89,7 @@ private:
     glm::vec2 anchoredPosition_{0.0f};
     glm::vec2 sizeDelta_{100.0f, 100.0f};
     glm::vec2 size_{100.0f, 100.0f};
+    bool laidOut_ = false;
     static inline std::uint64_t generation_ = 1;
 };
 

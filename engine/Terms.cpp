@@ -1,5 +1,7 @@
 #include "engine/Terms.h"
 
+#include "engine/NumberFormat.h"
+
 #include "engine/ContentReader.h"
 #include "engine/Files.h"
 #include "engine/Json.h"
@@ -145,40 +147,12 @@ std::vector<std::string> Terms::keysMissingInEnglish(std::string_view language) 
     return missing;
 }
 
-namespace {
-std::string groupDigits(std::string digits) {
-    std::string out;
-    const std::size_t size = digits.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0) {
-            out += ',';
-        }
-        out += digits[i];
-    }
-    return out;
-}
-}  // namespace
-
 std::string Terms::formatNumber(std::int64_t value) {
-    // The magnitude as unsigned, so that the smallest 64-bit value has one too.
-    const std::uint64_t magnitude =
-        value < 0 ? ~static_cast<std::uint64_t>(value) + 1u : static_cast<std::uint64_t>(value);
-    return (value < 0 ? "-" : "") + groupDigits(std::to_string(magnitude));
+    return NumberFormat{}.grouped(value);
 }
 
 std::string Terms::formatNumber(double value, int decimals) {
-    if (!std::isfinite(value)) {
-        return std::isnan(value) ? "NaN" : (value < 0 ? "-∞" : "∞");
-    }
-    decimals = std::clamp(decimals, 0, 9);
-    const std::string fixed = fmt::format("{:.{}f}", std::fabs(value), decimals);
-    const std::size_t point = fixed.find('.');
-    std::string out = groupDigits(fixed.substr(0, point));
-    if (point != std::string::npos) {
-        out += fixed.substr(point);
-    }
-    const bool zero = fixed.find_first_not_of("0.") == std::string::npos;
-    return (value < 0 && !zero ? "-" : "") + out;
+    return NumberFormat{}.fixed(value, std::clamp(decimals, 0, 9), true);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat3x3.hpp>
@@ -133,6 +134,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         }
     }
     object.refreshActive();
+    // An element of a canvas moved to another parent is laid out in its new place.
+    if (object.getComponent<RectTransform>() != nullptr) {
+        RectTransform::markChanged();
+    }
 }
 
 void Transform::setLocalRotation(glm::quat rotation) {

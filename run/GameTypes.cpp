@@ -1,6 +1,10 @@
 #include "run/GameTypes.h"
 #include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/SoundTweenButton.h"
 #include "ui/TweenButton.h"
+#include "ui/UIButtonResizer.h"
+#include "ui/UIButtonWithPreloader.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 
@@ -164,6 +168,10 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIScreenManager::registerType(types);
     NavigationController::registerType(types);
     TweenButton::registerType(types);
+    SoundTweenButton::registerType(types);
+    UIButtonResizer::registerType(types);
+    UIButtonWithPreloader::registerType(types);
+    ScrollView::registerType(types);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "core/ChallengeData.h"
 #include "engine/Terms.h"
+#include "ui/UIScreenManager.h"
 
 #include <fmt/format.h>
 
@@ -78,7 +79,7 @@ std::string Format(std::string_view format, std::string_view arg0, std::string_v
 }
 
 std::string Number(long long value) {
-    return engine::Terms::formatNumber(static_cast<std::int64_t>(value));
+    return UIScreenManager::NUMBER_FORMAT_INFO.grouped(static_cast<std::int64_t>(value));
 }
 
 std::string FormatChallengeDescription(const core::ChallengeData& cd, std::string_view localized) {

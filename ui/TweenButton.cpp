@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "run/AudioManager.h"
+#include "ui/ScrollView.h"
 #include "ui/UIScreenManager.h"
 
 namespace game {
@@ -122,6 +123,15 @@ void TweenButton::onPointerUp() {
     }
 }
 
+void TweenButton::onSelect() {
+    engine::Button::onSelect();
+    const engine::InputType type = engine::Engine::current().input().inputType();
+    if (scrollView_ != nullptr &&
+        (type == engine::InputType::Controller || type == engine::InputType::Keyboard)) {
+        scrollView_->ScrollFocus(scrollViewIndex_, false, ScrollView::SCROLL_DURATION);
+    }
+}
+
 void TweenButton::onPointerEnter() {
     engine::Button::onPointerEnter();
     if (UIScreenManagerBase* manager = UIScreenManagerBase::Instance()) {
@@ -178,13 +188,7 @@ void TweenButton::registerType(engine::TypeRegistry& types) {
                                                              {"Click", TweenButtonSound::Click},
                                                              {"Fault", TweenButtonSound::Fault}});
     auto builder = types.component<TweenButton>("TweenButton");
-    engine::Selectable::addSelectableFields(builder)
-        .field("highlightedStateScale", &TweenButton::highlightedStateScale)
-        .field("pressedStateScale", &TweenButton::pressedStateScale)
-        .field("textObject", &TweenButton::textObject)
-        .field("textObjectColorScheme", &TweenButton::textObjectColorScheme)
-        .property<TweenButtonSound, TweenButtonSound>("onClickSound", &TweenButton::OnClickSound,
-                                                      &TweenButton::SetOnClickSound);
+    addTweenButtonFields(builder);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "ui/UIScreenBase.h"
 
+#include "core/ScreenAspectChangeDetector.h"
+#include "core/ScreenUtils.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasImage.h"
 #include "engine/Engine.h"
@@ -14,12 +16,6 @@ namespace game {
 
 namespace {
 
-// Portrait and landscape follow the screen's shape.
-engine::Screen::Orientation currentOrientation() {
-    return UIOrientationPair::isLandscape() ? engine::Screen::Orientation::LandscapeLeft
-                                            : engine::Screen::Orientation::Portrait;
-}
-
 bool isTouchOrMouse(engine::InputType t) {
     return t == engine::InputType::Touch || t == engine::InputType::Mouse;
 }
@@ -27,7 +23,7 @@ bool isTouchOrMouse(engine::InputType t) {
 }  // namespace
 
 bool UIOrientationPair::isLandscape() {
-    return engine::Screen::width() > engine::Screen::height();
+    return core::ScreenUtils::ScreenOrientation() == core::ScreenOrientation::Landscape;
 }
 
 void UIOrientationPair::resolve(const engine::Transform& root) {
@@ -138,7 +134,7 @@ void UIScreenBase::UpdateSelection(bool selectPreviousSelectable, bool forcePrev
     manager->SetSelectedObject(previous);
 }
 
-void UIScreenBase::UpdateOrientation(engine::Screen::Orientation) {
+void UIScreenBase::UpdateOrientation(core::ScreenOrientation) {
     for (const UIOrientationPair& pair : toggledByOrientationPairs) {
         if (engine::GameObject* same = pair.SameOrientationObject()) {
             same->setActive(true);
@@ -160,16 +156,19 @@ void UIScreenBase::UpdateOrientation(engine::Screen::Orientation) {
 
 void UIScreenBase::OnEnterAddListeners() {
     if (!listening_) {
+        core::ScreenAspectChangeDetector::OnOrientationChanged.add(
+            this, [this](core::ScreenOrientation orientation) { UpdateOrientation(orientation); });
         UIScreenManagerBase::OnInputTypeChangedEvent.add(this, &UIScreenBase::OnInputTypeChanged);
         listening_ = true;
     }
-    UpdateOrientation(currentOrientation());
+    UpdateOrientation(core::ScreenUtils::ScreenOrientation());
     const engine::InputType now = engine::Engine::current().input().inputType();
     OnInputTypeChanged(now, now);
 }
 
 void UIScreenBase::OnExitRemoveListeners() {
     if (listening_) {
+        core::ScreenAspectChangeDetector::OnOrientationChanged.remove(this);
         UIScreenManagerBase::OnInputTypeChangedEvent.remove(this, &UIScreenBase::OnInputTypeChanged);
         listening_ = false;
     }

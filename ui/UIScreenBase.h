@@ -8,6 +8,7 @@
 // UIScreenTweened adds the transition the game's screens use: their groups of elements fade and slide
 // in one after another (and out the same way), with an optional background image fading under them, on
 // unscaled time so that it plays while the game is paused.
+#include "core/ScreenOrientation.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Component.h"
 #include "engine/Input.h"
@@ -75,7 +76,9 @@ public:
     virtual void OnExitAnimationCompleted();
     virtual void OnEnterAddListeners();
     virtual void OnExitRemoveListeners();
-    virtual void UpdateOrientation(engine::Screen::Orientation orientation);
+    // Shows the twins of the orientation and moves the selection to them; runs when the screen opens and
+    // at every change of orientation while it is open (a desktop window resized across its square).
+    virtual void UpdateOrientation(core::ScreenOrientation orientation);
     // The pointer hit tester works only for touch and mouse.
     virtual void OnInputTypeChanged(engine::InputType previousInputType, engine::InputType newInputType);
 

@@ -8,6 +8,7 @@
 // mouse users never see one). UIScreenManager is the game's manager, with the registry of its screens.
 #include "engine/Component.h"
 #include "engine/Input.h"
+#include "engine/NumberFormat.h"
 #include "engine/ObjectRef.h"
 #include "engine/WeakHandle.h"
 #include "run/Event.h"
@@ -126,6 +127,10 @@ public:
 
     [[nodiscard]] static UIScreenManager* Instance() { return gameInstance_; }
     UIScreens Screens;
+
+    // The one number format of every number text of the screens: "." before decimals, "," between
+    // groups of three, "-" for negatives ("{0}" plain, "{0:N0}" grouped).
+    static inline const engine::NumberFormat NUMBER_FORMAT_INFO{};
 
     void awake() override;
     // Activates every screen once, deactivates them, then tells the run the screens are ready.

@@ -4,7 +4,9 @@
 #include "UiFixture.h"
 
 #include "engine/CanvasScaler.h"
+#include "engine/Label.h"
 #include "engine/LayoutGroup.h"
+#include "engine/ScrollRect.h"
 
 namespace {
 
@@ -219,6 +221,203 @@ TEST_F(CanvasTest, KeyboardAndControllerMoveTheSelectionAcrossAGridAndSubmitIt) 
     key("Return");
     pad(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(pressed, (std::vector<std::string>{"B02", "B02"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A label on an element of its own under parent, sized by its text.
+engine::Label& fittedLabel(engine::Transform& parent, const std::string& text, bool fitWidth = true) {
+    GameObject& object = GameObject::create("Text");
+    object.transform().setParent(&parent, false);
+    object.addComponent<RectTransform>().setSizeDelta({120, 10});
+    auto& label = object.addComponent<engine::Label>();
+    label.setFontSize(20.0f);
+    label.setText(text);
+    auto& fitter = object.addComponent<engine::ContentSizeFitter>();
+    fitter.fitWidth = fitWidth;
+    fitter.fitHeight = true;
+    return label;
+}
+
+TEST_F(CanvasTest, AFitterSizesAnElementByItsTextAndFollowsTheTextsChanges) {
+    engine::Canvas& root = canvas("Canvas");
+    engine::Label& label = fittedLabel(root.transform(), "Play");
+    auto* rect = label.gameObject().getComponent<RectTransform>();
+    root.ensureLayout();
+    const glm::vec2 play = label.preferredSize(1.0f);
+    EXPECT_GT(play.x, 20.0f);
+    EXPECT_EQ(rect->size(), play);
+    EXPECT_EQ(label.boxSize(), play);
+    driver.step();
+    EXPECT_EQ(label.drawnTextSize().x, play.x);  // drawn in its box on one line
+    // A longer text lays the canvas out again and widens the element.
+    const auto layouts = root.layoutCount();
+    label.setText("Play the daily challenge");
+    driver.step();
+    EXPECT_EQ(root.layoutCount(), layouts + 1);
+    EXPECT_GT(rect->size().x, play.x * 3.0f);
+    EXPECT_EQ(label.drawnTextSize().y, play.y);
+    // Fitted in height only, it wraps at its own width.
+    engine::Label& wrapped = fittedLabel(root.transform(), "one two three four five six", false);
+    root.ensureLayout();
+    const glm::vec2 size = wrapped.gameObject().getComponent<RectTransform>()->size();
+    EXPECT_EQ(size.x, 120.0f);
+    EXPECT_GT(size.y, play.y * 1.5f);
+
+    // In a row, fitted labels take their text's width, side by side with the spacing between them.
+    GameObject& row = GameObject::create("Row");
+    row.transform().setParent(&root.transform(), false);
+    row.addComponent<RectTransform>().setSizeDelta({400, 40});
+    auto& group = row.addComponent<engine::LayoutGroup>();
+    group.direction = engine::LayoutGroup::Direction::Horizontal;
+    group.spacing = 10;
+    engine::Label& first = fittedLabel(row.transform(), "Settings");
+    engine::Label& second = fittedLabel(row.transform(), "Hangar");
+    driver.step();
+    const engine::WorldRect a = first.gameObject().getComponent<RectTransform>()->canvasRect();
+    const engine::WorldRect b = second.gameObject().getComponent<RectTransform>()->canvasRect();
+    EXPECT_NEAR(a.maxX - a.minX, first.preferredSize(1.0f).x, 1e-3f);
+    EXPECT_NEAR(b.minX - a.maxX, 10.0f, 1e-3f);
+    EXPECT_NEAR(b.maxX - b.minX, second.preferredSize(1.0f).x, 1e-3f);
+}
+
+TEST_F(CanvasTest, ALabelAddedToALaidOutElementIsDrawnByTheCanvasAtOnce) {
+    engine::Canvas& root = canvas("Canvas");
+    GameObject& box = panel(root.transform(), "Box", {0, 0}, {400, 300}, Colour{0, 0, 0, 1});
+    driver.step(2);
+    auto& label = box.addComponent<engine::Label>();
+    label.setFontSize(60.0f);
+    label.setText("III");
+    label.setColor(Colour{1, 1, 1, 1});
+    driver.step();
+    EXPECT_TRUE(label.drawnByCanvas());
+    EXPECT_EQ(label.boxSize(), glm::vec2(400, 300));
+    // White strokes at the middle of the screen, in the canvas's box, in this very frame.
+    int white = 0;
+    for (int x = 150; x < 250; ++x) {
+        white += isColour(at(x, 150), 255, 255, 255) ? 1 : 0;
+    }
+    EXPECT_GT(white, 3);
+}
+
+TEST_F(CanvasTest, SliceBordersGivenBeforeOrAfterTheirPictureStayWithIt) {
+    engine::Canvas& root = canvas("Canvas");
+    auto* image = panel(root.transform(), "Panel", {0, 0}, {100, 100}).getComponent<engine::CanvasImage>();
+    const engine::SliceBorder border{12, 8, 12, 16};
+    image->setSpriteBorder(border);
+    image->setSpritePath(std::string(QUORVEL_CONTENT_DIR) + "/art/ui_button.svg");
+    EXPECT_EQ(image->sprite().border, glm::vec4(12, 8, 12, 16));
+    image->setSpritePath(std::string(QUORVEL_CONTENT_DIR) + "/art/ui_button.svg");
+    EXPECT_EQ(image->spriteBorder().top, 16.0f);
+
+    // Stretched to a size and place between pixels, the nine patches still meet without a seam: every
+    // pixel along the middle of the pill shows its dark blue fill (#10183A), none the background.
+    image->setSpritePath(std::string(QUORVEL_CONTENT_DIR) + "/art/ui/button.svg");
+    image->setSpriteBorder({40, 38, 40, 38});
+    image->setType(engine::CanvasImage::Type::Sliced);
+    auto* rect = image->gameObject().getComponent<RectTransform>();
+    rect->setAnchoredPosition({10.7f, 100.3f});
+    rect->setSizeDelta({301.6f, 110.6f});
+    driver.step();
+    for (int x = 20; x < 300; ++x) {
+        const SDL_Color c = at(x, 145);
+        ASSERT_TRUE(isColour(c, 0x10, 0x18, 0x3A))
+            << x << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+}
+
+TEST_F(CanvasTest, AScrollViewMovesItsContentByPositionWheelAndDragWithinItsEnds) {
+    engine::Canvas& root = canvas("Canvas");
+    GameObject& viewObject = panel(root.transform(), "View", {100, 100}, {200, 100}, Colour{0, 0, 0, 1});
+    viewObject.addComponent<engine::RectMask>();
+    auto& view = viewObject.addComponent<engine::ScrollRect>();
+    GameObject& contentObject = GameObject::create("Content");
+    contentObject.transform().setParent(&viewObject.transform(), false);
+    auto& content = contentObject.addComponent<RectTransform>();
+    content.setAnchors({0, 1}, {1, 1});
+    content.setPivot({0.5f, 1});
+    content.setSizeDelta({0, 0});
+    contentObject.addComponent<engine::LayoutGroup>().expandCross = true;
+    contentObject.addComponent<engine::ContentSizeFitter>();
+    // Ten 50-high rows in a 100-high view: 400 units to scroll through.
+    std::vector<engine::Button*> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(&button(contentObject.transform(), "Row" + std::to_string(i), {0, 0}, {200, 50}));
+    }
+    view.content = testing_support::refTo(content);
+    EXPECT_EQ(view.contentSize(), glm::vec2(200, 500));
+    EXPECT_EQ(view.viewportSize(), glm::vec2(200, 100));
+    // At the top at first: the first row fills the view's top half.
+    EXPECT_FLOAT_EQ(view.verticalNormalizedPosition(), 1.0f);
+    view.setVerticalNormalizedPosition(0.5f);
+    root.ensureLayout();
+    EXPECT_NEAR(content.canvasRect().maxY, 200.0f + 200.0f, 1e-3f);
+    view.setVerticalNormalizedPosition(0.0f);
+    root.ensureLayout();
+    EXPECT_NEAR(content.canvasRect().minY, 100.0f, 1e-3f);
+    view.setVerticalNormalizedPosition(2.0f);  // held at the end
+    EXPECT_FLOAT_EQ(view.verticalNormalizedPosition(), 1.0f);
+    view.scrollBy({0, -30});  // down is past the top end
+    EXPECT_FLOAT_EQ(view.verticalNormalizedPosition(), 1.0f);
+    view.scrollBy({0, 100});
+    EXPECT_NEAR(view.verticalNormalizedPosition(), 0.75f, 1e-4f);
+
+    // Dragging the list up by 80 pixels moves the content with it and clicks nothing.
+    view.setVerticalNormalizedPosition(1.0f);
+    int clicks = 0;
+    for (engine::Button* b : rows) {
+        b->addListener([&clicks] { ++clicks; });
+    }
+    const auto mouse = [this](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.xrel = 1;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        send(e);
+        driver.step();
+    };
+    mouse(SDL_MOUSEMOTION, 200, 180);  // over the second row (screen y is from the top)
+    mouse(SDL_MOUSEBUTTONDOWN, 200, 180);
+    mouse(SDL_MOUSEMOTION, 200, 150);
+    mouse(SDL_MOUSEMOTION, 200, 100);
+    mouse(SDL_MOUSEBUTTONUP, 200, 100);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(view.verticalNormalizedPosition(), 1.0f - 80.0f / 400.0f, 1e-4f);
+    EXPECT_FALSE(view.dragging());
+    // A press that does not move is a click.
+    click(200, 180);
+    EXPECT_EQ(clicks, 1);
+    // The wheel turned towards the user shows what lies lower.
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.preciseY = -1.0f;
+    send(wheel);
+    driver.step();
+    EXPECT_NEAR(view.verticalNormalizedPosition(), 1.0f - (80.0f + view.scrollSensitivity) / 400.0f, 1e-4f);
+    // A click quicker than a frame (down and up between two frames) still clicks.
+    SDL_Event quick{};
+    quick.type = SDL_MOUSEBUTTONDOWN;
+    quick.button.button = SDL_BUTTON_LEFT;
+    quick.button.x = 200;
+    quick.button.y = 180;
+    send(quick);
+    quick.type = SDL_MOUSEBUTTONUP;
+    send(quick);
+    driver.step();
+    EXPECT_EQ(clicks, 2);
+    // The mask cuts the rows below the view: the screen under it shows the background.
+    EXPECT_GT(at(200, 150).r, 200);
+    EXPECT_LT(at(200, 210).r, 50);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Input.h"
+#include "engine/ObjectRef.h"
 #include "engine/OffscreenTarget.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
@@ -23,6 +24,14 @@
 #include <vector>
 
 namespace testing_support {
+
+// A content reference set from code.
+template <class T>
+engine::ComponentRef<T> refTo(T& component) {
+    engine::ComponentRef<T> ref;
+    ref.component = engine::WeakComponent<T>(component);
+    return ref;
+}
 
 class UiFixture : public ::testing::Test {
 protected:

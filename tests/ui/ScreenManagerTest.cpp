@@ -4,6 +4,7 @@
 
 #include "engine/UiFixture.h"
 
+#include "core/ScreenAspectChangeDetector.h"
 #include "engine/Time.h"
 #include "support/LogCapture.h"
 #include "ui/NavigationController.h"
@@ -339,6 +340,50 @@ TEST_F(ScreenManagerTest, TweenButtonsScaleOnUnscaledTimeAndClickReleasesTheSele
     click(150, 175);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(events->selectedObject(), nullptr);  // a clicked button does not stay selected
+}
+
+TEST_F(ScreenManagerTest, AResizedWindowShowsTheOpenScreensOtherLayoutAndMovesTheSelection) {
+    GameObject::create("Aspect").addComponent<core::ScreenAspectChangeDetector>();
+    NotingScreen& menu = screen("Menu");
+    menu.gameObject().setActive(true);
+    GameObject& tall = panel(menu.transform(), "Tall", {0, 0}, {100, 200});
+    GameObject& wide = panel(menu.transform(), "Wide", {0, 0}, {200, 100});
+    auto& tallPlay = button<game::TweenButton>(tall.transform(), "Play", {10, 10});
+    auto& widePlay = button<game::TweenButton>(wide.transform(), "Play", {10, 10});
+    menu.gameObject().setActive(false);
+    game::UIOrientationPair layouts;
+    layouts.SetPortraitObject(&tall);
+    layouts.SetLandscapeObject(&wide);
+    menu.toggledByOrientationPairs = {layouts};
+    game::UIOrientationPair play;
+    play.SetPortraitObject(&tallPlay.gameObject());
+    play.SetLandscapeObject(&widePlay.gameObject());
+    menu.selectablePairs = {play};
+    menu.defaultSelectablePair = play;
+
+    // 400 x 300: the wide layout, its button selected for the controller user.
+    pad(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    manager->OpenScreen(&menu, {}, false);
+    EXPECT_TRUE(wide.activeSelf());
+    EXPECT_FALSE(tall.activeSelf());
+    EXPECT_EQ(events->selectedObject(), &widePlay.gameObject());
+
+    // The window made taller than wide: the other layout, and its twin takes the selection.
+    target = &driver.enableDrawing(300, 400);
+    engine::Screen::setSize(300, 400);
+    driver.step();
+    EXPECT_TRUE(tall.activeSelf());
+    EXPECT_FALSE(wide.activeSelf());
+    EXPECT_EQ(events->selectedObject(), &tallPlay.gameObject());
+    driver.step();
+    EXPECT_EQ(menu.previousSelectable(), &tallPlay.gameObject());
+
+    // A closed screen no longer follows the window.
+    manager->CloseScreen(&menu, false);
+    target = &driver.enableDrawing(400, 300);
+    engine::Screen::setSize(400, 300);
+    driver.step();
+    EXPECT_TRUE(tall.activeSelf());
 }
 
 }  // namespace

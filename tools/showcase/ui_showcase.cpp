@@ -1,5 +1,7 @@
 // The screen showcase (content: ui/test_screen): a menu screen of the game's screen framework entering
-// with its transition, with keyboard, controller and mouse selection of its buttons.
+// with its transition, with keyboard, controller and mouse selection of its buttons, a list of ship tiles
+// in a scroll view that follows a controller's selection, and a sound button that switches its look and
+// fits its pill to its text.
 //
 //   ui_showcase [--seconds S]                    in a window (closes after S seconds when given)
 //   ui_showcase --headless OUT.png [--frames N]  drawn without a window, N frames at 1/60 s (default 60)
@@ -26,12 +28,19 @@
 #include "engine/TypeRegistry.h"
 #include "run/GameTypes.h"
 #include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/SoundTweenButton.h"
 #include "ui/TweenButton.h"
+#include "ui/UIButtonResizer.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -81,6 +90,49 @@ void buildScene(engine::ContentLibrary& library) {
         if (button != nullptr && subtitle != nullptr) {
             engine::Label* label = subtitle->gameObject().getComponent<engine::Label>();
             button->addListener([label, name] { label->setText(std::string(name) + " pressed"); });
+        }
+    }
+    // The ship tiles: registered with their list, their prices in the screens' number format.
+    if (engine::Transform* view = screenObject.transform().find("Ships/View")) {
+        auto* list = view->gameObject().getComponent<game::ScrollView>();
+        engine::Transform* content = view->find("Content");
+        const std::int64_t prices[] = {0, 500, 1500, 4000, 12500, 40000};
+        std::size_t i = 0;
+        for (engine::Transform* tile :
+             content != nullptr ? content->children() : std::vector<engine::Transform*>{}) {
+            if (auto* button = tile->gameObject().getComponent<game::TweenButton>();
+                button != nullptr && list != nullptr) {
+                list->AddButton(*button, false);
+            }
+            if (engine::Transform* cost = tile->find("Cost")) {
+                const std::int64_t price = prices[std::min(i, std::size(prices) - 1)];
+                cost->gameObject().getComponent<engine::Label>()->setText(
+                    price == 0 ? std::string("Owned")
+                               : game::UIScreenManager::NUMBER_FORMAT_INFO.format("{0:N0} orbs", {price}));
+            }
+            ++i;
+        }
+    }
+    // The sound button: its look and its text switch; the pill follows the text's width.
+    if (engine::Transform* t = screenObject.transform().find("Sound")) {
+        auto* sound = t->gameObject().getComponent<game::SoundTweenButton>();
+        engine::Transform* labelObject = t->find("Label");
+        if (sound != nullptr && labelObject != nullptr) {
+            auto* label = labelObject->gameObject().getComponent<engine::Label>();
+            auto* resizer = labelObject->gameObject().getComponent<game::UIButtonResizer>();
+            auto on = std::make_shared<bool>(true);
+            sound->SetSoundEnabled(true);
+            if (resizer != nullptr) {
+                resizer->UpdateButtonSize();
+            }
+            sound->addListener([sound, label, resizer, on] {
+                *on = !*on;
+                sound->SetSoundEnabled(*on);
+                label->setText(*on ? "Sound on" : "Sound off");
+                if (resizer != nullptr) {
+                    resizer->UpdateButtonSize();
+                }
+            });
         }
     }
     screens.OpenScreen(screen, {}, true);
