@@ -1,9 +1,14 @@
 #include "world/WorldTypes.h"
 
+#include "world/AtlasedSpriteTileSetter.h"
 #include "world/Background.h"
+#include "world/BackgroundElement.h"
+#include "world/BackgroundElementSpawner.h"
+#include "world/BackgroundTileScroller.h"
 #include "world/BackgroundZoomer.h"
 #include "world/EffectsController.h"
 #include "world/GfxEffects.h"
+#include "world/GraphicsTierDebugger.h"
 #include "world/MaterialOffsetScroller.h"
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
@@ -31,6 +36,15 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     GridEnergyZOrderSetter::registerType(types);
     ParticleSeedRandomizer::registerType(types);
     RendererSorter::registerType(types);
+    BackgroundElement::registerType(types);
+    BackgroundScrollingElementBase::registerType(types);  // the ScrollSpace enum the kinds use
+    BackgroundScrollingStandaloneElement::registerType(types);
+    BackgroundScrollingTileElement::registerType(types);
+    BackgroundElementSpawner::registerType(types);
+    BackgroundTileScroller::registerType(types);
+    AtlasedSpriteTileSetter::registerType(types);
+    SpeedBasedRotator::registerType(types);
+    GraphicsTierDebugger::registerType(types);
 }
 
 }  // namespace game
