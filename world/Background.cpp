@@ -63,6 +63,14 @@ void Background::start() {
     hasLocalPositionWithoutShake_ = true;
 }
 
+void Background::UpdateCameraOrientation(bool isLandscape) {
+    if (hasLocalPositionWithoutShake_) {
+        BackgroundRotator::UpdateCameraOrientation(isLandscape);
+        return;
+    }
+    transform().setLocalEulerAngles(isLandscape ? landscapeLocalRotation : portraitLocalRotation);
+}
+
 void Background::ApplyCameraShake(bool /*hasCameraPositionChanged*/) {
     const CameraController* camera = CameraController::Instance();
     // Before its first frame its place under the camera is not known yet: a shake then would move it off.

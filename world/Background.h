@@ -66,6 +66,10 @@ public:
     void UpdateArcadeColorSet(int index);
     void UpdateToNextCampaignColorSet() { UpdateCampaignColorSet(currentCampaignColorSetIndex_ + 1); }
     void UpdateToNextArcadeColorSet() { UpdateArcadeColorSet(currentArcadeColorSetIndex_ + 1); }
+    // Before its first frame (when it starts riding on the camera) only the pose's rotation is taken: the
+    // camera announces its orientation at its own first frame, which may come first, and the pose's
+    // position is a place under the camera, not in the world.
+    void UpdateCameraOrientation(bool isLandscape) override;
     // The camera position event's listener (the flag is not looked at).
     void ApplyCameraShake(bool hasCameraPositionChanged);
     // Its place under the camera without the shake, taken at its first frame.
