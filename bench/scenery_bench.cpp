@@ -1,9 +1,10 @@
-// The scenery's cost per frame, headless into a 540 x 960 software surface: the shaft's background at the
-// content's density (gradient, grid band, two star layers of 155 stars with twinkles, the camera climbing
-// and every scrolling piece following it) next to the same frame with an empty view (camera only), so
-// the difference is what the scenery adds to a frame (almost all of it the software rasteriser filling the
-// full-screen gradient and band), and the scenery's own work with drawing off. A palette fade runs
-// through the scenery frames.
+// The scenery's cost per frame, headless into a 540 x 960 software surface: the content's background
+// ("scenery/background" at its density: gradient, two side columns of tiles, the drifting elements, grid
+// band, two star layers of 165 stars with twinkles, the run's camera climbing after a ship and every
+// scrolling piece following it) next to the same frame with an empty view (camera only), so the
+// difference is what the scenery adds to a frame (most of it the software rasteriser filling the
+// full-screen gradient and band), and the scenery's own work with drawing off. A palette fade runs through
+// the scenery frames. The whole frame in a real window is timed by `draw_shaft --time-frames N`.
 #include "engine/Camera.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Engine.h"

@@ -38,6 +38,21 @@ SurfacePtr makeDot() {
     return dot;
 }
 
+// The Graphics alive, oldest first (main thread only, as drawing is).
+std::vector<Graphics*>& aliveGraphics() {
+    static std::vector<Graphics*> alive;
+    return alive;
+}
+
+GraphicsTier tierOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0) {
+        return GraphicsTier::Tier1;
+    }
+    return (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 ? GraphicsTier::Tier3 : GraphicsTier::Tier2;
+}
+
 }  // namespace
 
 Graphics::Graphics(SDL_Renderer* renderer)
@@ -45,9 +60,29 @@ Graphics::Graphics(SDL_Renderer* renderer)
     SurfacePtr dot = makeDot();
     particleTexture_ = textures_.adopt(dot.get()).texture;
     context_ = std::make_unique<DrawContext>(renderer_, textures_, *texts_, particleTexture_);
+    tier_ = tierOf(renderer_);
+    aliveGraphics().push_back(this);
 }
 
-Graphics::~Graphics() = default;
+Graphics::~Graphics() {
+    std::erase(aliveGraphics(), this);
+}
+
+GraphicsTier Graphics::activeTier() {
+    return aliveGraphics().empty() ? GraphicsTier::Tier1 : aliveGraphics().back()->tier();
+}
+
+const char* Graphics::tierName(GraphicsTier tier) {
+    switch (tier) {
+        case GraphicsTier::Tier1:
+            return "Tier1";
+        case GraphicsTier::Tier2:
+            return "Tier2";
+        case GraphicsTier::Tier3:
+            return "Tier3";
+    }
+    return "Tier1";
+}
 
 void Graphics::drawFrame() {
     stats_ = FrameStats{};

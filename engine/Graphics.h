@@ -17,6 +17,10 @@ namespace engine {
 
 class TextCache;
 
+// What the renderer drawing the frame can do, lowest first: Tier1 draws in software, Tier2 on the graphics
+// card without render targets, Tier3 on the graphics card with them.
+enum class GraphicsTier { Tier1 = 1, Tier2 = 2, Tier3 = 3 };
+
 class Graphics {
 public:
     struct FrameStats {
@@ -38,6 +42,11 @@ public:
     [[nodiscard]] TextureCache& textures() { return textures_; }
     [[nodiscard]] TextCache& texts() { return *texts_; }
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
+    [[nodiscard]] GraphicsTier tier() const { return tier_; }
+
+    // The tier of the Graphics drawing now (the latest made that still exists); Tier1 when none does.
+    [[nodiscard]] static GraphicsTier activeTier();
+    [[nodiscard]] static const char* tierName(GraphicsTier tier);
     // The soft dot particles are drawn with when their material has no texture.
     [[nodiscard]] SDL_Texture* particleTexture() const { return particleTexture_; }
 
@@ -49,6 +58,7 @@ private:
     std::unique_ptr<DrawContext> context_;
     std::vector<Renderer*> visible_;
     FrameStats stats_;
+    GraphicsTier tier_ = GraphicsTier::Tier1;
 };
 
 }  // namespace engine

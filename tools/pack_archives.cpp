@@ -26,6 +26,7 @@
 
 #include "engine/Archive.h"
 #include "engine/ArchiveManifest.h"
+#include "engine/Art.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Files.h"
 #include "engine/Json.h"
@@ -321,6 +322,9 @@ int main(int argc, char** argv) {
     // The content names the game's types as well as the engine's.
     game::registerGameTypes(engine::TypeRegistry::global());
     tzset();
+    // Records that name art (a material's texture) read it while being checked, from the content folder
+    // that holds the archives' folder, as the game reads it.
+    engine::Art::setContentFolder(std::filesystem::path(argv[1]).parent_path());
     try {
         run(argv[1], argv[2], argv[3]);
     } catch (const std::exception& e) {

@@ -49,6 +49,7 @@ void Background::awake() {
     BackgroundRotator::awake();
     campaign_ = colorSetsOf(campaignColorSets);
     arcade_ = colorSetsOf(arcadeColorSets);
+    EventsController::OnCameraPositionUpdated.add(this, &Background::ApplyCameraShake);
     colorSet_ = campaignColorSet_ = &campaign_.front();
     EventsController::TriggerOnColorSetInitialized(colorSet_);
 }
@@ -58,6 +59,26 @@ void Background::start() {
     if (const CameraController* camera = CameraController::Instance()) {
         transform().setParent(&camera->transform(), true);
     }
+    localPositionWithoutShake_ = transform().localPosition();
+    hasLocalPositionWithoutShake_ = true;
+}
+
+void Background::UpdateCameraOrientation(bool isLandscape) {
+    if (hasLocalPositionWithoutShake_) {
+        BackgroundRotator::UpdateCameraOrientation(isLandscape);
+        return;
+    }
+    transform().setLocalEulerAngles(isLandscape ? landscapeLocalRotation : portraitLocalRotation);
+}
+
+void Background::ApplyCameraShake(bool /*hasCameraPositionChanged*/) {
+    const CameraController* camera = CameraController::Instance();
+    // Before its first frame its place under the camera is not known yet: a shake then would move it off.
+    if (camera == nullptr || !hasLocalPositionWithoutShake_) {
+        return;
+    }
+    const glm::vec2 shake = camera->CameraShakeOffset();
+    transform().setLocalPosition(localPositionWithoutShake_ - glm::vec3(shake.x, shake.y, 0.0f) / 2.0f);
 }
 
 void Background::onEnable() {
@@ -72,6 +93,7 @@ void Background::onDisable() {
 
 void Background::onDestroy() {
     BackgroundRotator::onDestroy();
+    EventsController::OnCameraPositionUpdated.remove(this, &Background::ApplyCameraShake);
     // Scenes are loaded again after the mini-game: a stale instance must not outlive its scene.
     if (instance_ == this) {
         instance_ = nullptr;

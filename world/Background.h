@@ -3,7 +3,8 @@
 // zones' palettes (index = zone) and the palettes cycled in arcade and challenge runs (one every 10 s of
 // play, back to the first at game over), and announces the first palette (OnColorSetInitialized, when it
 // is created) and every change (OnColorSetChanged) on the bus; the colour setters follow. At its first
-// frame it becomes a child of the camera, keeping its place in the world, so the background rides along.
+// frame it becomes a child of the camera, keeping its place in the world, so the background rides along;
+// on every camera position update it shakes at half the camera's shake (the camera moves by all of it).
 //
 // BackgroundRotator, its base, gives a background object a portrait and a landscape pose.
 
@@ -65,6 +66,14 @@ public:
     void UpdateArcadeColorSet(int index);
     void UpdateToNextCampaignColorSet() { UpdateCampaignColorSet(currentCampaignColorSetIndex_ + 1); }
     void UpdateToNextArcadeColorSet() { UpdateArcadeColorSet(currentArcadeColorSetIndex_ + 1); }
+    // Before its first frame (when it starts riding on the camera) only the pose's rotation is taken: the
+    // camera announces its orientation at its own first frame, which may come first, and the pose's
+    // position is a place under the camera, not in the world.
+    void UpdateCameraOrientation(bool isLandscape) override;
+    // The camera position event's listener (the flag is not looked at).
+    void ApplyCameraShake(bool hasCameraPositionChanged);
+    // Its place under the camera without the shake, taken at its first frame.
+    [[nodiscard]] glm::vec3 localPositionWithoutShake() const { return localPositionWithoutShake_; }
 
     void awake() override;
     void start() override;
@@ -90,6 +99,8 @@ private:
     bool hasUpdateArcadeColorSetRoutineRunning_ = false;
     engine::RoutineHandle arcadeCycle_;
     GameMode gameMode_ = GameMode::Campaign;
+    glm::vec3 localPositionWithoutShake_{0.0f};
+    bool hasLocalPositionWithoutShake_ = false;
 };
 
 }  // namespace game

@@ -11,6 +11,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+
 namespace game {
 
 void GfxFlasher::awake() {
@@ -95,6 +97,24 @@ void GfxMover::update() {
     }
 }
 
+void SpeedBasedRotator::start() {
+    previousPosition_ = transform().position();
+    started_ = true;
+}
+
+void SpeedBasedRotator::lateUpdate() {
+    if (!started_) {
+        return;
+    }
+    const glm::vec3 position = transform().position();
+    const glm::vec3 d = position - previousPosition_;
+    const glm::quat target =
+        engine::Transform::fromEulerDegrees({TILT_AMOUNT * d.x, TILT_AMOUNT * d.y, 0.0f});
+    const float t = std::clamp(TILT_SPEED * engine::Time::smoothDeltaTime(), 0.0f, 1.0f);
+    transform().setRotation(glm::slerp(transform().rotation(), target, t));
+    previousPosition_ = position;
+}
+
 void GfxFlasher::registerType(engine::TypeRegistry& types) {
     types.component<GfxFlasher>("GfxFlasher")
         .field("minFlashTime", &GfxFlasher::minFlashTime)
@@ -114,6 +134,10 @@ void GfxRotator::registerType(engine::TypeRegistry& types) {
         .field("direction", &GfxRotator::direction)
         .field("rotationVector", &GfxRotator::rotationVector)
         .field("isEnabled", &GfxRotator::isEnabled);
+}
+
+void SpeedBasedRotator::registerType(engine::TypeRegistry& types) {
+    types.component<SpeedBasedRotator>("SpeedBasedRotator");
 }
 
 void GfxMover::registerType(engine::TypeRegistry& types) {

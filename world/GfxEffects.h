@@ -3,7 +3,9 @@
 // on scaled game time:
 // - GfxFlasher: flickers in bursts (renderers hidden, sprites dimmed) every few seconds;
 // - GfxRotator: spins at a constant random speed, pausable;
-// - GfxMover: wanders to and fro between two local points.
+// - GfxMover: wanders to and fro between two local points;
+// - SpeedBasedRotator: tilts with its motion (a frame's move of d turns it toward 350 x d degrees about
+//   the x and y axes, eased at 30 per second), settling back when it stops.
 
 #include "engine/Component.h"
 #include "engine/RoutineHandle.h"
@@ -87,6 +89,20 @@ public:
 private:
     float speed_ = 0.0f;
     bool isPositiveDirection_ = true;
+};
+
+class SpeedBasedRotator : public engine::Component {
+public:
+    static constexpr float TILT_AMOUNT = 350.0f;
+    static constexpr float TILT_SPEED = 30.0f;
+
+    void start() override;
+    void lateUpdate() override;
+    static void registerType(engine::TypeRegistry& types);
+
+private:
+    glm::vec3 previousPosition_{0.0f};
+    bool started_ = false;
 };
 
 }  // namespace game

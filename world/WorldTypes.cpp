@@ -1,11 +1,16 @@
 #include "world/WorldTypes.h"
 
+#include "world/AtlasedSpriteTileSetter.h"
 #include "world/Background.h"
+#include "world/BackgroundElement.h"
+#include "world/BackgroundElementSpawner.h"
+#include "world/BackgroundTileScroller.h"
 #include "world/BackgroundZoomer.h"
 #include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/EffectsController.h"
 #include "world/GfxEffects.h"
+#include "world/GraphicsTierDebugger.h"
 #include "world/LaserBeam.h"
 #include "world/LaserBeamChargeUpSpriteRenderer.h"
 #include "world/LaserBeamScroller.h"
@@ -55,6 +60,15 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     types.component<RotatingMultiPlatformObstacle>("RotatingMultiPlatformObstacle");
     types.component<MultiPlatformObstacleGFX>("MultiPlatformObstacleGFX");
     types.component<CollectableMultiPlatformObstacleGFX>("CollectableMultiPlatformObstacleGFX");
+    BackgroundElement::registerType(types);
+    BackgroundScrollingElementBase::registerType(types);  // the ScrollSpace enum the kinds use
+    BackgroundScrollingStandaloneElement::registerType(types);
+    BackgroundScrollingTileElement::registerType(types);
+    BackgroundElementSpawner::registerType(types);
+    BackgroundTileScroller::registerType(types);
+    AtlasedSpriteTileSetter::registerType(types);
+    SpeedBasedRotator::registerType(types);
+    GraphicsTierDebugger::registerType(types);
 }
 
 }  // namespace game

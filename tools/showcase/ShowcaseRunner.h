@@ -16,9 +16,13 @@ struct RunOptions {
     std::string headless;     // where the PNG goes; empty: a window
     std::vector<int> frames;  // the frames (at 1/60 s) after which a PNG is saved, rising
     double seconds = 0.0;     // in a window: closes after this many real seconds (0: when closed)
+    // In a window: times this many whole frames (update, drawing and presenting, without vsync) after a
+    // second of warm-up, prints their percentiles and closes; 0: no timing.
+    int timedFrames = 0;
 };
 
-// Reads "--headless PATH", "--frames N[,N...]" and "--seconds S"; every other option is handed to
+// Reads "--headless PATH", "--frames N[,N...]", "--seconds S" and "--time-frames N"; every other option is
+// handed to
 // `other` with its value.
 RunOptions readOptions(int argc, char** argv, std::vector<int> defaultFrames,
                        const std::function<void(std::string_view option, const char* value)>& other = {});
