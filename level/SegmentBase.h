@@ -6,6 +6,8 @@
 #include "level/SegmentGroup.h"
 #include "level/SegmentGroupType.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -24,9 +26,32 @@ public:
     // The ship entered a dash position of the segment: its obstacles hear it (the segment acts once).
     virtual void NotifyObstaclesPlayerEnteredSegment() {}
 
+    // The resting world position (the segment slides in from above it).
+    glm::vec3 SegmentPosition{0.0f};
+    bool isPlayerAbleToDashInsideObstacles = false;
+    bool playActionSounds = true;
+    bool startHoleWidthModificationWhenPlayerEntersSegment = false;
+    [[nodiscard]] bool IsPlayerAbleToDashInsideObstacles() const { return isPlayerAbleToDashInsideObstacles; }
+    [[nodiscard]] bool PlayActionSounds() const { return playActionSounds; }
+    [[nodiscard]] bool StartHoleWidthModificationWhenPlayerEntersSegment() const {
+        return startHoleWidthModificationWhenPlayerEntersSegment;
+    }
+    [[nodiscard]] bool HasNotifiedObstaclesPlayerEnteredSegment() const {
+        return hasNotifiedObstaclesPlayerEnteredSegment_;
+    }
+    // The audio director's calls: the segment's loops while the ship is near, and the sprint alarm or
+    // orb-field ambient of a composite segment the ship is inside.
+    void PlayAmbientSounds() {}
+    void StopAmbientSounds() {}
+    void EnableGlobalSoundEvents() {}
+    void DisableGlobalSoundEvents() {}
+
     [[nodiscard]] bool hasGroupType(SegmentGroupType type) const {
         return SegmentGroup != nullptr && SegmentGroup->SegmentGroupType() == type;
     }
+
+protected:
+    bool hasNotifiedObstaclesPlayerEnteredSegment_ = false;
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "engine/TypeRegistry.h"
 #include "level/LevelTypes.h"
 #include "run/ArcadeModeBehaviour.h"
+#include "run/AudioManager.h"
 #include "run/CameraController.h"
 #include "run/CampaignModeBehaviour.h"
 #include "run/ChallengeModeBehaviour.h"
@@ -29,6 +30,8 @@
 #include "run/Player.h"
 #include "run/PlayerDashProbe.h"
 #include "run/PopupTexts.h"
+#include "run/ReactionAnimator.h"
+#include "run/SimulateParticleSystemRewind.h"
 #include "run/TimeScaleController.h"
 #include "ui/UIPreloaderScreen.h"
 #include "ui/UIScreenManager.h"
@@ -93,6 +96,9 @@ void registerGameTypes(engine::TypeRegistry& types) {
     CollectablesController::registerType(types);
     GoalTimelineController::registerType(types);
     TimeScaleController::registerType(types);
+    AudioManager::registerType(types);
+    ReactionAnimator::registerTypes(types);
+    SimulateParticleSystemRewind::registerType(types);
     GameController::registerType(types);
     SpacecraftVelocityData::registerType(types);
     Player::registerType(types);

@@ -19,6 +19,8 @@
 #include "run/PlayerShield.h"
 #include "run/PlayerStateBase.h"
 #include "run/PlayerStateController.h"
+#include "run/ReactionAnimator.h"
+#include "run/SimulateParticleSystemRewind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +65,9 @@ void Player::registerType(engine::TypeRegistry& types) {
         .field("playerGfx", &Player::playerGfx)
         .field("playerCoreGfx", &Player::playerCoreGfx)
         .field("stretchGfx", &Player::stretchGfx)
-        .field("nextDashPositionIndicatorTemplate", &Player::nextDashPositionIndicatorTemplate);
+        .field("nextDashPositionIndicatorTemplate", &Player::nextDashPositionIndicatorTemplate)
+        .field("playerExplosionParticleTemplate", &Player::playerExplosionParticleTemplate)
+        .field("playerDecompositionParticleTemplate", &Player::playerDecompositionParticleTemplate);
 }
 
 GameState Player::gameState() {
@@ -96,6 +100,20 @@ void Player::awake() {
     }
     PlayerDashProbe* probe = probeObject->getComponent<PlayerDashProbe>();
     probe_ = probe != nullptr ? probe : &probeObject->addComponent<PlayerDashProbe>();
+
+    // The burst effects live outside the ship too: they stay where it died while the ship moves on.
+    const auto makeBurst = [&library](const std::string& name) -> SimulateParticleSystemRewind* {
+        if (name.empty() || !library.hasResource(name)) {
+            return nullptr;
+        }
+        engine::GameObject& burst =
+            library.loadTemplate(name)->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        SimulateParticleSystemRewind* rewind = burst.getComponent<SimulateParticleSystemRewind>();
+        return rewind != nullptr ? rewind : &burst.addComponent<SimulateParticleSystemRewind>();
+    };
+    explosion_ = makeBurst(playerExplosionParticleTemplate);
+    decomposition_ = makeBurst(playerDecompositionParticleTemplate);
+    reactionAnimator_ = gameObject().getComponentInChildren<ReactionAnimator>();
 
     setLinkAlpha(0.0f);
     if (engine::LineRenderer* line = dashPositionLinkingLineRenderer.get()) {
@@ -187,6 +205,9 @@ void Player::lateUpdate() {
     }
     UpdateDashPositionLink();
     CheckForContinuousCollisions();
+    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
+        reactions->UpdateTilt(previousPlayerPosition_);
+    }
     previousPlayerPosition_ = transform().position();
 }
 
@@ -314,9 +335,23 @@ void Player::onTriggerStay(const engine::Contact& contact) {
     const glm::vec2 closest = other.bounds().closestPoint(glm::vec2(position));
     const ScreenSide side = GetCollisionSide(glm::vec3(closest, 0.0f), position.x);
     const engine::PhysicsWorld& physics = engine::Engine::current().physics();
+    ReactionAnimator* reactions = reactionAnimator_.get();
     if (engine::Collider* spark = sparkCollider.get();
         spark != nullptr && physics.isTouching(*spark, other)) {
+        if (reactions != nullptr && reactions->enableCollisionAnimations) {
+            reactions->TriggerFullSpinAbstract([this] { OnSpinComplete(); });
+        }
         InstantiateSparkOnCollision(side);
+    } else if (engine::Collider* lean = leanCollider.get();
+               lean != nullptr && IsDashing() && physics.isTouching(*lean, other) && reactions != nullptr) {
+        reactions->TriggerDodgeSpin([this] { OnSpinComplete(); });
+    }
+}
+
+void Player::OnSpinComplete() {
+    ReactionAnimator* reactions = reactionAnimator_.get();
+    if (!IsDashing() && reactions != nullptr && reactions->enableCollisionAnimations) {
+        reactions->ReturnFromDodgeSpinAbstract();
     }
 }
 
@@ -355,8 +390,25 @@ void Player::InstantiateSparkOnCollision(ScreenSide side) {
 
 /* REACTIONS */
 
-void Player::UpdateShipStretchAmount(float normalizedAmount, float) {
+void Player::StartShaking() {
+    shaking_ = true;
+    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
+        reactions->StartShaking();
+    }
+}
+
+void Player::StopShaking() {
+    shaking_ = false;
+    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
+        reactions->StopShaking();
+    }
+}
+
+void Player::UpdateShipStretchAmount(float normalizedAmount, float normalizedDistance) {
     stretchAmount_ = normalizedAmount;
+    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
+        reactions->ApplyStretchAmount(normalizedAmount, normalizedDistance);
+    }
     // The ship lengthens along the dash and narrows a little: the dash reads as a burst of speed.
     if (engine::GameObject* stretch = stretchGfx.get()) {
         const float amount = std::clamp(normalizedAmount, 0.0f, 1.5f);
@@ -412,15 +464,26 @@ void Player::Die() {
     if (CameraController* camera = CameraController::Instance()) {
         camera->ShakeOnPlayerDeath();
     }
+    playBurst(explosion_.get());
     stopRoutine(scalePlayerRoutine_);
     scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
     if (PlayerDashProbe* probe = probe_.get()) {
         probe->Hide(LINK_FADE_SECONDS);
     }
     FadeDashPositionLink(1.0f, 0.0f);
+    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
+        reactions->OnPlayerDeath();
+    }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
     if (controller != nullptr) {
         controller->TriggerGameOver();
+    }
+}
+
+void Player::playBurst(SimulateParticleSystemRewind* burst) {
+    if (burst != nullptr) {
+        const glm::vec3 at = transform().position();
+        burst->Play(glm::vec3(at.x, at.y, burst->transform().position().z));
     }
 }
 
@@ -432,6 +495,7 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
     CurrentVelocity = glm::vec3(0.0f);
     stopRoutine(scalePlayerRoutine_);
     if (isAnimated) {
+        playBurst(decomposition_.get());
         scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
     } else {
         setVisualScale(0.0f);
@@ -443,6 +507,9 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
         probe->Hide(LINK_FADE_SECONDS);
     }
     FadeDashPositionLink(1.0f, 0.0f);
+    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
+        reactions->OnPlayerDeath();
+    }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
     if (controller != nullptr) {
         controller->TriggerGameOver();
@@ -465,11 +532,25 @@ engine::Routine Player::ReviveRoutine() {
     transform().setPosition(start);
     previousPlayerPosition_ = start;
     GameController* controller = GameController::Instance();
+    // The burst the ship left runs backwards into the place where it reappears.
+    float rewound = 0.0f;
+    SimulateParticleSystemRewind* burst =
+        controller != nullptr && controller->playerState() == PlayerState::Dead ? explosion_.get()
+                                                                                : decomposition_.get();
+    if (burst != nullptr) {
+        burst->Rewind(glm::vec3(start.x, start.y, burst->transform().position().z), REWIND_SPEED_MODIFIER,
+                      rewound);
+    }
     if (controller != nullptr) {
         controller->setPlayerState(PlayerState::Alive);
     }
-    // No rewound effect plays here yet, so the grow starts at the next frame.
-    co_await engine::WaitFrame{};
+    // The ship grows back during the last sixth of a second of the rewind.
+    const float wait = rewound / REWIND_SPEED_MODIFIER - PLAYER_SCALE_DURATION / REWIND_SPEED_MODIFIER;
+    if (wait > 0.0f) {
+        co_await engine::WaitSeconds{wait};
+    } else {
+        co_await engine::WaitFrame{};
+    }
     stopRoutine(scalePlayerRoutine_);
     UpdateShipStretchAmount(0.0f, 0.0f);
     co_await ScalePlayerRoutine(0.0f, 1.0f, PLAYER_SCALE_DURATION / REWIND_SPEED_MODIFIER);

@@ -37,6 +37,8 @@ namespace game {
 
 class PlayerShield;
 class PlayerDashProbe;
+class ReactionAnimator;
+class SimulateParticleSystemRewind;
 
 class Player : public engine::Component {
 public:
@@ -76,6 +78,10 @@ public:
     engine::ObjectRef stretchGfx;
     // The probe's template (a resource path); none makes a bare probe.
     std::string nextDashPositionIndicatorTemplate;
+    // The death explosion and the dissolve effect (templates with a SimulateParticleSystemRewind; none:
+    // the ship only shrinks away and grows back).
+    std::string playerExplosionParticleTemplate;
+    std::string playerDecompositionParticleTemplate;
 
     /* MOTION */
     [[nodiscard]] glm::vec2 IdleVelocity() const { return idleVelocity_; }
@@ -122,9 +128,13 @@ public:
     // The dash's visual intensity (0..1) and how far it has gone; the ship's visual stretches with it.
     void UpdateShipStretchAmount(float normalizedAmount, float normalizedDistance);
     [[nodiscard]] float stretchAmount() const { return stretchAmount_; }
-    void StartShaking() { shaking_ = true; }
-    void StopShaking() { shaking_ = false; }
+    void StartShaking();
+    void StopShaking();
     [[nodiscard]] bool isShaking() const { return shaking_; }
+    // The sibling reaction animator (may be none) and the burst effects made at creation.
+    [[nodiscard]] ReactionAnimator* reactionAnimator() const { return reactionAnimator_.get(); }
+    [[nodiscard]] SimulateParticleSystemRewind* explosionParticle() const { return explosion_.get(); }
+    [[nodiscard]] SimulateParticleSystemRewind* decompositionParticle() const { return decomposition_.get(); }
     [[nodiscard]] static ScreenSide GetCollisionSide(glm::vec3 collisionPosition, float shipX) {
         return collisionPosition.x > shipX ? ScreenSide::Right : ScreenSide::Left;
     }
@@ -166,6 +176,9 @@ private:
     void CheckForContinuousCollisions();
     // An obstacle hit: the shield takes it, or the ship dies (moved to at first when given).
     void hitObstacle(std::optional<glm::vec2> at);
+    // A spin ended: back to rest unless a dash runs (its end returns the spin).
+    void OnSpinComplete();
+    void playBurst(SimulateParticleSystemRewind* burst);
     void InstantiateSparkOnCollision(ScreenSide side);
     void setVisualScale(float scale);
     void setLinkAlpha(float alpha);
@@ -190,6 +203,9 @@ private:
     engine::LayerMask collectablesMask_{};
     engine::LayerMask allCollisionsLayerMask_{};
     engine::WeakComponent<PlayerDashProbe> probe_;
+    engine::WeakComponent<ReactionAnimator> reactionAnimator_;
+    engine::WeakComponent<SimulateParticleSystemRewind> explosion_;
+    engine::WeakComponent<SimulateParticleSystemRewind> decomposition_;
     glm::vec3 previousPlayerPosition_{0.0f};
     std::array<engine::RaycastHit, CONTINUOUS_HITS> continuousCollisionHits_{};
     engine::RoutineHandle fadeDashPositionLinkRoutine_;

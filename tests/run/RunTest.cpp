@@ -279,7 +279,8 @@ TEST_F(RunTest, TheHiddenPickUpBooksTheRunWithoutTheEventAndOpensTheMiniGame) {
     ASSERT_TRUE(transitioner->MiniGameMetaInformation.has_value());
     EXPECT_FALSE(transitioner->MiniGameMetaInformation->DeepLinkToArtifactsScreen);
     EXPECT_EQ(transitioner->lastRequestedScene(), "Mini");
-    ASSERT_TRUE(settle([this] { return !transitioner->isTransitioning(); }, 60));
+    ASSERT_TRUE(settle([this] { return !transitioner->isTransitioning(); },
+                       180));               // the sound fades out for a second first
     EXPECT_FALSE(audio->isSoundEnabled());  // the run's sound is off before the scene changes
     EXPECT_FALSE(screens->IsScreenOpen(gameOver));
 }
