@@ -113,7 +113,6 @@ void Player::awake() {
     };
     explosion_ = makeBurst(playerExplosionParticleTemplate);
     decomposition_ = makeBurst(playerDecompositionParticleTemplate);
-    reactionAnimator_ = gameObject().getComponentInChildren<ReactionAnimator>();
 
     setLinkAlpha(0.0f);
     if (engine::LineRenderer* line = dashPositionLinkingLineRenderer.get()) {
@@ -205,8 +204,8 @@ void Player::lateUpdate() {
     }
     UpdateDashPositionLink();
     CheckForContinuousCollisions();
-    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
-        reactions->UpdateTilt(previousPlayerPosition_);
+    if (ReactionAnimator* animator = reactions()) {
+        animator->UpdateTilt(previousPlayerPosition_);
     }
     previousPlayerPosition_ = transform().position();
 }
@@ -335,23 +334,31 @@ void Player::onTriggerStay(const engine::Contact& contact) {
     const glm::vec2 closest = other.bounds().closestPoint(glm::vec2(position));
     const ScreenSide side = GetCollisionSide(glm::vec3(closest, 0.0f), position.x);
     const engine::PhysicsWorld& physics = engine::Engine::current().physics();
-    ReactionAnimator* reactions = reactionAnimator_.get();
+    ReactionAnimator* animator = reactions();
     if (engine::Collider* spark = sparkCollider.get();
         spark != nullptr && physics.isTouching(*spark, other)) {
-        if (reactions != nullptr && reactions->enableCollisionAnimations) {
-            reactions->TriggerFullSpinAbstract([this] { OnSpinComplete(); });
+        if (animator != nullptr && animator->enableCollisionAnimations) {
+            animator->TriggerFullSpinAbstract([this] { OnSpinComplete(); });
         }
         InstantiateSparkOnCollision(side);
     } else if (engine::Collider* lean = leanCollider.get();
-               lean != nullptr && IsDashing() && physics.isTouching(*lean, other) && reactions != nullptr) {
-        reactions->TriggerDodgeSpin([this] { OnSpinComplete(); });
+               lean != nullptr && IsDashing() && physics.isTouching(*lean, other) && animator != nullptr) {
+        animator->TriggerDodgeSpin([this] { OnSpinComplete(); });
     }
 }
 
+ReactionAnimator* Player::reactions() {
+    // Found on first use: the ship's visuals may be built after the ship.
+    if (reactionAnimator_.get() == nullptr) {
+        reactionAnimator_ = gameObject().getComponentInChildren<ReactionAnimator>();
+    }
+    return reactionAnimator_.get();
+}
+
 void Player::OnSpinComplete() {
-    ReactionAnimator* reactions = reactionAnimator_.get();
-    if (!IsDashing() && reactions != nullptr && reactions->enableCollisionAnimations) {
-        reactions->ReturnFromDodgeSpinAbstract();
+    ReactionAnimator* animator = reactions();
+    if (!IsDashing() && animator != nullptr && animator->enableCollisionAnimations) {
+        animator->ReturnFromDodgeSpinAbstract();
     }
 }
 
@@ -392,22 +399,22 @@ void Player::InstantiateSparkOnCollision(ScreenSide side) {
 
 void Player::StartShaking() {
     shaking_ = true;
-    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
-        reactions->StartShaking();
+    if (ReactionAnimator* animator = reactions()) {
+        animator->StartShaking();
     }
 }
 
 void Player::StopShaking() {
     shaking_ = false;
-    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
-        reactions->StopShaking();
+    if (ReactionAnimator* animator = reactions()) {
+        animator->StopShaking();
     }
 }
 
 void Player::UpdateShipStretchAmount(float normalizedAmount, float normalizedDistance) {
     stretchAmount_ = normalizedAmount;
-    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
-        reactions->ApplyStretchAmount(normalizedAmount, normalizedDistance);
+    if (ReactionAnimator* animator = reactions()) {
+        animator->ApplyStretchAmount(normalizedAmount, normalizedDistance);
     }
     // The ship lengthens along the dash and narrows a little: the dash reads as a burst of speed.
     if (engine::GameObject* stretch = stretchGfx.get()) {
@@ -471,8 +478,8 @@ void Player::Die() {
         probe->Hide(LINK_FADE_SECONDS);
     }
     FadeDashPositionLink(1.0f, 0.0f);
-    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
-        reactions->OnPlayerDeath();
+    if (ReactionAnimator* animator = reactions()) {
+        animator->OnPlayerDeath();
     }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
     if (controller != nullptr) {
@@ -507,8 +514,8 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
         probe->Hide(LINK_FADE_SECONDS);
     }
     FadeDashPositionLink(1.0f, 0.0f);
-    if (ReactionAnimator* reactions = reactionAnimator_.get()) {
-        reactions->OnPlayerDeath();
+    if (ReactionAnimator* animator = reactions()) {
+        animator->OnPlayerDeath();
     }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
     if (controller != nullptr) {

@@ -132,7 +132,7 @@ public:
     void StopShaking();
     [[nodiscard]] bool isShaking() const { return shaking_; }
     // The sibling reaction animator (may be none) and the burst effects made at creation.
-    [[nodiscard]] ReactionAnimator* reactionAnimator() const { return reactionAnimator_.get(); }
+    [[nodiscard]] ReactionAnimator* reactions();
     [[nodiscard]] SimulateParticleSystemRewind* explosionParticle() const { return explosion_.get(); }
     [[nodiscard]] SimulateParticleSystemRewind* decompositionParticle() const { return decomposition_.get(); }
     [[nodiscard]] static ScreenSide GetCollisionSide(glm::vec3 collisionPosition, float shipX) {
