@@ -70,7 +70,8 @@ void AudioManager::registerType(engine::TypeRegistry& types) {
         .field("eventSoundOnMenu", &AudioManager::eventSoundOnMenu)
         .field("soundGroupUIClick", &AudioManager::soundGroupUIClick)
         .field("soundGroupUIClickFalse", &AudioManager::soundGroupUIClickFalse)
-        .field("eventPlayArcadeRandomClip", &AudioManager::eventPlayArcadeRandomClip);
+        .field("eventPlayArcadeRandomClip", &AudioManager::eventPlayArcadeRandomClip)
+        .field("soundGroupOnPlayerChainDash", &AudioManager::soundGroupOnPlayerChainDash);
 }
 
 /* LIFECYCLE */
@@ -84,6 +85,7 @@ void AudioManager::onEnable() {
     EventsController::OnCollisionSparks.add(this, &AudioManager::onCollisionSparks);
     EventsController::OnShield.add(this, &AudioManager::onShield);
     EventsController::OnPlayerDashEnded.add(this, &AudioManager::onDashEnded);
+    EventsController::OnPlayerChainDashStarted.add(this, &AudioManager::onChainDashStarted);
 }
 
 void AudioManager::onDisable() {
@@ -91,6 +93,7 @@ void AudioManager::onDisable() {
     EventsController::OnCollisionSparks.remove(this, &AudioManager::onCollisionSparks);
     EventsController::OnShield.remove(this, &AudioManager::onShield);
     EventsController::OnPlayerDashEnded.remove(this, &AudioManager::onDashEnded);
+    EventsController::OnPlayerChainDashStarted.remove(this, &AudioManager::onChainDashStarted);
 }
 
 void AudioManager::onDestroy() {
@@ -467,6 +470,10 @@ void AudioManager::onDashEnded() {
     if (hasPlayedQuorvel_) {
         OnPlayerQuorvelEnded();
     }
+}
+
+void AudioManager::onChainDashStarted(DashPositionBase*) {
+    play(soundGroupOnPlayerChainDash);
 }
 
 void AudioManager::onDashPositionPassed(DashPositionBase* passed, DashPositionBase* next) {

@@ -11,6 +11,8 @@
 // scaled game time, so both wait while the game is paused. The hooks are virtual so that runs can be
 // tested against a director that records them. Main thread only.
 //
+// Beyond the run's named hooks the director plays a chained dash's own sound (OnPlayerChainDashStarted).
+//
 // Music per mode: the events eventOnGameplay and eventSoundOnMenu have a variant per mode in the bank
 // ("<event>Arcade", "<event>Challenge"); in an arcade or challenge run the variant is fired when the bank
 // has it.
@@ -116,6 +118,8 @@ public:
     std::string soundGroupUIClick = "UIClick";
     std::string soundGroupUIClickFalse = "UIClickFalse";
     std::string eventPlayArcadeRandomClip = "PlayArcadeRandomClip";
+    // Played over the dash sound at each chained dash (its variations climb step by step).
+    std::string soundGroupOnPlayerChainDash = "ChainDash";
 
     /* SOUND CONTROL */
     // Each answers the seconds a caller may wait for the transition (0 when nothing changed).
@@ -210,6 +214,7 @@ private:
     void onCollisionSparks(ScreenSide side);
     void onShield(bool on);
     void onDashEnded();
+    void onChainDashStarted(DashPositionBase* target);
 
     // The obstacle gating.
     [[nodiscard]] static bool isUsable(ObstacleBase* obstacle);

@@ -93,7 +93,7 @@ void DashCurveRotateReactionAnimator::KeepDirectionReturnToIdle() {
     if (allowAnySideIdle && ((b < 180.0f && rotateCoef_ > 0) || (b > 180.0f && rotateCoef_ < 0))) {
         c = 180.0f - b;
     } else {
-        c = (rotateCoef_ >= 1 ? 360.0f : 0.0f) - std::fmod(dashHeading_, 360.0f);
+        c = (rotateCoef_ >= 1 ? 360.0f : 0.0f) - b;
     }
     setDashHeading(b);
     turnTo(b + c, std::abs(c) * timeToIdleFor90 / 90.0f);

@@ -98,8 +98,9 @@ TEST_F(DashReactionTest, EachDashTellsTheControllerItsStretchAndTurnsTheShipAlon
                 lastDistance = distance;
                 amountSeen = std::max(amountSeen, controller->getFloat("NormDashingAmount"));
                 EXPECT_FLOAT_EQ(reactions.normalizedAnimationTime(), distance);
-                if (std::abs(reactions.dashHeading()) > std::abs(turned)) {
-                    turned = reactions.dashHeading();
+                const float now = reactions.dashHeading() - reactions.initialDegrees();
+                if (std::abs(now) > std::abs(turned)) {
+                    turned = now;
                 }
             }
             return !ship->IsDashing();
