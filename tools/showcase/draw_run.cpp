@@ -3,7 +3,7 @@
 // shield it picks up and wears, over the zone's scenery.
 //
 //   draw_run [--zone Z] [--seconds S]                       in a window
-//   draw_run [--zone Z] --headless OUT.png [--frames N,...]  drawn without a window, at 1/60 s frames
+//   draw_run [--zone Z] --headless OUT.png [--frames N,...]  drawn without a window (frame 112: mid-dash)
 
 #include "tools/showcase/ShowcaseRunner.h"
 
@@ -77,7 +77,7 @@ public:
 int main(int argc, char** argv) {
     int zone = 0;
     const showcase::RunOptions options =
-        showcase::readOptions(argc, argv, {100}, [&zone](std::string_view option, const char* value) {
+        showcase::readOptions(argc, argv, {112}, [&zone](std::string_view option, const char* value) {
             if (option == "--zone") {
                 zone = std::atoi(value);
             }
