@@ -109,19 +109,6 @@ void Player::awake() {
     PlayerDashProbe* probe = probeObject->getComponent<PlayerDashProbe>();
     probe_ = probe != nullptr ? probe : &probeObject->addComponent<PlayerDashProbe>();
 
-    // The burst effects live outside the ship too: they stay where it died while the ship moves on.
-    const auto makeBurst =
-        [](const std::shared_ptr<const engine::Template>& effect) -> SimulateParticleSystemRewind* {
-        if (!effect) {
-            return nullptr;
-        }
-        engine::GameObject& burst = effect->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-        SimulateParticleSystemRewind* rewind = burst.getComponent<SimulateParticleSystemRewind>();
-        return rewind != nullptr ? rewind : &burst.addComponent<SimulateParticleSystemRewind>();
-    };
-    explosion_ = makeBurst(playerExplosionParticleTemplate);
-    decomposition_ = makeBurst(playerDecompositionParticleTemplate);
-
     setLinkAlpha(0.0f);
     if (engine::LineRenderer* line = dashPositionLinkingLineRenderer.get()) {
         line->gameObject().setActive(false);
@@ -397,6 +384,26 @@ void Player::onTriggerStay(const engine::Contact& contact) {
     }
 }
 
+SimulateParticleSystemRewind* Player::burstOf(engine::WeakComponent<SimulateParticleSystemRewind>& made,
+                                              const std::shared_ptr<const engine::Template>& effect) {
+    // Made on first use (the template fields are filled after the ship's creation step). The burst lives
+    // outside the ship: it stays where the ship died while the ship moves on.
+    if (made.get() == nullptr && effect) {
+        engine::GameObject& object = effect->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        SimulateParticleSystemRewind* rewind = object.getComponent<SimulateParticleSystemRewind>();
+        made = rewind != nullptr ? rewind : &object.addComponent<SimulateParticleSystemRewind>();
+    }
+    return made.get();
+}
+
+SimulateParticleSystemRewind* Player::explosionParticle() {
+    return burstOf(explosion_, playerExplosionParticleTemplate);
+}
+
+SimulateParticleSystemRewind* Player::decompositionParticle() {
+    return burstOf(decomposition_, playerDecompositionParticleTemplate);
+}
+
 ReactionAnimator* Player::reactions() {
     // Found on first use: the ship's visuals may be built after the ship.
     if (reactionAnimator_.get() == nullptr) {
@@ -525,7 +532,7 @@ void Player::Die() {
     if (CameraController* camera = CameraController::Instance()) {
         camera->ShakeOnPlayerDeath();
     }
-    playBurst(explosion_.get());
+    playBurst(explosionParticle());
     stopRoutine(scalePlayerRoutine_);
     scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
     if (PlayerDashProbe* probe = probe_.get()) {
@@ -556,7 +563,7 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
     CurrentVelocity = glm::vec3(0.0f);
     stopRoutine(scalePlayerRoutine_);
     if (isAnimated) {
-        playBurst(decomposition_.get());
+        playBurst(decompositionParticle());
         scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
     } else {
         setVisualScale(0.0f);
@@ -596,8 +603,8 @@ engine::Routine Player::ReviveRoutine() {
     // The burst the ship left runs backwards into the place where it reappears.
     float rewound = 0.0f;
     SimulateParticleSystemRewind* burst =
-        controller != nullptr && controller->playerState() == PlayerState::Dead ? explosion_.get()
-                                                                                : decomposition_.get();
+        controller != nullptr && controller->playerState() == PlayerState::Dead ? explosionParticle()
+                                                                                : decompositionParticle();
     if (burst != nullptr) {
         burst->Rewind(glm::vec3(start.x, start.y, burst->transform().position().z), REWIND_SPEED_MODIFIER,
                       rewound);

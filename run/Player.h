@@ -138,8 +138,8 @@ public:
     [[nodiscard]] bool isShaking() const { return shaking_; }
     // The sibling reaction animator (may be none) and the burst effects made at creation.
     [[nodiscard]] ReactionAnimator* reactions();
-    [[nodiscard]] SimulateParticleSystemRewind* explosionParticle() const { return explosion_.get(); }
-    [[nodiscard]] SimulateParticleSystemRewind* decompositionParticle() const { return decomposition_.get(); }
+    SimulateParticleSystemRewind* explosionParticle();
+    SimulateParticleSystemRewind* decompositionParticle();
     [[nodiscard]] static ScreenSide GetCollisionSide(glm::vec3 collisionPosition, float shipX) {
         return collisionPosition.x > shipX ? ScreenSide::Right : ScreenSide::Left;
     }
@@ -192,6 +192,8 @@ private:
     // A spin ended: back to rest unless a dash runs (its end returns the spin).
     void OnSpinComplete();
     void playBurst(SimulateParticleSystemRewind* burst);
+    SimulateParticleSystemRewind* burstOf(engine::WeakComponent<SimulateParticleSystemRewind>& made,
+                                          const std::shared_ptr<const engine::Template>& effect);
     void InstantiateSparkOnCollision(ScreenSide side);
     void setVisualScale(float scale);
     void setLinkAlpha(float alpha);
