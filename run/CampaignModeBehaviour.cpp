@@ -118,7 +118,7 @@ void CampaignModeBehaviour::CollectOrb() {
 void CampaignModeBehaviour::CollectMultiplier() {
     ++currentMultiplierLevel;
     if (AudioManager* audio = AudioManager::Instance()) {
-        audio->FireMultiplierEvent();
+        audio->OnPlayerMultiplier();
     }
     if (UIGameplayScreen* screen = hud()) {
         screen->UpdateMultiplierLabel(MultiplierLevel() + 1, true);
@@ -153,7 +153,7 @@ void CampaignModeBehaviour::markNextArtefactCollected() {
     }
     nextArtefact.reset();
     if (AudioManager* audio = AudioManager::Instance()) {
-        audio->FireShieldOnEvent();
+        audio->OnPlayerShieldOn();
     }
 }
 

@@ -55,7 +55,7 @@ GameMode CollectablesController::mode() {
 
 void CollectablesController::fireShieldOnSound() {
     if (AudioManager* audio = AudioManager::Instance()) {
-        audio->FireShieldOnEvent();
+        audio->OnPlayerShieldOn();
     }
 }
 

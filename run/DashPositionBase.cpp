@@ -2,8 +2,13 @@
 
 #include "run/PlayerStateBase.h"
 #include "run/PlayerStateController.h"
+#include "world/ObstacleBase.h"
 
 namespace game {
+
+void DashPositionBase::AddObstacleAfterDashPosition(ObstacleBase* obstacle) {
+    obstaclesAfterDashPosition_.emplace_back(obstacle);
+}
 
 DashPositionBase::DashPositionBase(glm::vec3 position, bool isLastDashPositionForSegment, bool isDashInside,
                                    SegmentBase* segment, ObstacleBase* obstacle)

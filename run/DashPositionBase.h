@@ -7,6 +7,7 @@
 // events carry plain pointers that are valid for the call. A position owns its attached state; the state
 // points back weakly.
 
+#include "engine/WeakHandle.h"
 #include "run/GravityObstacle.h"
 
 #include <glm/vec3.hpp>
@@ -50,19 +51,18 @@ public:
     // The gravity obstacle of a gravity kind (empty for idle positions, or once the obstacle is gone).
     [[nodiscard]] virtual GravityObstacle* RelatedGravityObstacle() const { return nullptr; }
 
-    // The obstacles that lie after this position, in the order the spawner recorded them.
-    void AddObstacleAfterDashPosition(ObstacleBase* obstacle) {
-        obstaclesAfterDashPosition_.push_back(obstacle);
-    }
+    // The obstacles that lie after this position, in the order the spawner recorded them. They are held
+    // weakly (a position outlives the obstacles destroyed below the view): a gone one reads as nullptr.
+    void AddObstacleAfterDashPosition(ObstacleBase* obstacle);
     [[nodiscard]] int GetObstaclesAfterDashPositionCount() const {
         return static_cast<int>(obstaclesAfterDashPosition_.size());
     }
     [[nodiscard]] ObstacleBase* GetObstacleAfterDashPositionAtIndex(int index) const {
-        return obstaclesAfterDashPosition_.at(static_cast<std::size_t>(index));
+        return obstaclesAfterDashPosition_.at(static_cast<std::size_t>(index)).get();
     }
 
 private:
-    std::vector<ObstacleBase*> obstaclesAfterDashPosition_;
+    std::vector<engine::WeakComponent<ObstacleBase>> obstaclesAfterDashPosition_;
 };
 
 // Open space: on arrival the ship idles.

@@ -22,6 +22,7 @@
 #include "engine/TypeRegistry.h"
 #include "level/LevelTypes.h"
 #include "run/ArcadeModeBehaviour.h"
+#include "run/AudioManager.h"
 #include "run/CameraController.h"
 #include "run/CampaignModeBehaviour.h"
 #include "run/ChallengeModeBehaviour.h"
@@ -43,6 +44,8 @@
 #include "run/PlayerMegaJumpHat.h"
 #include "run/PlayerShield.h"
 #include "run/PopupTexts.h"
+#include "run/ReactionAnimator.h"
+#include "run/SimulateParticleSystemRewind.h"
 #include "run/TimeScaleController.h"
 #include "ui/UIPreloaderScreen.h"
 #include "ui/UIScreenManager.h"
@@ -112,6 +115,9 @@ void registerGameTypes(engine::TypeRegistry& types) {
     CollectablesController::registerType(types);
     GoalTimelineController::registerType(types);
     TimeScaleController::registerType(types);
+    AudioManager::registerType(types);
+    ReactionAnimator::registerTypes(types);
+    SimulateParticleSystemRewind::registerType(types);
     GameController::registerType(types);
     SpacecraftVelocityData::registerType(types);
     Player::registerType(types);
@@ -143,10 +149,8 @@ void registerGameTypes(engine::TypeRegistry& types) {
     engine::ExecutionOrder::set<PlayerEngine>(RUN_ORDER_TRAIL);
     engine::ExecutionOrder::set<CameraController>(RUN_ORDER_CAMERA);
 
-    // Obstacles are built by their segments in code; registered so scenes and tools know them by name.
-    types.component<StandardObstacle>("StandardObstacle");
+    // Obstacles and their visuals are templates their segments name (registered with the world's types).
     types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
-    types.component<StandardObstacleGFX>("StandardObstacleGFX");
 
     // Start-up and scene flow (the core's components) and the preloader screen.
     core::Init::registerType(types);

@@ -23,6 +23,8 @@
 #include "run/PlayerShield.h"
 #include "run/PlayerStateBase.h"
 #include "run/PlayerStateController.h"
+#include "run/ReactionAnimator.h"
+#include "run/SimulateParticleSystemRewind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +70,8 @@ void Player::registerType(engine::TypeRegistry& types) {
         .field("playerCoreGfx", &Player::playerCoreGfx)
         .field("stretchGfx", &Player::stretchGfx)
         .field("nextDashPositionIndicatorTemplate", &Player::nextDashPositionIndicatorTemplate)
+        .field("playerExplosionParticleTemplate", &Player::playerExplosionParticleTemplate)
+        .field("playerDecompositionParticleTemplate", &Player::playerDecompositionParticleTemplate)
         .field("collectedCurrencyParticleSystemTemplate", &Player::collectedCurrencyParticleSystemTemplate);
 }
 
@@ -195,6 +199,9 @@ void Player::lateUpdate() {
     }
     UpdateDashPositionLink();
     CheckForContinuousCollisions();
+    if (ReactionAnimator* animator = reactions()) {
+        animator->UpdateTilt(previousPlayerPosition_);
+    }
     previousPlayerPosition_ = transform().position();
 }
 
@@ -328,8 +335,7 @@ void Player::CollectCollectable(const engine::Collider& pickUp) {
     engine::Engine* engine = engine::Engine::tryCurrent();
     engine::Collider* spark = sparkCollider.get();
     if (collectable->CollectableType() == core::CollectableType::Orb ||
-        (engine != nullptr && spark != nullptr &&
-         engine->physics().isTouching(*spark, pickUp))) {
+        (engine != nullptr && spark != nullptr && engine->physics().isTouching(*spark, pickUp))) {
         collectable->TryToCollect();
     }
 }
@@ -365,9 +371,51 @@ void Player::onTriggerStay(const engine::Contact& contact) {
     const glm::vec2 closest = other.bounds().closestPoint(glm::vec2(position));
     const ScreenSide side = GetCollisionSide(glm::vec3(closest, 0.0f), position.x);
     const engine::PhysicsWorld& physics = engine::Engine::current().physics();
+    ReactionAnimator* animator = reactions();
     if (engine::Collider* spark = sparkCollider.get();
         spark != nullptr && physics.isTouching(*spark, other)) {
+        if (animator != nullptr && animator->enableCollisionAnimations) {
+            animator->TriggerFullSpinAbstract([this] { OnSpinComplete(); });
+        }
         InstantiateSparkOnCollision(side);
+    } else if (engine::Collider* lean = leanCollider.get();
+               lean != nullptr && IsDashing() && physics.isTouching(*lean, other) && animator != nullptr) {
+        animator->TriggerDodgeSpin([this] { OnSpinComplete(); });
+    }
+}
+
+SimulateParticleSystemRewind* Player::burstOf(engine::WeakComponent<SimulateParticleSystemRewind>& made,
+                                              const std::shared_ptr<const engine::Template>& effect) {
+    // Made on first use (the template fields are filled after the ship's creation step). The burst lives
+    // outside the ship: it stays where the ship died while the ship moves on.
+    if (made.get() == nullptr && effect) {
+        engine::GameObject& object = effect->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        SimulateParticleSystemRewind* rewind = object.getComponent<SimulateParticleSystemRewind>();
+        made = rewind != nullptr ? rewind : &object.addComponent<SimulateParticleSystemRewind>();
+    }
+    return made.get();
+}
+
+SimulateParticleSystemRewind* Player::explosionParticle() {
+    return burstOf(explosion_, playerExplosionParticleTemplate);
+}
+
+SimulateParticleSystemRewind* Player::decompositionParticle() {
+    return burstOf(decomposition_, playerDecompositionParticleTemplate);
+}
+
+ReactionAnimator* Player::reactions() {
+    // Found on first use: the ship's visuals may be built after the ship.
+    if (reactionAnimator_.get() == nullptr) {
+        reactionAnimator_ = gameObject().getComponentInChildren<ReactionAnimator>();
+    }
+    return reactionAnimator_.get();
+}
+
+void Player::OnSpinComplete() {
+    ReactionAnimator* animator = reactions();
+    if (!IsDashing() && animator != nullptr && animator->enableCollisionAnimations) {
+        animator->ReturnFromDodgeSpinAbstract();
     }
 }
 
@@ -406,8 +454,25 @@ void Player::InstantiateSparkOnCollision(ScreenSide side) {
 
 /* REACTIONS */
 
-void Player::UpdateShipStretchAmount(float normalizedAmount, float) {
+void Player::StartShaking() {
+    shaking_ = true;
+    if (ReactionAnimator* animator = reactions()) {
+        animator->StartShaking();
+    }
+}
+
+void Player::StopShaking() {
+    shaking_ = false;
+    if (ReactionAnimator* animator = reactions()) {
+        animator->StopShaking();
+    }
+}
+
+void Player::UpdateShipStretchAmount(float normalizedAmount, float normalizedDistance) {
     stretchAmount_ = normalizedAmount;
+    if (ReactionAnimator* animator = reactions()) {
+        animator->ApplyStretchAmount(normalizedAmount, normalizedDistance);
+    }
     // The ship lengthens along the dash and narrows a little: the dash reads as a burst of speed.
     if (engine::GameObject* stretch = stretchGfx.get()) {
         const float amount = std::clamp(normalizedAmount, 0.0f, 1.5f);
@@ -467,15 +532,26 @@ void Player::Die() {
     if (CameraController* camera = CameraController::Instance()) {
         camera->ShakeOnPlayerDeath();
     }
+    playBurst(explosionParticle());
     stopRoutine(scalePlayerRoutine_);
     scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
     if (PlayerDashProbe* probe = probe_.get()) {
         probe->Hide(LINK_FADE_SECONDS);
     }
     FadeDashPositionLink(1.0f, 0.0f);
+    if (ReactionAnimator* animator = reactions()) {
+        animator->OnPlayerDeath();
+    }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
     if (controller != nullptr) {
         controller->TriggerGameOver();
+    }
+}
+
+void Player::playBurst(SimulateParticleSystemRewind* burst) {
+    if (burst != nullptr) {
+        const glm::vec3 at = transform().position();
+        burst->Play(glm::vec3(at.x, at.y, burst->transform().position().z));
     }
 }
 
@@ -487,6 +563,7 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
     CurrentVelocity = glm::vec3(0.0f);
     stopRoutine(scalePlayerRoutine_);
     if (isAnimated) {
+        playBurst(decompositionParticle());
         scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
     } else {
         setVisualScale(0.0f);
@@ -498,6 +575,9 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
         probe->Hide(LINK_FADE_SECONDS);
     }
     FadeDashPositionLink(1.0f, 0.0f);
+    if (ReactionAnimator* animator = reactions()) {
+        animator->OnPlayerDeath();
+    }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
     if (controller != nullptr) {
         controller->TriggerGameOver();
@@ -520,11 +600,25 @@ engine::Routine Player::ReviveRoutine() {
     transform().setPosition(start);
     previousPlayerPosition_ = start;
     GameController* controller = GameController::Instance();
+    // The burst the ship left runs backwards into the place where it reappears.
+    float rewound = 0.0f;
+    SimulateParticleSystemRewind* burst =
+        controller != nullptr && controller->playerState() == PlayerState::Dead ? explosionParticle()
+                                                                                : decompositionParticle();
+    if (burst != nullptr) {
+        burst->Rewind(glm::vec3(start.x, start.y, burst->transform().position().z), REWIND_SPEED_MODIFIER,
+                      rewound);
+    }
     if (controller != nullptr) {
         controller->setPlayerState(PlayerState::Alive);
     }
-    // No rewound effect plays here yet, so the grow starts at the next frame.
-    co_await engine::WaitFrame{};
+    // The ship grows back during the last sixth of a second of the rewind.
+    const float wait = rewound / REWIND_SPEED_MODIFIER - PLAYER_SCALE_DURATION / REWIND_SPEED_MODIFIER;
+    if (wait > 0.0f) {
+        co_await engine::WaitSeconds{wait};
+    } else {
+        co_await engine::WaitFrame{};
+    }
     stopRoutine(scalePlayerRoutine_);
     UpdateShipStretchAmount(0.0f, 0.0f);
     co_await ScalePlayerRoutine(0.0f, 1.0f, PLAYER_SCALE_DURATION / REWIND_SPEED_MODIFIER);

@@ -40,6 +40,8 @@ class CollectableBase;
 class PlayerShield;
 class PlayerMegaJumpHat;
 class PlayerDashProbe;
+class ReactionAnimator;
+class SimulateParticleSystemRewind;
 
 class Player : public engine::Component {
 public:
@@ -79,6 +81,10 @@ public:
     engine::ObjectRef stretchGfx;
     // The probe's template (a resource path); none makes a bare probe.
     std::string nextDashPositionIndicatorTemplate;
+    // The death explosion and the dissolve effect (templates with a SimulateParticleSystemRewind; none:
+    // the ship only shrinks away and grows back).
+    std::shared_ptr<const engine::Template> playerExplosionParticleTemplate;
+    std::shared_ptr<const engine::Template> playerDecompositionParticleTemplate;
     // The burst played at the core when an orb is absorbed (a template with a particle system).
     std::shared_ptr<const engine::Template> collectedCurrencyParticleSystemTemplate;
 
@@ -127,9 +133,13 @@ public:
     // The dash's visual intensity (0..1) and how far it has gone; the ship's visual stretches with it.
     void UpdateShipStretchAmount(float normalizedAmount, float normalizedDistance);
     [[nodiscard]] float stretchAmount() const { return stretchAmount_; }
-    void StartShaking() { shaking_ = true; }
-    void StopShaking() { shaking_ = false; }
+    void StartShaking();
+    void StopShaking();
     [[nodiscard]] bool isShaking() const { return shaking_; }
+    // The sibling reaction animator (may be none) and the burst effects made at creation.
+    [[nodiscard]] ReactionAnimator* reactions();
+    SimulateParticleSystemRewind* explosionParticle();
+    SimulateParticleSystemRewind* decompositionParticle();
     [[nodiscard]] static ScreenSide GetCollisionSide(glm::vec3 collisionPosition, float shipX) {
         return collisionPosition.x > shipX ? ScreenSide::Right : ScreenSide::Left;
     }
@@ -179,6 +189,11 @@ private:
     void CheckForContinuousCollisions();
     // An obstacle hit: the shield takes it, or the ship dies (moved to at first when given).
     void hitObstacle(std::optional<glm::vec2> at);
+    // A spin ended: back to rest unless a dash runs (its end returns the spin).
+    void OnSpinComplete();
+    void playBurst(SimulateParticleSystemRewind* burst);
+    SimulateParticleSystemRewind* burstOf(engine::WeakComponent<SimulateParticleSystemRewind>& made,
+                                          const std::shared_ptr<const engine::Template>& effect);
     void InstantiateSparkOnCollision(ScreenSide side);
     void setVisualScale(float scale);
     void setLinkAlpha(float alpha);
@@ -204,6 +219,9 @@ private:
     engine::LayerMask collectablesMask_{};
     engine::LayerMask allCollisionsLayerMask_{};
     engine::WeakComponent<PlayerDashProbe> probe_;
+    engine::WeakComponent<ReactionAnimator> reactionAnimator_;
+    engine::WeakComponent<SimulateParticleSystemRewind> explosion_;
+    engine::WeakComponent<SimulateParticleSystemRewind> decomposition_;
     glm::vec3 previousPlayerPosition_{0.0f};
     std::array<engine::RaycastHit, CONTINUOUS_HITS> continuousCollisionHits_{};
     engine::RoutineHandle fadeDashPositionLinkRoutine_;

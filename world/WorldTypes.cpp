@@ -23,6 +23,8 @@
 #include "world/SceneColorSetters.h"
 #include "world/ScrollingMultiPlatformObstacle.h"
 #include "world/SpearObstacleGFX.h"
+#include "world/StandardObstacle.h"
+#include "world/StandardObstacleGFX.h"
 #include "world/StarFieldRandomizer.h"
 
 namespace game {
@@ -69,6 +71,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     AtlasedSpriteTileSetter::registerType(types);
     SpeedBasedRotator::registerType(types);
     GraphicsTierDebugger::registerType(types);
+    StandardObstacleGFX::registerType(types);
+    types.component<StandardObstacle>("StandardObstacle");
 }
 
 }  // namespace game

@@ -100,8 +100,8 @@ public:
     void OnEnterGameplay() override { calls.push_back("enter gameplay"); }
     void OnGameOver() override { calls.push_back("game over"); }
     void OnPlayerMegaJump() override { calls.push_back("mega jump"); }
-    void FireShieldOnEvent() override { calls.push_back("shield on"); }
-    void FireMultiplierEvent() override { calls.push_back("multiplier"); }
+    void OnPlayerShieldOn() override { calls.push_back("shield on"); }
+    void OnPlayerMultiplier() override { calls.push_back("multiplier"); }
     void OnOrbCollected() override { calls.push_back("orb collected"); }
     void OnOrbAbsorbed() override { calls.push_back("orb absorbed"); }
     std::vector<std::string> calls;

@@ -3,6 +3,9 @@
 
 #include "RunFixture.h"
 
+#include "engine/ParticleSystem.h"
+#include "run/SimulateParticleSystemRewind.h"
+
 #include "core/GameEndedResult.h"
 #include "engine/Time.h"
 
@@ -60,11 +63,18 @@ TEST_F(RunTest, ACampaignRunFromTheAttractScrollToTheGameOverScreenAndARestart) 
     const float played = controller->TimerSeconds();
     EXPECT_GT(played, 1.0f);
 
+    ship().playerExplosionParticleTemplate = library.loadTemplate("ships/explosion");
     ship().Die();
     EXPECT_EQ(controller->playerState(), PlayerState::Dead);
     EXPECT_EQ(controller->gameState(), GameState::GameOver);
     EXPECT_EQ(audio->calls.back(), "game over");
-    driver.runFor(1.9);
+    // The ship bursts where it died.
+    game::SimulateParticleSystemRewind* burst = ship().explosionParticle();
+    ASSERT_NE(burst, nullptr);
+    driver.runFor(0.1);
+    EXPECT_GT(burst->mainParticleSystem()->particleCount(), 0);
+    EXPECT_NEAR(burst->transform().position().y, ship().transform().position().y, 1e-3f);
+    driver.runFor(1.8);
     EXPECT_FALSE(gameOverOpen());  // the hand-over waits two seconds of game time
     EXPECT_TRUE(gcore->isGameStarted());
     ASSERT_TRUE(settle([this] { return gameOverOpen(); }, 60));
@@ -74,7 +84,12 @@ TEST_F(RunTest, ACampaignRunFromTheAttractScrollToTheGameOverScreenAndARestart) 
     EXPECT_NE(std::any_cast<core::GameEndedResult>(&gameOver->enterData), nullptr);
 
     controller->RestartGame();
+    // The burst runs backwards into the place where the ship reappears, and is gone when it has grown back.
+    driver.runFor(0.2);
+    EXPECT_GT(burst->mainParticleSystem()->particleCount(), 0);
+    EXPECT_FLOAT_EQ(burst->transform().position().y, game::GameController::INITIAL_PLAYER_POSITION);
     ASSERT_TRUE(settle([this] { return controller->gameState() == GameState::Gameplay; }, 120));
+    EXPECT_EQ(burst->mainParticleSystem()->particleCount(), 0);
     EXPECT_EQ(controller->playerState(), PlayerState::Alive);
     EXPECT_EQ(rules.CurrentMultiplierLevel(), 0);
     EXPECT_EQ(rules.MultiplierLevel(), 1);  // the raised start level still applies
@@ -279,7 +294,8 @@ TEST_F(RunTest, TheHiddenPickUpBooksTheRunWithoutTheEventAndOpensTheMiniGame) {
     ASSERT_TRUE(transitioner->MiniGameMetaInformation.has_value());
     EXPECT_FALSE(transitioner->MiniGameMetaInformation->DeepLinkToArtifactsScreen);
     EXPECT_EQ(transitioner->lastRequestedScene(), "Mini");
-    ASSERT_TRUE(settle([this] { return !transitioner->isTransitioning(); }, 60));
+    ASSERT_TRUE(settle([this] { return !transitioner->isTransitioning(); },
+                       180));               // the sound fades out for a second first
     EXPECT_FALSE(audio->isSoundEnabled());  // the run's sound is off before the scene changes
     EXPECT_FALSE(screens->IsScreenOpen(gameOver));
 }
