@@ -177,11 +177,12 @@ void SceneManager::ensurePoller() {
 }
 
 void SceneManager::poll() {
-    // A copy: building a scene may start further loads.
+    // A copy: building a scene may start further loads. Scenes activate in the order they were asked for,
+    // whichever file is read first: a single load asked before an additive one must not wipe it out.
     const std::vector<std::shared_ptr<Load>> loads = pending_;
     for (const std::shared_ptr<Load>& load : loads) {
         if (!load->parsed_->isDone() || !load->allowSceneActivation) {
-            continue;
+            break;
         }
         std::erase(pending_, load);
         load->done_ = true;
@@ -198,6 +199,8 @@ void SceneManager::poll() {
         }
         if (!load->error_.empty()) {
             Log::error("Loading scene '{}' failed: {}", load->name_, load->error_);
+        } else if (load->mode_ == LoadSceneMode::Single) {
+            break;  // it replaces the world at the end of this frame; what follows builds on top of it
         }
     }
 }

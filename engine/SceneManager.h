@@ -9,7 +9,7 @@
 // - loadSceneAsync: the file is read and parsed on a worker thread; progress rises to 0.9 and stops
 //   just below it (0.9 exactly) while allowSceneActivation is false; once allowed, the scene is built on
 //   the main thread and the load is done (progress 1). A load that fails is done with its error and
-//   builds nothing.
+//   builds nothing. Loads activate in the order they were asked for: one held back holds those after it.
 
 #include "engine/ContentLibrary.h"
 #include "engine/Engine.h"

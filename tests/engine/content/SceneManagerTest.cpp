@@ -106,6 +106,25 @@ TEST_F(SceneManagerTest, BackgroundLoadHoldsBelowActivationUntilAllowed) {
     EXPECT_EQ(GameObject::find("Leftover"), nullptr);  // destroyed at the end of the frame it was built in
 }
 
+TEST_F(SceneManagerTest, BackgroundLoadsActivateInTheOrderTheyWereAskedFor) {
+    // The additive overlay is read first, but the single load asked before it must not wipe it out later.
+    const auto gameplay = scenes.loadSceneAsync("Gameplay");
+    gameplay->allowSceneActivation = false;
+    const auto overlay = scenes.loadSceneAsync("Overlay", LoadSceneMode::Additive);
+    ASSERT_TRUE(testing_support::stepUntil(
+        driver, [&] { return gameplay->progress() >= 0.9f && overlay->progress() >= 0.9f; }));
+    driver.step(3);
+    EXPECT_FALSE(overlay->isDone());
+    EXPECT_EQ(GameObject::find("Hud"), nullptr);
+
+    gameplay->allowSceneActivation = true;
+    driver.step(2);
+    EXPECT_TRUE(gameplay->isDone());
+    EXPECT_TRUE(overlay->isDone());
+    EXPECT_NE(GameObject::find("Ship"), nullptr);
+    EXPECT_NE(GameObject::find("Hud"), nullptr);
+}
+
 TEST_F(SceneManagerTest, BackgroundLoadsOfCodeScenesAdditiveScenesAndBrokenFiles) {
     const auto menu = scenes.loadSceneAsync("Menu");
     const auto overlay = scenes.loadSceneAsync("Overlay", LoadSceneMode::Additive);
