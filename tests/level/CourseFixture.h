@@ -20,6 +20,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "level/SegmentBase.h"
+#include "level/SegmentCacheController.h"
 #include "level/SegmentGroup.h"
 #include "level/SegmentSpawner.h"
 #include "run/CameraController.h"
@@ -54,7 +55,10 @@ protected:
         if (templates.empty()) {
             return {};
         }
-        return {templates[dealt++ % templates.size()], group.get()};
+        const game::SegmentPick pick{templates[dealt++ % templates.size()], group.get()};
+        // As the level's groups do: the next template's pools are filled ahead of its use.
+        game::SegmentCacheController::Instance().CreatePools(*templates[dealt % templates.size()]);
+        return pick;
     }
 };
 
