@@ -270,7 +270,7 @@ TEST_F(SegmentCourseTest, TheFirstSegmentRestsThreeAboveTheShipAndTheNextThreeAn
     const game::SegmentBase& second = *spawner->Segments()[1].get();
     EXPECT_EQ(first.SegmentPosition, glm::vec3(0.7f, 5.0f, 0.0f));
     EXPECT_EQ(second.SegmentPosition, glm::vec3(0.0f, 5.0f + first.Height + 3.5f, 0.0f));
-    EXPECT_EQ(first.NextSegment, &second);
+    EXPECT_EQ(first.NextSegment.get(), &second);
     // Its end height is its last dash position; its positions are queued in order.
     EXPECT_FLOAT_EQ(spawner->SegmentEndPositionsY()[0], first.PlayerDashPositions.back()->Position.y);
     EXPECT_EQ(spawner->PlayerDashPositions().size(),
