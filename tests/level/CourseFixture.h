@@ -64,7 +64,8 @@ protected:
 
 class CourseFixture {
 public:
-    static constexpr double FRAME = 1.0 / 60.0;
+    // 30 frames a second: the course is long, and the game keeps its timing at any frame rate.
+    static constexpr double FRAME = 1.0 / 30.0;
 
     CourseFixture() {
         testing_support::useGameTypes();
@@ -178,6 +179,9 @@ public:
 
     // One frame of the test pilot over the walls now on the course.
     bool pilotFrame() {
+        if (ship->IsDashing() || !ship->CurrentDashPosition()) {
+            return false;  // the pilot has nothing to decide
+        }
         std::vector<testing_support::PilotObstacle> known;
         for (const auto& [wall, segment] : walls()) {
             if (!wall->hasProps() || wall->Props().ObstacleGFX == nullptr) {

@@ -331,6 +331,27 @@ TEST_F(SegmentCourseTest, WallsBehindTheViewGoAndTheirSegmentGoesWithTheLast) {
     EXPECT_EQ(game::PoolManager::GetActivePoolSize("StandardWallGfx"), static_cast<int>(walls().size()));
 }
 
+TEST_F(SegmentCourseTest, ADelayedCleanUpOfAnOlderCourseLeavesTheNewOneStanding) {
+    use({"segments/z1/fast_a"});
+    spawner->setLastDashPosition(
+        std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr));
+    spawner->SpawnSegment();
+    spawner->CleanUpSegmentsDelayed(2.0f);
+    driver.step(static_cast<int>(2.5 / FRAME));
+    EXPECT_TRUE(spawner->Segments().empty());
+    EXPECT_EQ(spawner->TotalSegmentsCount(), 0);
+
+    spawner->SpawnSegment();
+    spawner->CleanUpSegmentsDelayed(2.0f);
+    spawner->CleanUpSegments();  // the next run's Initialization comes first
+    spawner->setLastDashPosition(
+        std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr));
+    spawner->SpawnSegment();
+    driver.step(static_cast<int>(2.5 / FRAME));
+    EXPECT_EQ(spawner->Segments().size(), 1u);
+    EXPECT_EQ(spawner->TotalSegmentsCount(), 1);
+}
+
 TEST_F(SegmentCourseTest, AThousandSegmentsReuseTheirVisualsAndLeaveNothingBehind) {
     use({"segments/z1/fast_a", "segments/z1/special_a"});  // fixed counts: 3 and 4 walls
     spawner->setLastDashPosition(
