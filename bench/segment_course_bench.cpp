@@ -27,7 +27,7 @@ const std::vector<std::string>& driftCourse() {
 class Course : public leveltest::CourseFixture {
 public:
     int completed = 0;
-    Course() {
+    Course() : leveltest::CourseFixture(1.0 / 60.0) {
         use(driftCourse());
         start();
         game::EventsController::OnSegmentCompleted.add(this, &Course::heard);

@@ -64,10 +64,12 @@ protected:
 
 class CourseFixture {
 public:
-    // 30 frames a second: the course is long, and the game keeps its timing at any frame rate.
+    // The tests fly at 30 frames a second (the course is long, and the game keeps its timing at any frame
+    // rate); the benchmark at the game's 60.
     static constexpr double FRAME = 1.0 / 30.0;
 
-    CourseFixture() {
+    explicit CourseFixture(double frameSeconds = FRAME)
+        : frameStep(frameSeconds), driver{engine, frameSeconds} {
         testing_support::useGameTypes();
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         engine::Screen::setSize(600, 900);
@@ -141,7 +143,7 @@ public:
     }
 
     // Where a wall's gap will be (world x) after `ahead` seconds, stepping its motion as its frames will.
-    static float gapCentreAfter(const game::ObstacleBase& wall, double ahead) {
+    static float gapCentreAfter(const game::ObstacleBase& wall, double ahead, double step) {
         const game::ObstacleBaseProperties& p = wall.Props();
         const float now = wall.transform().localPosition().x;
         if (!wall.isActive() || p.MovementSpeed == 0.0f) {
@@ -152,14 +154,14 @@ public:
         const float left = wall.LeftMovementDistanceLimit();
         const float right = wall.RightMovementDistanceLimit();
         const float origin = wall.InitialLocalPosition().x;
-        const int steps = static_cast<int>(ahead / FRAME + 0.5);
+        const int steps = static_cast<int>(ahead / step + 0.5);
         for (int i = 0; i < steps; ++i) {
             if (p.SpeedInterpolationCurve) {
                 x += p.SpeedInterpolationCurve->EvaluateTravelDistance(x, left, right, p.MovementSpeed,
-                                                                       direction, static_cast<float>(FRAME),
+                                                                       direction, static_cast<float>(step),
                                                                        true, 0.0f, 0.0f, 1.0f);
             } else {
-                x += p.MovementSpeed * direction * static_cast<float>(FRAME);
+                x += p.MovementSpeed * direction * static_cast<float>(step);
             }
             while (true) {
                 const float delta = std::abs(x - origin);
@@ -193,12 +195,13 @@ public:
             const float slide = segment->transform().position().y - segment->SegmentPosition.y;
             const bool known_ = wall->isActive() && slide <= 0.05f;
             known.push_back({wall->transform().position().y - slide,
-                             [wall = wall, known_](double at) {
-                                 return known_ ? gapCentreAfter(*wall, at - engine::Time::time()) : 1.0e9f;
+                             [wall = wall, known_, step = frameStep](double at) {
+                                 return known_ ? gapCentreAfter(*wall, at - engine::Time::time(), step)
+                                               : 1.0e9f;
                              },
                              wall->Gfx().HalfHoleWidth() - HULL - shake - 0.12f});
         }
-        return testing_support::TestPilot(std::move(known)).fly(FRAME);
+        return testing_support::TestPilot(std::move(known)).fly(frameStep);
     }
 
     // Flies until the ship has passed `segments` segments or died; the segments completed.
@@ -217,8 +220,9 @@ public:
 
     static constexpr float HULL = 0.2f;
 
+    const double frameStep;
     engine::Engine engine;
-    engine::HeadlessDriver driver{engine, FRAME};
+    engine::HeadlessDriver driver;
     engine::ContentLibrary library;
     CourseSpawner* spawner = nullptr;
     game::CameraController* camera = nullptr;
