@@ -65,10 +65,11 @@ protected:
     }
 };
 
-// Dashes once the ship has drifted to the safe start its segment chose for the rest it is at.
+// Dashes once the ship has drifted to the safe start its segment chose for the rest it is at. It taps after
+// the frame's updates, so the ship reads the tap in the next frame (a tap is for the frame after it).
 class Autopilot : public engine::Component {
 public:
-    void update() override {
+    void lateUpdate() override {
         game::Player* ship = game::Player::Instance();
         if (ship == nullptr || ship->IsDashing() || ship->PreviousDashPosition == nullptr) {
             return;
