@@ -543,6 +543,10 @@ void Player::Die() {
         animator->OnPlayerDeath();
     }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
+    // The course goes once the game-over sequence has had its time.
+    if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
+        spawner->CleanUpSegmentsDelayed(2.0f);
+    }
     if (controller != nullptr) {
         controller->TriggerGameOver();
     }
@@ -579,6 +583,9 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
         animator->OnPlayerDeath();
     }
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
+    if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
+        spawner->CleanUpSegmentsDelayed(2.0f);
+    }
     if (controller != nullptr) {
         controller->TriggerGameOver();
     }
