@@ -36,6 +36,14 @@ public:
     virtual void PlayObstacleChangeDirection(ObstacleBase* obstacle) { (void)obstacle; }
     virtual void PlayObstacleChangeRotation(ObstacleBase* obstacle) { (void)obstacle; }
     virtual void PlayObstacleClosing(ObstacleBase* obstacle) { (void)obstacle; }
+    // A laser's charge-up (once per switch-on); its beam's loop: Play adds the laser as a user of the one
+    // looping sound and answers whether it may sound (false: nothing to stop later), Stop removes it.
+    virtual void PlayObstacleLaserStart(ObstacleBase* obstacle) { (void)obstacle; }
+    virtual bool PlayObstacleLaser(ObstacleBase* obstacle) {
+        (void)obstacle;
+        return false;
+    }
+    virtual void StopObstacleLaser(ObstacleBase* obstacle) { (void)obstacle; }
     virtual void OnSegmentNotifiedObstaclesPlayerHasEntered(SegmentBase* segment) { (void)segment; }
     // The sprint alarm, once, when sound is on (the background's sprint flashing sounds it every loop).
     virtual void PlaySprintAlarm() {}

@@ -85,6 +85,15 @@ public:
     [[nodiscard]] float currentGfxRotationAngle() const { return currentGfxRotationAngle_; }
     [[nodiscard]] const std::vector<float>& currentGfxPartsRotationAngles() const { return partsAngles_; }
     [[nodiscard]] float obstacleMovementDuration() const { return obstacleMovementDuration_; }
+    // The visual's rotation speed factor from its curve (1 without one), and each part's.
+    [[nodiscard]] float gfxRotationCurveY() const { return gfxRotationCurveY_; }
+    void setGfxRotationCurveY(float factor) { gfxRotationCurveY_ = factor; }
+    [[nodiscard]] const std::vector<float>& gfxPartsRotationCurvesY() const { return partsRotationCurvesY_; }
+    // The movement limits (kinds that share them across a row write them).
+    void setMovementDistanceLimits(float left, float right) {
+        leftLimit_ = left;
+        rightLimit_ = right;
+    }
 
     /* PER FRAME (the activation routine calls OnActiveUpdate; public for the segment's planning) */
     virtual void OnActiveUpdate(float deltaTime);
@@ -104,7 +113,9 @@ protected:
     virtual void CalculateStartPositionBasedOnTimeSimulationLimitReached(float& currentDirection,
                                                                          glm::vec3& currentLocalPosition);
     virtual void ActivationInitialization();
-    void InitializeRotationPoint();
+    // Builds the pivot hierarchy about the rotation point (kinds may move the point first).
+    virtual void InitializeRotationPoint();
+    void setRotationLocalPosition(glm::vec3 p) { rotationLocalPosition_ = p; }
     void StartActivationRoutine();
     virtual void UpdateHoleWidth(float deltaTime);
     virtual void MoveObstacle(float deltaTime);
