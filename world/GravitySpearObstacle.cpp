@@ -1,0 +1,34 @@
+#include "world/GravitySpearObstacle.h"
+
+#include "engine/Transform.h"
+#include "level/ManyInOneSegment.h"
+
+namespace game {
+
+namespace {
+
+void disableColliders(ObstacleBase& obstacle) {
+    for (engine::Collider* collider : obstacle.Gfx().CollidersFromLeftToRight()) {
+        collider->setEnabled(false);
+    }
+}
+
+}  // namespace
+
+void GravitySpearObstacle::disableVisualColliders() { disableColliders(*this); }
+
+void GravitySpearObstacle::disableSegmentCollidersAtOrBelow(float height) {
+    SegmentBase* direct = GetDirectSegment();
+    ManyInOneSegment* composite = direct != nullptr ? direct->ParentManyInOne : nullptr;
+    if (composite == nullptr || !composite->DisableCollidersOnSideGravitation()) {
+        return;
+    }
+    for (ObstacleBase* obstacle : composite->Obstacles) {
+        if (obstacle != this && obstacle != nullptr && obstacle->hasProps() &&
+            obstacle->transform().position().y <= height) {
+            disableColliders(*obstacle);
+        }
+    }
+}
+
+}  // namespace game
