@@ -23,8 +23,15 @@ protected:
     void MoveObstacle(float deltaTime) override;
     void Init() override;
     void InitializeRotationPoint() override;
+    // Places the part on its approach so that it reaches the target when the ship arrives.
+    void ActivationInitialization() override;
 
 private:
+    // The approach is run backwards in steps of this many seconds.
+    static constexpr float SimulationStep = 1.0f / 240.0f;
+    // The speed curve's factor at a distance from the target.
+    [[nodiscard]] float approachSpeedFactor(float distanceToTarget) const;
+
     float maxDistanceToTargetPosition_ = 0.0f;
     bool directionChanged_ = false;
     mutable DoubleSpearObstaclePartProperties* propsDS_ = nullptr;

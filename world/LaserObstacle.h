@@ -39,6 +39,7 @@ public:
     [[nodiscard]] LaserObstacleGFX& LaserGfx() const { return *laserObstacleGfx_; }
 
 protected:
+    using StandardObstacle::Init;
     void ActivationInitialization() override;
     virtual void InitializeLaserBeams();
     // Phases the pattern on patternTimeLeft, the seconds until the ship arrives.

@@ -22,8 +22,8 @@ public:
     static constexpr float PaddingBetweenSiblingsPercentage = 0.25f;
     static constexpr float LifetimeEndDuration = 2.0f;
 
-    // Visual scale over the normalised end of the lifetime (0..1); none keeps the scale 1 until it hides.
-    engine::Curve endOfLifetimeCurve;
+    // Visual scale over the normalised end of the lifetime (0..1).
+    engine::Curve endOfLifetimeCurve = engine::Curve::easeInOut(0.0f, 1.0f, 1.0f, 0.0f);
 
     // properties must be a multi-platform record with a multi-platform visual (std::bad_cast otherwise).
     void Init(const ObstacleBaseProperties& properties) override;
@@ -41,7 +41,7 @@ public:
 protected:
     using ObstacleBase::Init;
     void CalculateMovementBounds() override;
-    void CalculateTargetPositions();
+    void CalculateTargetPositions() override;
     void CalculateHoleTargetPosition() override;
     void CalculateMoveTargetPosition() override;
     void MoveObstacleRightLimitReached(float distanceFromCenter, glm::vec3& newLocalPosition) override;
@@ -67,7 +67,6 @@ protected:
     int movementLimitesReachedCount_ = 0;
 
 private:
-    void CalculateTargetPositionsOfRow();
     mutable MultiPlatformObstacleProperties* propsMP_ = nullptr;
     MultiPlatformObstacleGFX* multiPlatformGfx_ = nullptr;
 };

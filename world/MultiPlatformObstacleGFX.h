@@ -19,10 +19,10 @@ class MultiPlatformObstacleGFX : public ObstacleGFXBase {
 public:
     // The platform layouts of the content.
     enum class Layout {
-        Bar,       // one long bar
-        Twin,      // two short bars side by side
-        Blades,    // three spinning blades on a rail
-        Block,     // a short thick block (static edge platforms)
+        Bar,     // one long bar
+        Twin,    // two short bars side by side
+        Blades,  // three spinning blades on a rail
+        Block,   // a short thick block (static edge platforms)
     };
     struct Look {
         Layout layout = Layout::Bar;
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] const std::vector<engine::Transform*>& SubGfxs() const { return subGfxs_; }
     [[nodiscard]] MultiPlatformObstacleGfxProperties& PropsMP() const;
 
-    // gfxProps of the base kind get a multi-platform copy with no spin.
+    // gfxProps must be a multi-platform visual record (std::bad_cast otherwise).
     void Init(const ObstacleGfxBaseProperties& gfxProps) override;
     void OnDespawn() override;
 

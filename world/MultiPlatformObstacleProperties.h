@@ -22,7 +22,8 @@ class MultiPlatformObstacleProperties : public ObstacleBaseProperties {
 public:
     MultiPlatformObstacleProperties() = default;
     // A record of the base kind: its fields, nothing of a row.
-    explicit MultiPlatformObstacleProperties(const ObstacleBaseProperties& base) : ObstacleBaseProperties(base) {}
+    explicit MultiPlatformObstacleProperties(const ObstacleBaseProperties& base)
+        : ObstacleBaseProperties(base) {}
     MultiPlatformObstacleProperties(const MultiPlatformObstacleProperties& source);
     MultiPlatformObstacleProperties& operator=(const MultiPlatformObstacleProperties&) = default;
     [[nodiscard]] std::unique_ptr<ObstacleBaseProperties> clone() const override {
@@ -30,7 +31,7 @@ public:
     }
 
     // The visual typed (the base field ObstacleGFX is the same object).
-    MultiPlatformObstacleGFX* MultiPlatformObstacleGFX = nullptr;
+    game::MultiPlatformObstacleGFX* MultiPlatformObstacleGFX = nullptr;
     // Static platforms only: where the platform stands, a fraction of PlayfieldHalfWidth (-1 left edge).
     std::optional<float> NormalizedMoveTargetPositionX;
     int PlatformsCount = 0;

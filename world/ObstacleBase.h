@@ -106,7 +106,7 @@ protected:
     virtual void Init();
     virtual void CalculateMovementBounds() = 0;
     [[nodiscard]] float CalculateNormalizedHoleTargePosition() const;
-    void CalculateTargetPositions();
+    virtual void CalculateTargetPositions();
     virtual void CalculateHoleTargetPosition() = 0;
     virtual void CalculateMoveTargetPosition() = 0;
     void CalculateStartPositionBasedOnTimeSimulation();

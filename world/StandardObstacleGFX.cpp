@@ -6,47 +6,40 @@
 
 namespace game {
 
-namespace {
-
-engine::SpriteRenderer& sprite(engine::GameObject& owner, const std::string& name, const std::string& art,
-                               glm::vec2 size, glm::vec3 at, int order) {
-    engine::GameObject& object = engine::GameObject::create(name);
-    object.transform().setParent(&owner.transform(), false);
-    object.transform().setLocalPosition(at);
-    auto& renderer = object.addComponent<engine::SpriteRenderer>();
-    renderer.setSpritePath(art);
-    renderer.setDrawMode(engine::SpriteRenderer::DrawMode::Sliced);
-    renderer.setSize(size);
-    renderer.setSortingOrder(order);
-    return renderer;
-}
-
-}  // namespace
-
 engine::GameObject& StandardObstacleGFX::make(const Look& look) {
     engine::GameObject& root = engine::GameObject::create("StandardObstacleGFX");
-    auto& gfx = root.addComponent<StandardObstacleGFX>();
+    makeParts(root.addComponent<StandardObstacleGFX>(), look, {}, "ObstacleWallHum");
+    return root;
+}
+
+std::vector<engine::GameObject*> StandardObstacleGFX::makeParts(
+    StandardObstacleGFX& gfx, const Look& look,
+    std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
+    std::string ambientSound) {
+    std::vector<engine::GameObject*> parts;
     std::vector<engine::Collider*> colliders;
     std::vector<ObstacleMainColorSetterSprite*> mains;
     std::vector<ObstacleTintColorSetter*> tints;
     for (const float side : {-1.0f, 1.0f}) {
         engine::GameObject& part = engine::GameObject::create(side < 0 ? "Left" : "Right");
-        part.transform().setParent(&root.transform(), false);
+        part.transform().setParent(&gfx.transform(), false);
         part.transform().setLocalPosition({side * (look.partSize.x * 0.5f), 0.0f, 0.0f});
         colliders.push_back(
             &part.addComponent<engine::Collider>(engine::ColliderShape::box(look.partSize), true));
-        mains.push_back(&sprite(part, "Body", look.bodyArt, look.partSize, glm::vec3(0.0f), 0)
+        mains.push_back(&addSprite(part, "Body", look.bodyArt, look.partSize, glm::vec3(0.0f), 0)
                              .gameObject()
                              .addComponent<ObstacleMainColorSetterSprite>());
         // The edge glows at the part's inner end, the side facing the hole.
         const float inner = -side * (look.partSize.x - look.edgeWidth) * 0.5f;
-        tints.push_back(&sprite(part, "Edge", look.edgeArt, {look.edgeWidth, look.partSize.y * 1.3f},
-                                {inner, 0.0f, 0.0f}, 1)
+        tints.push_back(&addSprite(part, "Edge", look.edgeArt, {look.edgeWidth, look.partSize.y * 1.3f},
+                                   {inner, 0.0f, 0.0f}, 1)
                              .gameObject()
                              .addComponent<ObstacleTintColorSetter>());
+        parts.push_back(&part);
     }
-    gfx.setParts(std::move(colliders), std::move(mains), {}, std::move(tints), "ObstacleWallHum");
-    return root;
+    gfx.setParts(std::move(colliders), std::move(mains), std::move(mainColorSetterLineRenderers),
+                 std::move(tints), std::move(ambientSound));
+    return parts;
 }
 
 float StandardObstacleGFX::HoleWidth() const {

@@ -6,6 +6,7 @@
 #include "world/ObstacleGFXBase.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -26,6 +27,13 @@ public:
 
     [[nodiscard]] float HoleWidth() const override;
     void setHoleWidth(float value) override;
+
+protected:
+    // Builds the left and the right part on gfx's object and hands them to it; the parts, left first.
+    static std::vector<engine::GameObject*> makeParts(
+        StandardObstacleGFX& gfx, const Look& look,
+        std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
+        std::string ambientSound);
 };
 
 }  // namespace game

@@ -2,13 +2,21 @@
 
 #include "world/Background.h"
 #include "world/BackgroundZoomer.h"
+#include "world/DoubleSpearObstaclePart.h"
 #include "world/EffectsController.h"
 #include "world/GfxEffects.h"
+#include "world/LaserBeam.h"
+#include "world/LaserBeamChargeUpSpriteRenderer.h"
+#include "world/LaserBeamScroller.h"
+#include "world/LaserObstacle.h"
 #include "world/MaterialOffsetScroller.h"
 #include "world/ObstacleColorSetters.h"
 #include "world/PlayerColorSetters.h"
 #include "world/PooledEffects.h"
+#include "world/RotatingMultiPlatformObstacle.h"
 #include "world/SceneColorSetters.h"
+#include "world/ScrollingMultiPlatformObstacle.h"
+#include "world/SpearObstacleGFX.h"
 #include "world/StarFieldRandomizer.h"
 
 namespace game {
@@ -31,6 +39,20 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     GridEnergyZOrderSetter::registerType(types);
     ParticleSeedRandomizer::registerType(types);
     RendererSorter::registerType(types);
+    // The obstacle kinds and their visuals are built by their segments in code; registered so scenes and
+    // tools know them by name (and delayed calls find their methods).
+    types.component<SpearObstacle>("SpearObstacle");
+    types.component<SpearObstacleGFX>("SpearObstacleGFX");
+    types.component<DoubleSpearObstaclePart>("DoubleSpearObstaclePart");
+    types.component<LaserObstacle>("LaserObstacle");
+    types.component<LaserObstacleGFX>("LaserObstacleGFX");
+    types.component<LaserBeam>("LaserBeam");
+    types.component<LaserBeamChargeUpSpriteRenderer>("LaserBeamChargeUpSpriteRenderer");
+    LaserBeamScroller::registerType(types);
+    types.component<MultiPlatformObstacle>("MultiPlatformObstacle");
+    ScrollingMultiPlatformObstacle::registerType(types);
+    types.component<RotatingMultiPlatformObstacle>("RotatingMultiPlatformObstacle");
+    types.component<MultiPlatformObstacleGFX>("MultiPlatformObstacleGFX");
 }
 
 }  // namespace game

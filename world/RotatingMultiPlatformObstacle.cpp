@@ -1,0 +1,10 @@
+#include "world/RotatingMultiPlatformObstacle.h"
+
+namespace game {
+
+void RotatingMultiPlatformObstacle::CalculateHoleTargetPosition() {
+    holeTargetPosition_ = initialPosition_;
+    holeTargetLocalPosition_ = initialLocalPosition_;
+}
+
+}  // namespace game
