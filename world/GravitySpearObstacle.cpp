@@ -18,8 +18,11 @@ void disableColliders(ObstacleBase& obstacle) {
 void GravitySpearObstacle::disableVisualColliders() { disableColliders(*this); }
 
 void GravitySpearObstacle::disableSegmentCollidersAtOrBelow(float height) {
-    SegmentBase* direct = GetDirectSegment();
-    ManyInOneSegment* composite = direct != nullptr ? direct->ParentManyInOne : nullptr;
+    // The spawner binds the obstacles of a composite to the composite; its sub-segment knows it too.
+    auto* composite = dynamic_cast<ManyInOneSegment*>(Segment);
+    if (composite == nullptr && GetDirectSegment() != nullptr) {
+        composite = dynamic_cast<ManyInOneSegment*>(GetDirectSegment()->ParentManyInOne);
+    }
     if (composite == nullptr || !composite->DisableCollidersOnSideGravitation()) {
         return;
     }
