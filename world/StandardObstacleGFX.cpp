@@ -3,19 +3,46 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+#include <typeinfo>
 
 namespace game {
 
+void StandardObstacleGFX::registerType(engine::TypeRegistry& types) {
+    types.structure<Look>("StandardObstacleGFXLook")
+        .field("partSize", &Look::partSize)
+        .field("bodyArt", &Look::bodyArt)
+        .field("edgeArt", &Look::edgeArt)
+        .field("edgeWidth", &Look::edgeWidth);
+    types.component<StandardObstacleGFX>("StandardObstacleGFX").field("look", &StandardObstacleGFX::look);
+}
+
 engine::GameObject& StandardObstacleGFX::make(const Look& look) {
     engine::GameObject& root = engine::GameObject::create("StandardObstacleGFX");
-    makeParts(root.addComponent<StandardObstacleGFX>(), look, {}, "ObstacleWallHum");
+    root.setActive(false);
+    root.addComponent<StandardObstacleGFX>().look = look;
+    root.setActive(true);
     return root;
+}
+
+void StandardObstacleGFX::awake() {
+    // A plain wall (from a template or make) builds its parts when it wakes; the kinds built on it build
+    // theirs in their own make.
+    if (!built_ && typeid(*this) == typeid(StandardObstacleGFX)) {
+        buildParts();
+    }
+}
+
+void StandardObstacleGFX::buildParts() {
+    makeParts(*this, look, {}, "ObstacleWallHum");
 }
 
 std::vector<engine::GameObject*> StandardObstacleGFX::makeParts(
     StandardObstacleGFX& gfx, const Look& look,
     std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
     std::string ambientSound) {
+    gfx.built_ = true;
     std::vector<engine::GameObject*> parts;
     std::vector<engine::Collider*> colliders;
     std::vector<ObstacleMainColorSetterSprite*> mains;

@@ -17,6 +17,8 @@
 #include "world/SceneColorSetters.h"
 #include "world/ScrollingMultiPlatformObstacle.h"
 #include "world/SpearObstacleGFX.h"
+#include "world/StandardObstacle.h"
+#include "world/StandardObstacleGFX.h"
 #include "world/StarFieldRandomizer.h"
 
 namespace game {
@@ -39,6 +41,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     GridEnergyZOrderSetter::registerType(types);
     ParticleSeedRandomizer::registerType(types);
     RendererSorter::registerType(types);
+    StandardObstacleGFX::registerType(types);
+    types.component<StandardObstacle>("StandardObstacle");
     // The obstacle kinds and their visuals are built by their segments in code; registered so scenes and
     // tools know them by name (and delayed calls find their methods).
     types.component<SpearObstacle>("SpearObstacle");
