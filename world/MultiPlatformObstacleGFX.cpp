@@ -3,6 +3,8 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
+#include <algorithm>
+
 namespace game {
 
 const char* MultiPlatformObstacleGFX::PoolName(Layout layout) {
@@ -58,7 +60,8 @@ engine::GameObject& MultiPlatformObstacleGFX::make(const Look& look) {
             break;
         }
         case Layout::Blades: {
-            const float d = look.thickness * 1.9f;
+            // Blades of about twice the thickness, with room between them.
+            const float d = std::min(look.thickness * 1.9f, look.width / 3.3f);
             const float step = (look.width - d) * 0.5f;
             parts = {{-step, {d, d}, true}, {0.0f, {d, d}, true}, {step, {d, d}, true}};
             break;

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace worldtest {
@@ -32,6 +34,19 @@ public:
     void OnSegmentNotifiedObstaclesPlayerHasEntered(game::SegmentBase* segment) override {
         enteredSegments.push_back(segment);
     }
+    void PlayObstacleLaserStart(game::ObstacleBase*) override { ++laserStarts; }
+    // The laser loop: one sound shared by its users; refused when laserAllowed is off.
+    bool PlayObstacleLaser(game::ObstacleBase*) override {
+        if (!laserAllowed) {
+            return false;
+        }
+        ++laserUsers;
+        return true;
+    }
+    void StopObstacleLaser(game::ObstacleBase*) override { --laserUsers; }
+    int laserStarts = 0;
+    int laserUsers = 0;
+    bool laserAllowed = true;
     int changeDirection = 0;
     int changeRotation = 0;
     int closing = 0;
@@ -45,18 +60,26 @@ public:
 
     template <class Kind = game::StandardObstacle>
     Kind& build(float y = 0.0f) {
-        engine::GameObject& visual = game::PoolManager::Spawn(
-            game::StandardObstacleGFX::PoolName,
-            []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); },
-            transform().position() + glm::vec3(0.0f, y, 0.0f));
-        auto& gfx = *visual.getComponent<game::StandardObstacleGFX>();
-        gfx.Init(gfxRecord);
+        return buildWith<Kind, game::StandardObstacleGFX>(
+            record, gfxRecord, game::StandardObstacleGFX::PoolName,
+            []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); }, y);
+    }
+    // Any kind with its own records and visual: the visual from its pool, set up from gfxRecord, then the
+    // obstacle on the segment at height y (and sideways x) from obstacleRecord.
+    template <class Kind, class Gfx>
+    Kind& buildWith(game::ObstacleBaseProperties& obstacleRecord,
+                    const game::ObstacleGfxBaseProperties& visualRecord, const std::string& pool,
+                    const std::function<engine::GameObject&()>& make, float y = 0.0f, float x = 0.0f) {
+        engine::GameObject& visual =
+            game::PoolManager::Spawn(pool, make, transform().position() + glm::vec3(x, y, 0.0f));
+        auto& gfx = *visual.getComponent<Gfx>();
+        gfx.Init(visualRecord);
         engine::GameObject& object = engine::GameObject::create("Obstacle");
         object.transform().setParent(&transform(), false);
-        object.transform().setLocalPosition({0.0f, y, 0.0f});
+        object.transform().setLocalPosition({x, y, 0.0f});
         auto& obstacle = object.addComponent<Kind>();
-        record.ObstacleGFX = &gfx;
-        obstacle.Init(record);
+        obstacleRecord.ObstacleGFX = &gfx;
+        obstacle.Init(obstacleRecord);
         obstacle.Segment = this;
         Obstacles.push_back(&obstacle);
         return obstacle;
