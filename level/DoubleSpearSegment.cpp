@@ -19,7 +19,8 @@ constexpr const char* NotUsed = "This method is not used for the DoubleSpearSegm
 
 void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotationProperties& tuning) {
     rotation.RotationSpeedInterpolationCurve = tuning.RotationSpeedInterpolationCurve();
-    rotation.IsRotationSpeedInterpolationCurveReversed = tuning.GetIsRotationSpeedInterpolationCurveReversed();
+    rotation.IsRotationSpeedInterpolationCurveReversed =
+        tuning.GetIsRotationSpeedInterpolationCurveReversed();
     rotation.IsRotationLimited = tuning.IsRotationLimited();
 }
 
@@ -37,7 +38,9 @@ ScreenSide DoubleSpearSegment::GetObstacleSide(int, std::optional<float>, Screen
     throw std::logic_error(NotUsed);
 }
 
-float DoubleSpearSegment::GetMovementDirection(float) { throw std::logic_error(NotUsed); }
+float DoubleSpearSegment::GetMovementDirection(float) {
+    throw std::logic_error(NotUsed);
+}
 
 void DoubleSpearSegment::InstantiateObstacles() {
     Obstacles.clear();

@@ -23,7 +23,8 @@ public:
     [[nodiscard]] int GetPoolsSize() override { return 2 * maxObstaclesCount; }
     void InstantiateObstacles() override;
     // Not used by this kind (both throw): the parts' sides and directions are fixed.
-    [[nodiscard]] ScreenSide GetObstacleSide(int obstacleIndex, std::optional<float> normalizedHoleTargetPositionX,
+    [[nodiscard]] ScreenSide GetObstacleSide(int obstacleIndex,
+                                             std::optional<float> normalizedHoleTargetPositionX,
                                              ScreenSide prevObstacleSide) override;
     [[nodiscard]] float GetMovementDirection(float previousMovementDirection) override;
 };

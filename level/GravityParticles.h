@@ -24,8 +24,8 @@ public:
     // The background's gravity effect; none without a background or without one set (headless builds).
     [[nodiscard]] static std::shared_ptr<const engine::Template> Template();
     // A copy at a world place under the obstacle; nullptr when the copy has no particle system.
-    static engine::ParticleSystem* Copy(const engine::Template& effect, ObstacleBase& obstacle, glm::vec3 position,
-                                        glm::quat rotation);
+    static engine::ParticleSystem* Copy(const engine::Template& effect, ObstacleBase& obstacle,
+                                        glm::vec3 position, glm::quat rotation);
     // The copy run ahead, playing, hidden and listed with the obstacle's related renderers and particle
     // systems.
     static void Prepare(engine::ParticleSystem& particles, ObstacleBase& obstacle);

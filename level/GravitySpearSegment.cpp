@@ -22,7 +22,8 @@ constexpr float ParticlesInset = 8.0f;
 }  // namespace
 
 ScreenSide GravitySpearSegment::GetObstacleSide(int obstacleIndex, std::optional<float>, ScreenSide) {
-    const bool cycles = spawnScreenSide == ScreenSide::Cycle || spawnScreenSide == ScreenSide::CycleLeftFirst ||
+    const bool cycles = spawnScreenSide == ScreenSide::Cycle ||
+                        spawnScreenSide == ScreenSide::CycleLeftFirst ||
                         spawnScreenSide == ScreenSide::CycleRightFirst;
     if (cycles && obstacleIndex == 0 && isFirstInSegmentsGroup_) {
         if (spawnScreenSide == ScreenSide::Cycle) {
@@ -55,9 +56,9 @@ ScreenSide GravitySpearSegment::GetObstacleSide(int obstacleIndex, std::optional
 }
 
 float GravitySpearSegment::GetSideGravitationSpeed(int obstacleIndex) {
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(obstacleIndex, sideGravitationSpeed,
-                                                              minSideGravitationSpeedInterpolation,
-                                                              maxSideGravitationSpeedInterpolation, ObstaclesCount),
+    return std::clamp(CalculateFloatPropertyInterpolatedValue(
+                          obstacleIndex, sideGravitationSpeed, minSideGravitationSpeedInterpolation,
+                          maxSideGravitationSpeedInterpolation, ObstaclesCount),
                       MinSideGravitationSpeedLimit, MaxSideGravitationSpeedLimit);
 }
 
@@ -71,18 +72,19 @@ DashPositionPtr GravitySpearSegment::CreateSideGravitationDashPosition(glm::vec3
     }
     const auto found = std::find(Obstacles.begin(), Obstacles.end(), &obstacle);
     const int index = static_cast<int>(found - Obstacles.begin());
-    auto dashPosition = std::make_shared<SideGravitationDashPosition>(position, shouldActivateNextSegment, this, spear,
-                                                                      GetSideGravitationSpeed(index));
+    auto dashPosition = std::make_shared<SideGravitationDashPosition>(
+        position, shouldActivateNextSegment, this, spear, GetSideGravitationSpeed(index));
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(dashPosition);
     }
     return dashPosition;
 }
 
-void GravitySpearSegment::AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle,
-                                                             bool isLastObstacle,
-                                                             const std::vector<ObstacleBase*>* obstacleSiblings) {
-    SpearSegment::AddPlayerDashPositionInsideSegment(obstacle, previousObstacle, isLastObstacle, obstacleSiblings);
+void GravitySpearSegment::AddPlayerDashPositionInsideSegment(
+    ObstacleBase& obstacle, ObstacleBase* previousObstacle, bool isLastObstacle,
+    const std::vector<ObstacleBase*>* obstacleSiblings) {
+    SpearSegment::AddPlayerDashPositionInsideSegment(obstacle, previousObstacle, isLastObstacle,
+                                                     obstacleSiblings);
     const glm::vec3 at(0.0f, obstacle.transform().position().y, 0.0f);
     PlayerDashPositions.push_back(CreateSideGravitationDashPosition(at, false, obstacle));
 }

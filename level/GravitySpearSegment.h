@@ -25,9 +25,11 @@ public:
     static void ResetPreviousScreenSide() { previousScreenSide = static_cast<ScreenSide>(0); }
 
     void InstantiateObstacles() override;
-    void AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle, bool isLastObstacle,
+    void AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle,
+                                            bool isLastObstacle,
                                             const std::vector<ObstacleBase*>* obstacleSiblings) override;
-    [[nodiscard]] ScreenSide GetObstacleSide(int obstacleIndex, std::optional<float> normalizedHoleTargetPositionX,
+    [[nodiscard]] ScreenSide GetObstacleSide(int obstacleIndex,
+                                             std::optional<float> normalizedHoleTargetPositionX,
                                              ScreenSide prevObstacleSide) override;
     // A side-gravitation position of this segment at the obstacle; it becomes the spawner's LastDashPosition.
     DashPositionPtr CreateSideGravitationDashPosition(glm::vec3 position, bool shouldActivateNextSegment,

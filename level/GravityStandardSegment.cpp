@@ -27,17 +27,19 @@ DashPositionPtr GravityStandardSegment::CreateGravityFieldDashPosition(glm::vec3
     if (field == nullptr) {
         throw std::bad_cast();
     }
-    auto dashPosition = std::make_shared<GravityFieldDashPosition>(position, shouldActivateNextSegment, this, field);
+    auto dashPosition =
+        std::make_shared<GravityFieldDashPosition>(position, shouldActivateNextSegment, this, field);
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(dashPosition);
     }
     return dashPosition;
 }
 
-void GravityStandardSegment::AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle,
-                                                                bool isLastObstacle,
-                                                                const std::vector<ObstacleBase*>* obstacleSiblings) {
-    StandardSegment::AddPlayerDashPositionInsideSegment(obstacle, previousObstacle, isLastObstacle, obstacleSiblings);
+void GravityStandardSegment::AddPlayerDashPositionInsideSegment(
+    ObstacleBase& obstacle, ObstacleBase* previousObstacle, bool isLastObstacle,
+    const std::vector<ObstacleBase*>* obstacleSiblings) {
+    StandardSegment::AddPlayerDashPositionInsideSegment(obstacle, previousObstacle, isLastObstacle,
+                                                        obstacleSiblings);
     const glm::vec3 at(0.0f, obstacle.transform().position().y, 0.0f);
     PlayerDashPositions.push_back(CreateGravityFieldDashPosition(at, false, obstacle));
 }
@@ -52,7 +54,8 @@ void GravityStandardSegment::InstantiateObstacles() {
         if (effect) {
             const glm::vec3 at = wall->transform().position();
             // The particles cross the hole from its centre: their lifetime follows its width.
-            engine::ParticleSystem* first = GravityParticles::Copy(*effect, *wall, at, effect->root().rotation);
+            engine::ParticleSystem* first =
+                GravityParticles::Copy(*effect, *wall, at, effect->root().rotation);
             if (first != nullptr) {
                 const float scale = wall->Gfx().HalfHoleWidth() / LifetimeHalfWidth;
                 first->startLifetime.min *= scale;

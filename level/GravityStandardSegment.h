@@ -16,7 +16,8 @@ public:
     [[nodiscard]] bool PlaySoundAsDashInside() const { return playSoundAsDashInside; }
 
     void InstantiateObstacles() override;
-    void AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle, bool isLastObstacle,
+    void AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle,
+                                            bool isLastObstacle,
                                             const std::vector<ObstacleBase*>* obstacleSiblings) override;
     // A gravity-field position of this segment at the wall; it becomes the spawner's LastDashPosition.
     DashPositionPtr CreateGravityFieldDashPosition(glm::vec3 position, bool shouldActivateNextSegment,

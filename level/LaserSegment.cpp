@@ -30,17 +30,18 @@ void LaserSegment::InstantiateObstacles() {
 
 float LaserSegment::GetLaserActivatedDuration(int obstacleIndex) {
     const float base = engine::Random::game().range(minLaserActivatedDuration, maxLaserActivatedDuration);
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(obstacleIndex, base, minLaserActivatedDurationInterpolation,
-                                                              maxLaserActivatedDurationInterpolation, ObstaclesCount),
-                      MinLaserActivatedDurationLimit(), MaxLaserActivatedDurationLimit());
+    return std::clamp(
+        CalculateFloatPropertyInterpolatedValue(obstacleIndex, base, minLaserActivatedDurationInterpolation,
+                                                maxLaserActivatedDurationInterpolation, ObstaclesCount),
+        MinLaserActivatedDurationLimit(), MaxLaserActivatedDurationLimit());
 }
 
 float LaserSegment::GetLaserDeactivatedDuration(int obstacleIndex) {
     const float base = engine::Random::game().range(minLaserDeactivatedDuration, maxLaserDeactivatedDuration);
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(obstacleIndex, base,
-                                                              minLaserDeactivatedDurationInterpolation,
-                                                              maxLaserDeactivatedDurationInterpolation, ObstaclesCount),
-                      MinLaserDeactivatedDurationLimit(), MaxLaserDeactivatedDurationLimit());
+    return std::clamp(
+        CalculateFloatPropertyInterpolatedValue(obstacleIndex, base, minLaserDeactivatedDurationInterpolation,
+                                                maxLaserDeactivatedDurationInterpolation, ObstaclesCount),
+        MinLaserDeactivatedDurationLimit(), MaxLaserDeactivatedDurationLimit());
 }
 
 void LaserSegment::InitializeLasers() {

@@ -56,7 +56,8 @@ SegmentBase& ManyInOneSegment::templateSegment(const engine::Template& subSegmen
     }
     if (dynamic_cast<ManyInOneSegment*>(segment) != nullptr) {
         // Its pools would count as -1 per instance.
-        throw std::invalid_argument("sub-segment template " + subSegmentTemplate.name() + " is itself a composite");
+        throw std::invalid_argument("sub-segment template " + subSegmentTemplate.name() +
+                                    " is itself a composite");
     }
     return *segment;
 }
@@ -105,8 +106,9 @@ void ManyInOneSegment::shareSpeedCurve(SegmentBase& sub) {
         return;
     }
     for (const engine::Curve& chosen : chosenSpeedInterpolationCurves_) {
-        const auto same = std::find_if(curves.begin(), curves.end(),
-                                       [&](const CurvePtr& curve) { return curve->AnimationCurve() == chosen; });
+        const auto same = std::find_if(curves.begin(), curves.end(), [&](const CurvePtr& curve) {
+            return curve->AnimationCurve() == chosen;
+        });
         if (same != curves.end()) {
             curves = {*same};
             return;
@@ -148,15 +150,18 @@ void ManyInOneSegment::InstantiateObstacles() {
         const int k = subSegmentsSpawnOrder.at(static_cast<std::size_t>(n));
         const TemplatePtr& subTemplate = subSegmentTemplates.at(static_cast<std::size_t>(k));
         const glm::vec3 at = transform().position() + transform().up() * Height;
-        engine::GameObject& made = subTemplate->instantiate(at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
+        engine::GameObject& made =
+            subTemplate->instantiate(at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
         auto* sub = made.getComponent<SegmentBase>();
         if (sub == nullptr || dynamic_cast<ManyInOneSegment*>(sub) != nullptr) {
             engine::GameObject::destroy(made);
-            throw std::invalid_argument("sub-segment template " + subTemplate->name() + " is not a plain segment");
+            throw std::invalid_argument("sub-segment template " + subTemplate->name() +
+                                        " is not a plain segment");
         }
         shareSpeedCurve(*sub);
         if (!Obstacles.empty() && Obstacles.back()->hasProps()) {
-            sub->OverrideInitialNormHoleTargetPositionX = Obstacles.back()->Props().NormalizedHoleTargetPositionX;
+            sub->OverrideInitialNormHoleTargetPositionX =
+                Obstacles.back()->Props().NormalizedHoleTargetPositionX;
         }
         ManyInOneSubSegmentInformation& information = subSegmentInformations_[static_cast<std::size_t>(k)];
         sub->InterpolationObstacleIndexOffset = information.GetObstacleIndexOffset();
@@ -187,7 +192,8 @@ void ManyInOneSegment::InstantiateObstacles() {
     AddLastPlayerDashPosition();
 }
 
-void ManyInOneSegment::AddPlayerDashPositionBetweenSubSegments(SegmentBase& segment, SegmentBase* previousSegment) {
+void ManyInOneSegment::AddPlayerDashPositionBetweenSubSegments(SegmentBase& segment,
+                                                               SegmentBase* previousSegment) {
     if (!isPlayerAbleToDashBetweenObstacles) {
         return;
     }

@@ -40,7 +40,9 @@ public:
     [[nodiscard]] const std::vector<TemplatePtr>& SubSegmentTemplates() const { return subSegmentTemplates; }
     [[nodiscard]] bool DisableCollidersOnSideGravitation() const { return disableCollidersOnSideGravitation; }
     // How often each template occurs in the spawn order (all entries, used or not).
-    [[nodiscard]] const std::vector<int>& SubSegmentInstancesCounts() const { return subSegmentInstancesCounts_; }
+    [[nodiscard]] const std::vector<int>& SubSegmentInstancesCounts() const {
+        return subSegmentInstancesCounts_;
+    }
     [[nodiscard]] const std::vector<ManyInOneSubSegmentInformation>& SubSegmentInformations() const {
         return subSegmentInformations_;
     }

@@ -28,7 +28,8 @@ MultiPlatformObstacle& platformOf(ObstacleBase& obstacle) {
 }
 
 MultiPlatformObstacleGFX& platformGfx(const engine::Template& gfxTemplate) {
-    auto* gfx = dynamic_cast<MultiPlatformObstacleGFX*>(&SegmentSpawner::InstantiateObstacleGfxTemplate(gfxTemplate));
+    auto* gfx =
+        dynamic_cast<MultiPlatformObstacleGFX*>(&SegmentSpawner::InstantiateObstacleGfxTemplate(gfxTemplate));
     if (gfx == nullptr) {
         throw std::bad_cast();
     }
@@ -37,12 +38,15 @@ MultiPlatformObstacleGFX& platformGfx(const engine::Template& gfxTemplate) {
 
 void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotationProperties& tuning) {
     rotation.RotationSpeedInterpolationCurve = tuning.RotationSpeedInterpolationCurve();
-    rotation.IsRotationSpeedInterpolationCurveReversed = tuning.GetIsRotationSpeedInterpolationCurveReversed();
+    rotation.IsRotationSpeedInterpolationCurveReversed =
+        tuning.GetIsRotationSpeedInterpolationCurveReversed();
     rotation.IsRotationLimited = tuning.IsRotationLimited();
 }
 
 // A uniform integer in [min, max], both ends possible.
-int rangeInclusive(int min, int max) { return engine::Random::game().range(min, max + 1); }
+int rangeInclusive(int min, int max) {
+    return engine::Random::game().range(min, max + 1);
+}
 
 }  // namespace
 
@@ -77,8 +81,9 @@ void MultiPlatformSegment::CreatePools() {
 int MultiPlatformSegment::GetPlatformsCount(int obstacleIndex) {
     const float base = static_cast<float>(rangeInclusive(minPlatformsCount, maxPlatformsCount));
     const float count = std::clamp(
-        CalculateFloatPropertyInterpolatedValue(obstacleIndex, base, static_cast<float>(minPlatformsCountInterpolation),
-                                                static_cast<float>(maxPlatformsCountInterpolation), ObstaclesCount),
+        CalculateFloatPropertyInterpolatedValue(
+            obstacleIndex, base, static_cast<float>(minPlatformsCountInterpolation),
+            static_cast<float>(maxPlatformsCountInterpolation), ObstaclesCount),
         static_cast<float>(MIN_PLATFORMS_COUNT_LIMIT), static_cast<float>(MAX_PLATFORMS_COUNT_LIMIT));
     // Halves go to the even neighbour (2.5 gives 2, 3.5 gives 4).
     return static_cast<int>(std::nearbyint(count));
@@ -98,12 +103,14 @@ int MultiPlatformSegment::GetMovementBasedLifetime(int obstacleIndex) {
 
 float MultiPlatformSegment::GetSubGfxRotationSpeed(int obstacleIndex) {
     const float base = engine::Random::game().range(minSubGfxRotationSpeed, maxSubGfxRotationSpeed);
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(obstacleIndex, base, minSubGfxRotationSpeedInterpolation,
-                                                              maxSubGfxRotationSpeedInterpolation, ObstaclesCount),
-                      MIN_SUB_GFX_ROTATION_SPEED_LIMIT, MAX_SUB_GFX_ROTATION_SPEED_LIMIT);
+    return std::clamp(
+        CalculateFloatPropertyInterpolatedValue(obstacleIndex, base, minSubGfxRotationSpeedInterpolation,
+                                                maxSubGfxRotationSpeedInterpolation, ObstaclesCount),
+        MIN_SUB_GFX_ROTATION_SPEED_LIMIT, MAX_SUB_GFX_ROTATION_SPEED_LIMIT);
 }
 
-float MultiPlatformSegment::GetMovementSpeed(int obstacleIndex, const MultiPlatformSiblings& multiPlatformSiblings) {
+float MultiPlatformSegment::GetMovementSpeed(int obstacleIndex,
+                                             const MultiPlatformSiblings& multiPlatformSiblings) {
     if (multiPlatformSiblings.size() < 2) {
         return SegmentBase::GetMovementSpeed(obstacleIndex);
     }
@@ -135,10 +142,9 @@ void MultiPlatformSegment::FillPartsRotations(int obstacleIndex, const ObstacleG
     }
 }
 
-MultiPlatformObstacle& MultiPlatformSegment::InstantiateStaticObstacle(MultiPlatformObstacleProperties& op,
-                                                                       int obstacleIndex,
-                                                                       const engine::Template& obstacleGfxTemplate,
-                                                                       MultiPlatformObstacleGfxProperties& gfxp) {
+MultiPlatformObstacle& MultiPlatformSegment::InstantiateStaticObstacle(
+    MultiPlatformObstacleProperties& op, int obstacleIndex, const engine::Template& obstacleGfxTemplate,
+    MultiPlatformObstacleGfxProperties& gfxp) {
     MultiPlatformObstacle& platform = platformOf(GetObstacleInstance());
     gfxp.SubGfxRotationSpeed = GetSubGfxRotationSpeed(obstacleIndex);
     gfxp.InstantiateVisualElements = false;
@@ -163,10 +169,9 @@ MultiPlatformObstacle& MultiPlatformSegment::InstantiateStaticObstacle(MultiPlat
     return platform;
 }
 
-void MultiPlatformSegment::InstantiateAndInitializeStaticObstacles(MultiPlatformObstacleProperties& op,
-                                                                   int obstacleIndex,
-                                                                   const engine::Template& obstacleGfxTemplate,
-                                                                   MultiPlatformObstacleGfxProperties& gfxp) {
+void MultiPlatformSegment::InstantiateAndInitializeStaticObstacles(
+    MultiPlatformObstacleProperties& op, int obstacleIndex, const engine::Template& obstacleGfxTemplate,
+    MultiPlatformObstacleGfxProperties& gfxp) {
     op.LeftStaticSibling = nullptr;
     op.RightStaticSibling = nullptr;
     // No platform of these rows has a visual rotation speed curve.
@@ -244,7 +249,8 @@ void MultiPlatformSegment::InstantiateObstacles() {
         record.GfxRotation.RotationDirection = gfxRotationProperties.GetRotationDirection();
         gfxRotationProperties.CalculateRotationLimitAngles(i, record.GfxRotation);
         gfxRecord.HoleWidth = GetObstacleHoleWidth(i);
-        gfxRecord.IsRotationDirectionBoundToMovementDirection = isGfxRotationDirectionBoundToMovementDirection;
+        gfxRecord.IsRotationDirectionBoundToMovementDirection =
+            isGfxRotationDirectionBoundToMovementDirection;
 
         auto siblings = std::make_shared<MultiPlatformSiblings>();
         const std::size_t rowStart = Obstacles.size();
@@ -308,7 +314,8 @@ void MultiPlatformSegment::InstantiateObstacles() {
                 dashSiblings.push_back(own.RightStaticSibling);
             }
         }
-        AddPlayerDashPositionInsideSegment(*siblings->back(), previousRowLast, i == ObstaclesCount - 1, &dashSiblings);
+        AddPlayerDashPositionInsideSegment(*siblings->back(), previousRowLast, i == ObstaclesCount - 1,
+                                           &dashSiblings);
     }
     Height += distanceAfterObstacles;
     AddLastPlayerDashPosition();

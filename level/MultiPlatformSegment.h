@@ -45,7 +45,8 @@ public:
     int maxPlatformsCount = 3;
     int minPlatformsCountInterpolation = 0;
     int maxPlatformsCountInterpolation = 0;
-    StaticMultiplatformObstacleType staticMultiplatformObstacleType = StaticMultiplatformObstacleType::NoStaticPlatforms;
+    StaticMultiplatformObstacleType staticMultiplatformObstacleType =
+        StaticMultiplatformObstacleType::NoStaticPlatforms;
     bool isGfxRotationDirectionBoundToMovementDirection = true;
     float minLifetime = 0.0f;
     float maxLifetime = 0.0f;
@@ -69,16 +70,19 @@ public:
     void CreatePools() override;
     void InstantiateObstacles() override;
 
-    virtual void InstantiateAndInitializeStaticObstacles(MultiPlatformObstacleProperties& op, int obstacleIndex,
+    virtual void InstantiateAndInitializeStaticObstacles(MultiPlatformObstacleProperties& op,
+                                                         int obstacleIndex,
                                                          const engine::Template& obstacleGfxTemplate,
                                                          MultiPlatformObstacleGfxProperties& gfxp);
-    virtual MultiPlatformObstacle& InstantiateStaticObstacle(MultiPlatformObstacleProperties& op, int obstacleIndex,
+    virtual MultiPlatformObstacle& InstantiateStaticObstacle(MultiPlatformObstacleProperties& op,
+                                                             int obstacleIndex,
                                                              const engine::Template& obstacleGfxTemplate,
                                                              MultiPlatformObstacleGfxProperties& gfxp);
     [[nodiscard]] virtual float GetSubGfxRotationSpeed(int obstacleIndex);
     // The speed of the next platform of a row: platforms 0 and 1 draw their own; each later one draws
     // near the platform two places before it, so neighbours never pair up at one speed.
-    [[nodiscard]] virtual float GetMovementSpeed(int obstacleIndex, const MultiPlatformSiblings& multiPlatformSiblings);
+    [[nodiscard]] virtual float GetMovementSpeed(int obstacleIndex,
+                                                 const MultiPlatformSiblings& multiPlatformSiblings);
     using SegmentBase::GetMovementSpeed;
     [[nodiscard]] virtual int GetPlatformsCount(int obstacleIndex);
     [[nodiscard]] virtual float GetLifetime(int obstacleIndex);
@@ -86,13 +90,15 @@ public:
 
 protected:
     // One parts-rotation entry per collider of the visual, from the parts' tuning.
-    void FillPartsRotations(int obstacleIndex, const ObstacleGFXBase& gfx, MultiPlatformObstacleGfxProperties& gfxp);
+    void FillPartsRotations(int obstacleIndex, const ObstacleGFXBase& gfx,
+                            MultiPlatformObstacleGfxProperties& gfxp);
 };
 
 class ScrollingMultiPlatformSegment : public MultiPlatformSegment {
 public:
     // Every platform draws its own speed: scrolling platforms keep their spacing whatever their speeds.
-    [[nodiscard]] float GetMovementSpeed(int obstacleIndex, const MultiPlatformSiblings& multiPlatformSiblings) override;
+    [[nodiscard]] float GetMovementSpeed(int obstacleIndex,
+                                         const MultiPlatformSiblings& multiPlatformSiblings) override;
     using SegmentBase::GetMovementSpeed;
 };
 

@@ -36,12 +36,16 @@ template <class T>
 void laserFields(engine::TypeBuilder<T>& builder) {
     field(builder, "minLaserActivatedDuration", &LaserSegment::minLaserActivatedDuration);
     field(builder, "maxLaserActivatedDuration", &LaserSegment::maxLaserActivatedDuration);
-    field(builder, "minLaserActivatedDurationInterpolation", &LaserSegment::minLaserActivatedDurationInterpolation);
-    field(builder, "maxLaserActivatedDurationInterpolation", &LaserSegment::maxLaserActivatedDurationInterpolation);
+    field(builder, "minLaserActivatedDurationInterpolation",
+          &LaserSegment::minLaserActivatedDurationInterpolation);
+    field(builder, "maxLaserActivatedDurationInterpolation",
+          &LaserSegment::maxLaserActivatedDurationInterpolation);
     field(builder, "minLaserDeactivatedDuration", &LaserSegment::minLaserDeactivatedDuration);
     field(builder, "maxLaserDeactivatedDuration", &LaserSegment::maxLaserDeactivatedDuration);
-    field(builder, "minLaserDeactivatedDurationInterpolation", &LaserSegment::minLaserDeactivatedDurationInterpolation);
-    field(builder, "maxLaserDeactivatedDurationInterpolation", &LaserSegment::maxLaserDeactivatedDurationInterpolation);
+    field(builder, "minLaserDeactivatedDurationInterpolation",
+          &LaserSegment::minLaserDeactivatedDurationInterpolation);
+    field(builder, "maxLaserDeactivatedDurationInterpolation",
+          &LaserSegment::maxLaserDeactivatedDurationInterpolation);
 }
 
 template <class T>
@@ -52,7 +56,8 @@ void multiPlatformFields(engine::TypeBuilder<T>& builder) {
     field(builder, "minPlatformsCountInterpolation", &M::minPlatformsCountInterpolation);
     field(builder, "maxPlatformsCountInterpolation", &M::maxPlatformsCountInterpolation);
     field(builder, "staticMultiplatformObstacleType", &M::staticMultiplatformObstacleType);
-    field(builder, "isGfxRotationDirectionBoundToMovementDirection", &M::isGfxRotationDirectionBoundToMovementDirection);
+    field(builder, "isGfxRotationDirectionBoundToMovementDirection",
+          &M::isGfxRotationDirectionBoundToMovementDirection);
     field(builder, "minLifetime", &M::minLifetime);
     field(builder, "maxLifetime", &M::maxLifetime);
     field(builder, "minLifetimeInterpolation", &M::minLifetimeInterpolation);
@@ -102,8 +107,10 @@ void registerSegmentKindTypes(engine::TypeRegistry& types) {
     auto gravitySpear = segmentKind<GravitySpearSegment>(types, "GravitySpearSegment");
     spearFields(gravitySpear);
     gravitySpear.field("sideGravitationSpeed", &GravitySpearSegment::sideGravitationSpeed)
-        .field("minSideGravitationSpeedInterpolation", &GravitySpearSegment::minSideGravitationSpeedInterpolation)
-        .field("maxSideGravitationSpeedInterpolation", &GravitySpearSegment::maxSideGravitationSpeedInterpolation);
+        .field("minSideGravitationSpeedInterpolation",
+               &GravitySpearSegment::minSideGravitationSpeedInterpolation)
+        .field("maxSideGravitationSpeedInterpolation",
+               &GravitySpearSegment::maxSideGravitationSpeedInterpolation);
 
     segmentKind<GravityStandardSegment>(types, "GravityStandardSegment")
         .field("playSoundAsDashInside", &GravityStandardSegment::playSoundAsDashInside);
@@ -123,7 +130,8 @@ void registerSegmentKindTypes(engine::TypeRegistry& types) {
     segmentKind<ManyInOneSegment>(types, "ManyInOneSegment")
         .field("subSegmentTemplates", &ManyInOneSegment::subSegmentTemplates)
         .field("subSegmentsSpawnOrder", &ManyInOneSegment::subSegmentsSpawnOrder)
-        .field("areDashPositionsInheritedFromSubSegments", &ManyInOneSegment::areDashPositionsInheritedFromSubSegments)
+        .field("areDashPositionsInheritedFromSubSegments",
+               &ManyInOneSegment::areDashPositionsInheritedFromSubSegments)
         .field("disableCollidersOnSideGravitation", &ManyInOneSegment::disableCollidersOnSideGravitation);
 }
 

@@ -26,7 +26,8 @@ ScreenSide randomScreenSide() {
     return engine::Random::game().range(0, 2) == 0 ? ScreenSide::Left : ScreenSide::Right;
 }
 
-ScreenSide SpearSegment::GetObstacleSide(int obstacleIndex, std::optional<float> normalizedHoleTargetPositionX,
+ScreenSide SpearSegment::GetObstacleSide(int obstacleIndex,
+                                         std::optional<float> normalizedHoleTargetPositionX,
                                          ScreenSide prevObstacleSide) {
     (void)normalizedHoleTargetPositionX;
     switch (spawnScreenSide) {
@@ -78,7 +79,8 @@ namespace {
 // The curve flags of a rotation record, taken once per segment.
 void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotationProperties& tuning) {
     rotation.RotationSpeedInterpolationCurve = tuning.RotationSpeedInterpolationCurve();
-    rotation.IsRotationSpeedInterpolationCurveReversed = tuning.GetIsRotationSpeedInterpolationCurveReversed();
+    rotation.IsRotationSpeedInterpolationCurveReversed =
+        tuning.GetIsRotationSpeedInterpolationCurveReversed();
     rotation.IsRotationLimited = tuning.IsRotationLimited();
 }
 
@@ -120,7 +122,8 @@ void SpearSegment::InstantiateObstacles() {
         FillPartsRotation(i, gfxRecord.GfxPartsRotations[0]);
         gfx.Init(gfxRecord);
         if (record.NormalizedHoleTargetPositionX.has_value()) {
-            record.NormalizedHoleTargetPositionX = GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
+            record.NormalizedHoleTargetPositionX =
+                GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
         }
         record.MovementSpeed = GetMovementSpeed(i);
         record.MovementDirection = GetMovementDirection(record.MovementDirection);

@@ -34,6 +34,7 @@
 #include "ui/UIScreenManager.h"
 #include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
+#include "world/TemplateObstacleGFX.h"
 #include "world/StandardObstacleGFX.h"
 #include "world/WorldTypes.h"
 
@@ -87,6 +88,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     OtherTexts::registerType(types);
     GoalTexts::registerType(types);
     registerWorldTypes(types);
+    registerTemplateObstacleGfxTypes(types);
     CampaignModeBehaviour::registerType(types);
     ArcadeModeBehaviour::registerType(types);
     ChallengeModeBehaviour::registerType(types);

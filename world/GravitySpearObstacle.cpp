@@ -15,7 +15,9 @@ void disableColliders(ObstacleBase& obstacle) {
 
 }  // namespace
 
-void GravitySpearObstacle::disableVisualColliders() { disableColliders(*this); }
+void GravitySpearObstacle::disableVisualColliders() {
+    disableColliders(*this);
+}
 
 void GravitySpearObstacle::disableSegmentCollidersAtOrBelow(float height) {
     // The spawner binds the obstacles of a composite to the composite; its sub-segment knows it too.

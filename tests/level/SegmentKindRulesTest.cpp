@@ -117,8 +117,8 @@ TEST_F(SegmentKindRulesTest, GravitySpearsStartAwayFromTheShipAndAlternateAcross
         bool reversed;
         ScreenSide first;
     };
-    for (const Case& c : {Case{2.0f, false, L}, Case{2.0f, true, R}, Case{-2.0f, false, R}, Case{0.0005f, false, R},
-                          Case{0.0f, false, R}, Case{-0.5f, true, L}}) {
+    for (const Case& c : {Case{2.0f, false, L}, Case{2.0f, true, R}, Case{-2.0f, false, R},
+                          Case{0.0005f, false, R}, Case{0.0f, false, R}, Case{-0.5f, true, L}}) {
         shipAt(c.shipX);
         auto& first = segment<game::GravitySpearSegment>();
         first.spawnScreenSide = ScreenSide::Cycle;
@@ -215,8 +215,9 @@ TEST_F(SegmentKindRulesTest, MultiPlatformPoolsCountEveryPlatformAndStaticOfTheL
         S type;
         int size;
     };
-    for (const Case& c : {Case{S::NoStaticPlatforms, 15}, Case{S::LeftAndRight, 25}, Case{S::LeftOrRightOrBoth, 20},
-                          Case{S::LeftOnly, 20}, Case{S::RightOnly, 20}, Case{S::LeftOrRight, 20}}) {
+    for (const Case& c :
+         {Case{S::NoStaticPlatforms, 15}, Case{S::LeftAndRight, 25}, Case{S::LeftOrRightOrBoth, 20},
+          Case{S::LeftOnly, 20}, Case{S::RightOnly, 20}, Case{S::LeftOrRight, 20}}) {
         platforms.staticMultiplatformObstacleType = c.type;
         EXPECT_EQ(platforms.GetPoolsSize(), c.size) << static_cast<int>(c.type);
     }
