@@ -2,6 +2,7 @@
 
 #include "engine/Random.h"
 #include "engine/TypeRegistry.h"
+#include "level/RotationPropertiesLink.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/LaserObstacle.h"
 
@@ -24,6 +25,7 @@ Wall& wallOf(ObstacleBase* obstacle) {
 }  // namespace
 
 void LaserSegment::InstantiateObstacles() {
+    linkRotationProperties(*this);
     StandardSegment::InstantiateObstacles();
     InitializeLasers();
 }

@@ -4,6 +4,7 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
+#include "level/RotationPropertiesLink.h"
 #include "level/SegmentSpawner.h"
 #include "world/ObstacleGFXBase.h"
 #include "world/SpearObstacle.h"
@@ -87,6 +88,7 @@ void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotati
 }  // namespace
 
 void SpearSegment::InstantiateObstacles() {
+    linkRotationProperties(*this);
     Obstacles.clear();
     Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)));
     Height = distanceBeforeObstacles;
