@@ -19,6 +19,7 @@
 #include "run/EventsController.h"
 #include "support/LogCapture.h"
 #include "support/TestFolder.h"
+#include "world/WorldTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ inline engine::TypeRegistry& gameTypes() {
         auto* made = new engine::TypeRegistry();  // kept for the process, like the game's own
         engine::registerEngineTypes(*made);
         game::registerLevelTypes(*made);
+        game::registerWorldTypes(*made);  // the obstacles the segment templates name
         return made;
     }();
     return *types;
