@@ -6,25 +6,13 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
+#include "world/ComponentsInChildren.h"
 
 namespace game {
 
-namespace {
-
-void gatherLines(const engine::GameObject& object, std::vector<engine::LineRenderer*>& into) {
-    for (engine::LineRenderer* line : object.getComponents<engine::LineRenderer>()) {
-        into.push_back(line);
-    }
-    for (const engine::Transform* child : object.transform().children()) {
-        gatherLines(child->gameObject(), into);
-    }
-}
-
-}  // namespace
-
 void LaserBeamScroller::awake() {
     laserBeamLineRenderers_.clear();
-    gatherLines(gameObject(), laserBeamLineRenderers_);
+    componentsInChildren(gameObject(), laserBeamLineRenderers_);
     laserBeamSharedMaterial_ =
         laserBeamLineRenderers_.empty() ? nullptr : laserBeamLineRenderers_.front()->sharedMaterial();
     if (laserBeamSharedMaterial_) {

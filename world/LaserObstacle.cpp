@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "run/AudioManager.h"
+#include "world/ComponentsInChildren.h"
 #include "world/LaserBeam.h"
 #include "world/LaserBeamChargeUpSpriteRenderer.h"
 
@@ -16,16 +17,6 @@
 namespace game {
 
 namespace {
-
-template <class T>
-void gatherInChildren(const engine::GameObject& object, std::vector<T*>& into) {
-    for (T* own : object.getComponents<T>()) {
-        into.push_back(own);
-    }
-    for (const engine::Transform* child : object.transform().children()) {
-        gatherInChildren(child->gameObject(), into);
-    }
-}
 
 AudioManager* director() {
     return AudioManager::Instance();
@@ -54,7 +45,7 @@ void LaserObstacle::ActivationInitialization() {
 void LaserObstacle::InitializeLaserBeams() {
     LaserObstacleGFX& gfx = LaserGfx();
     std::vector<LaserBeam*> beams;
-    gatherInChildren(gameObject(), beams);
+    componentsInChildren(gameObject(), beams);
     laserBeam_ = beams.at(0);
     const auto& colliders = gfx.CollidersFromLeftToRight();
     const auto& extents = gfx.ColliderExtentsFromLeftToRight();
@@ -67,7 +58,7 @@ void LaserObstacle::InitializeLaserBeams() {
         collider->setSize({gfx.HoleWidth(), collider->shape().size.y});
     }
     chargeUpSpriteRenderers_.clear();
-    gatherInChildren(gameObject(), chargeUpSpriteRenderers_);
+    componentsInChildren(gameObject(), chargeUpSpriteRenderers_);
     CalculateLaserActivationPatternParameters(obstacleMovementDuration_);
 }
 
@@ -116,12 +107,7 @@ void LaserObstacle::ToggleLaser(bool isEnabled) {
         }
     } else {
         SetChargeUpSpritesAlpha(MIN_CHARGE_UP_SPRITE_ALPHA);
-        if (hasStartedLaser_) {
-            if (AudioManager* audio = director()) {
-                audio->StopObstacleLaser(this);
-            }
-            hasStartedLaser_ = false;
-        }
+        releaseLoop();
     }
 }
 
@@ -130,6 +116,15 @@ void LaserObstacle::Activate() {
     // A loop the beam took at preparation stays this laser's until its beam goes off.
     if (!toggleLaserRoutine_.has_value()) {
         toggleLaserRoutine_ = startRoutine(ToggleLaserRoutine());
+    }
+}
+
+void LaserObstacle::releaseLoop() {
+    if (hasStartedLaser_) {
+        if (AudioManager* audio = director()) {
+            audio->StopObstacleLaser(this);
+        }
+        hasStartedLaser_ = false;
     }
 }
 
@@ -148,12 +143,7 @@ void LaserObstacle::Deactivate() {
     StandardObstacle::Deactivate();
     // A stopped laser neither charges nor switches on again (its loop would have no owner).
     stopSwitching();
-    if (hasStartedLaser_) {
-        if (AudioManager* audio = director()) {
-            audio->StopObstacleLaser(this);
-        }
-        hasStartedLaser_ = false;
-    }
+    releaseLoop();
 }
 
 engine::Routine LaserObstacle::ToggleLaserRoutine() {

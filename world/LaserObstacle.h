@@ -52,6 +52,8 @@ private:
     engine::Routine ActivateLaserRoutine(float previousTimeOvershot);
     engine::Routine DeactivateLaserRoutine(float previousTimeOvershot);
     void stopSwitching();
+    // The loop this laser holds goes back to the audio director.
+    void releaseLoop();
 
     LaserBeam* laserBeam_ = nullptr;
     glm::vec3 leftStart_{0.0f};

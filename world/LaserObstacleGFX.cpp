@@ -81,7 +81,7 @@ engine::GameObject& LaserObstacleGFX::make(const Look& look) {
     auto& beam = beamObject.addComponent<LaserBeam>();
     engine::GameObject& left = child(beamObject, "LeftBeam");
     engine::GameObject& right = child(beamObject, "RightBeam");
-    auto& core = beamLine(left, look.beamArt, look.beamThickness * 1.7f, 4);
+    auto& core = beamLine(left, look.beamArt, look.beamThickness * 2.0f, 4);
     auto& glow = beamLine(right, look.glowArt, look.glowThickness, 3);
     auto* coreSetter = &left.addComponent<ObstacleMainColorSetterLineRenderer>();
     auto* glowSetter = &right.addComponent<ObstacleMainColorSetterLineRenderer>();
@@ -100,7 +100,7 @@ engine::GameObject& LaserObstacleGFX::make(const Look& look) {
         const float side = i == 0 ? -1.0f : 1.0f;
         const float inner = -side * (look.wall.partSize.x * 0.5f - 0.12f);
         auto& emitter =
-            addSprite(*parts[i], "Emitter", look.emitterArt, {0.5f, 0.62f}, {inner, 0.0f, 0.0f}, 2);
+            addSprite(*parts[i], "Emitter", look.emitterArt, {0.56f, 0.7f}, {inner, 0.0f, 0.0f}, 2);
         if (side > 0.0f) {
             emitter.setFlipX(true);
         }
@@ -116,6 +116,16 @@ engine::GameObject& LaserObstacleGFX::make(const Look& look) {
     collider.setEnabled(false);
     gfx.setLaserCollider(&collider);
     return root;
+}
+
+void LaserObstacleGFX::OnDespawn() {
+    StandardObstacleGFX::OnDespawn();
+    if (laserCollider_ != nullptr) {
+        laserCollider_->setEnabled(false);
+    }
+    if (auto* beam = gameObject().getComponentInChildren<LaserBeam>(true)) {
+        beam->ToggleBeamEnabled(false);
+    }
 }
 
 }  // namespace game

@@ -12,8 +12,8 @@ public:
     struct Look {
         StandardObstacleGFX::Look wall{};
         // Thickness of the beam's collider and of its core line; the glow line is wider.
-        float beamThickness = 0.16f;
-        float glowThickness = 0.5f;
+        float beamThickness = 0.18f;
+        float glowThickness = 0.8f;
         std::string beamArt = "art/obstacles/laser_beam.svg";
         std::string glowArt = "art/obstacles/laser_glow.svg";
         std::string emitterArt = "art/obstacles/laser_emitter.svg";
@@ -23,6 +23,9 @@ public:
 
     [[nodiscard]] static engine::GameObject& make(const Look& look);
     [[nodiscard]] static engine::GameObject& make() { return make(Look{}); }
+
+    // Back in the pool the beam is off: its collider waits for the next laser's pattern.
+    void OnDespawn() override;
 
     [[nodiscard]] engine::Collider* LaserCollider() const { return laserCollider_; }
     void setLaserCollider(engine::Collider* collider) { laserCollider_ = collider; }

@@ -240,6 +240,11 @@ void MultiPlatformObstacle::ShiftTargetPositionAwayFromSiblings(float minDistanc
 /* LIFE */
 
 void MultiPlatformObstacle::Activate() {
+    // The spawner may still activate a platform its row has started: the lifetime runs once.
+    if (activated_) {
+        return;
+    }
+    activated_ = true;
     ObstacleBase::Activate();
     if (PropsMP().Lifetime > 0.0f) {
         startRoutine(LifetimeShrinkerRoutine());
@@ -249,6 +254,7 @@ void MultiPlatformObstacle::Activate() {
         const MultiPlatformSiblings siblings = *all;
         for (MultiPlatformObstacle* sibling : siblings) {
             if (sibling != this && !sibling->isActive()) {
+                // Straight to the platform: the spawner's own activation of it later finds it started.
                 sibling->Activate();
             }
         }

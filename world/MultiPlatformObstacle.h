@@ -69,6 +69,7 @@ protected:
 private:
     mutable MultiPlatformObstacleProperties* propsMP_ = nullptr;
     MultiPlatformObstacleGFX* multiPlatformGfx_ = nullptr;
+    bool activated_ = false;
 };
 
 }  // namespace game

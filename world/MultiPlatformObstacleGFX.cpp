@@ -36,7 +36,12 @@ int MultiPlatformObstacleGFX::PartsCount(Layout layout) {
 
 engine::GameObject& MultiPlatformObstacleGFX::make(const Look& look) {
     engine::GameObject& root = engine::GameObject::create("MultiPlatformObstacleGFX");
-    auto& gfx = root.addComponent<MultiPlatformObstacleGFX>();
+    makeParts(root.addComponent<MultiPlatformObstacleGFX>(), look);
+    return root;
+}
+
+void MultiPlatformObstacleGFX::makeParts(MultiPlatformObstacleGFX& gfx, const Look& look) {
+    engine::GameObject& root = gfx.gameObject();
 
     // Each part: a bare collider, and beside it the sub-visual that draws it (spinning with the part's
     // rotation, following it when it shakes).
@@ -101,7 +106,6 @@ engine::GameObject& MultiPlatformObstacleGFX::make(const Look& look) {
     gfx.setMovementCollider(&movement);
     gfx.setParts(std::move(colliders), std::move(mains), {}, std::move(tints), "ObstaclePlatformHum");
     gfx.setSubGfxs(std::move(subs));
-    return root;
 }
 
 void MultiPlatformObstacleGFX::setSubGfxs(std::vector<engine::Transform*> subGfxs) {

@@ -21,7 +21,7 @@ public:
     enum class Layout {
         Bar,     // one long bar
         Twin,    // two short bars side by side
-        Blades,  // three spinning blades on a rail
+        Blades,  // three spinning blades in a row
         Block,   // a short thick block (static edge platforms)
     };
     struct Look {
@@ -44,6 +44,10 @@ public:
     // gfxProps must be a multi-platform visual record (std::bad_cast otherwise).
     void Init(const ObstacleGfxBaseProperties& gfxProps) override;
     void OnDespawn() override;
+
+protected:
+    // Builds a layout's parts on gfx's object and hands them to it.
+    static void makeParts(MultiPlatformObstacleGFX& gfx, const Look& look);
 
 private:
     std::vector<engine::Transform*> subGfxs_;

@@ -11,6 +11,7 @@
 #include "run/EventsController.h"
 #include "run/InterpolationCurve.h"
 #include "run/Player.h"
+#include "world/ComponentsInChildren.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -23,16 +24,6 @@ namespace game {
 namespace {
 
 constexpr float FadeSeconds = 2.0f;
-
-template <class T>
-void gatherInChildren(const engine::GameObject& object, std::vector<T*>& into) {
-    for (T* own : object.getComponents<T>()) {
-        into.push_back(own);
-    }
-    for (const engine::Transform* child : object.transform().children()) {
-        gatherInChildren(child->gameObject(), into);
-    }
-}
 
 glm::quat aboutForward(float degrees) {
     return engine::Transform::fromEulerDegrees({0.0f, 0.0f, degrees});
@@ -94,9 +85,9 @@ void ObstacleBase::Init() {
     ownRenderers_.clear();
     ownParticleSystems_.clear();
     ownTrailRenderers_.clear();
-    gatherInChildren(gameObject(), ownRenderers_);
-    gatherInChildren(gameObject(), ownParticleSystems_);
-    gatherInChildren(gameObject(), ownTrailRenderers_);
+    componentsInChildren(gameObject(), ownRenderers_);
+    componentsInChildren(gameObject(), ownParticleSystems_);
+    componentsInChildren(gameObject(), ownTrailRenderers_);
     relatedRenderers_.clear();
     relatedParticleSystems_.clear();
 

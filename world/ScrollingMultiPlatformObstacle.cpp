@@ -6,22 +6,13 @@
 #include "engine/TrailRenderer.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
+#include "world/ComponentsInChildren.h"
 
 #include <glm/geometric.hpp>
 
 namespace game {
 
 namespace {
-
-template <class T>
-void gatherInChildren(const engine::GameObject& object, std::vector<T*>& into) {
-    for (T* own : object.getComponents<T>()) {
-        into.push_back(own);
-    }
-    for (const engine::Transform* child : object.transform().children()) {
-        gatherInChildren(child->gameObject(), into);
-    }
-}
 
 // A moment after a wrap: in practice the next frame.
 constexpr float ReenableDelay = 0.0001f;
@@ -84,7 +75,7 @@ void ScrollingMultiPlatformObstacle::ShiftTargetPositionAwayFromSiblings(float /
 void ScrollingMultiPlatformObstacle::DisableParticleSystemsForSingleFrame() {
     // Nothing streaks across the shaft from the old edge to the new one.
     std::vector<engine::ParticleSystem*> systems;
-    gatherInChildren(gameObject(), systems);
+    componentsInChildren(gameObject(), systems);
     for (engine::ParticleSystem* system : systems) {
         system->emissionEnabled = false;
     }
@@ -93,12 +84,12 @@ void ScrollingMultiPlatformObstacle::DisableParticleSystemsForSingleFrame() {
 
 void ScrollingMultiPlatformObstacle::ReenableParticleSystems() {
     std::vector<engine::ParticleSystem*> systems;
-    gatherInChildren(gameObject(), systems);
+    componentsInChildren(gameObject(), systems);
     for (engine::ParticleSystem* system : systems) {
         system->emissionEnabled = true;
     }
     std::vector<engine::TrailRenderer*> trails;
-    gatherInChildren(gameObject(), trails);
+    componentsInChildren(gameObject(), trails);
     for (engine::TrailRenderer* trail : trails) {
         trail->clear();
     }

@@ -2,6 +2,7 @@
 
 #include "world/Background.h"
 #include "world/BackgroundZoomer.h"
+#include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/EffectsController.h"
 #include "world/GfxEffects.h"
@@ -57,6 +58,7 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     ScrollingMultiPlatformObstacle::registerType(types);
     types.component<RotatingMultiPlatformObstacle>("RotatingMultiPlatformObstacle");
     types.component<MultiPlatformObstacleGFX>("MultiPlatformObstacleGFX");
+    types.component<CollectableMultiPlatformObstacleGFX>("CollectableMultiPlatformObstacleGFX");
 }
 
 }  // namespace game

@@ -154,6 +154,11 @@ TEST_F(LaserObstacleTest, TheLoopIsReleasedAtGameOverAndNeverHeldWhenRefused) {
     driver.step(5 * 60);
     EXPECT_EQ(audio->laserUsers, 0);
 
+    // Its visual goes back to the pool with the beam off.
+    LaserObstacleGFX& visual = obstacle.LaserGfx();
+    obstacle.DestroySelf();
+    EXPECT_FALSE(visual.LaserCollider()->enabled());
+
     audio->laserAllowed = false;
     LaserObstacle& quiet = laser(1.25f, 1.25f, 3.0f);
     quiet.PrepareForActivation(7.0f);

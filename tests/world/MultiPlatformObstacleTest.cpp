@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "run/GameTestTypes.h"
 #include "run/Player.h"
+#include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/MultiPlatformObstacle.h"
 #include "world/RotatingMultiPlatformObstacle.h"
 #include "world/ScrollingMultiPlatformObstacle.h"
@@ -325,6 +326,85 @@ TEST_F(MultiPlatformObstacleTest, ARotatingPlatformsHoleIsItsStart) {
     auto& p = platform<game::RotatingMultiPlatformObstacle>(1.0f);
     EXPECT_EQ(p.HoleTargetPosition(), p.InitialPosition());
     EXPECT_EQ(p.MoveTargetPosition(), p.InitialPosition());
+}
+
+TEST_F(MultiPlatformObstacleTest, SubVisualsSpinWithTheirPartsAndFollowThemShaking) {
+    gfxRecord.SubGfxRotationSpeed = 90.0f;
+    gfxRecord.IsRotationDirectionBoundToMovementDirection = true;
+    gfxRecord.GfxPartsRotations.resize(3);
+    for (auto& part : gfxRecord.GfxPartsRotations) {
+        part.RotationDirection = 1.0f;
+    }
+    record.MovementDirection = -1.0f;
+    record.IsShaking = true;
+    record.ShakeAmplitude = 0.1f;
+    record.ShakeCycleTime = 0.4f;
+    record.ShakeStartDirection = 1.0f;
+    record.ShakeDirection = game::ShakeDirection::Vertical;
+    MultiPlatformObstacle& p = platform(1.8f, Layout::Blades);
+    p.OnActiveUpdate(0.25f);
+    const auto& subs = p.GfxMP().SubGfxs();
+    const auto& colliders = p.Gfx().CollidersFromLeftToRight();
+    ASSERT_EQ(subs.size(), 3u);
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        // -(90 x 1) degrees a second, turned over by the leftward movement: +22.5 in a quarter second.
+        EXPECT_NEAR(subs[i]->localEulerAngles().z, 22.5f, 1e-2f);
+        const glm::vec3 at = colliders[i]->transform().position();
+        EXPECT_NEAR(subs[i]->position().x, at.x, 1e-5f);
+        EXPECT_NEAR(subs[i]->position().y, at.y, 1e-5f);
+        EXPECT_GT(std::abs(at.y), 0.01f) << "shaking";
+    }
+    // Back in the pool the sub-visuals return to their places.
+    segment->removeObstacles();
+    for (const engine::Transform* sub : subs) {
+        EXPECT_NEAR(sub->localPosition().y, 0.0f, 1e-6f);
+        EXPECT_NEAR(sub->localEulerAngles().z, 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(MultiPlatformObstacleTest, LinkedEdgePlatformsTurnWithTheMovingOne) {
+    record.IsStaticSibling = true;
+    record.NormalizedMoveTargetPositionX = -1.0f;
+    MultiPlatformObstacle& edge = platform(1.0f, Layout::Block);
+    record.IsStaticSibling = false;
+    record.LeftStaticSibling = &edge;
+    record.AreStaticSiblingsLinkedWithGfxCurve = true;
+    record.MovementSpeed = 1.0f;
+    record.MovementDirection = -1.0f;
+    MultiPlatformObstacle& moving = platform(1.0f);
+    moving.OnActiveUpdate(0.1f);
+    EXPECT_EQ(edge.Props().MovementDirection, moving.Props().MovementDirection);
+    EXPECT_EQ(edge.gfxRotationCurveY(), moving.gfxRotationCurveY());
+}
+
+// Stands for the pick-up a platform carries: counts how often it is made ready again.
+class CountingPickUp : public engine::Component, public game::Spawnable {
+public:
+    void OnSpawn() override { ++spawns; }
+    int spawns = 0;
+};
+
+TEST_F(MultiPlatformObstacleTest, APlatformsPickUpIsReadyAgainEachTimeThePoolSpawnsIt) {
+    using game::CollectableMultiPlatformObstacleGFX;
+    const auto make = []() -> engine::GameObject& {
+        engine::GameObject& root = CollectableMultiPlatformObstacleGFX::make({});
+        engine::GameObject& pickUp = engine::GameObject::create("PickUp");
+        pickUp.transform().setParent(&root.transform(), false);
+        pickUp.addComponent<CountingPickUp>();
+        return root;
+    };
+    const std::string pool = CollectableMultiPlatformObstacleGFX::PoolName(Layout::Bar);
+    auto& first = segment->buildWith<MultiPlatformObstacle, CollectableMultiPlatformObstacleGFX>(
+        record, gfxRecord, pool, make);
+    engine::GameObject* visual = &first.Gfx().gameObject();
+    auto* pickUp = visual->transform().find("PickUp")->gameObject().getComponent<CountingPickUp>();
+    EXPECT_EQ(pickUp->spawns, 1);
+    segment->removeObstacles();
+    driver.step();
+    auto& second = segment->buildWith<MultiPlatformObstacle, CollectableMultiPlatformObstacleGFX>(
+        record, gfxRecord, pool, make);
+    ASSERT_EQ(&second.Gfx().gameObject(), visual) << "the pooled visual again";
+    EXPECT_EQ(pickUp->spawns, 2);
 }
 
 TEST_F(MultiPlatformObstacleTest, RecordsAndVisualsOfAnotherKindAreRefused) {

@@ -1,10 +1,13 @@
-// The obstacle showcase: one stretch of shaft with three walls as a segment builds them, each moving so
-// that its hole meets the ship when it gets there: a sliding wall, a shaking wall that swings about a
-// pivot, and a closing wall. The walls keep moving after the ship's time so their motion shows.
+// The obstacle showcase: one stretch of shaft with obstacles as a segment builds them, each moving so
+// that its hole meets the ship when it gets there. The scene "walls" (the default) holds a sliding wall, a
+// shaking wall that swings about a pivot, and a closing wall; "kinds" a laser wall, a left and a right
+// spear, a double spear closing in, a row of platforms between two edge blocks and a scrolling row of
+// spinning blades. The obstacles keep moving after the ship's time so their motion shows.
 //
-//   obstacle_showcase [--seconds S]                        in a window (closes after S seconds when given)
-//   obstacle_showcase --headless PREFIX [--frames A,B,C]   drawn without a window: PREFIX-1.png ... at
-//                                                          those frames (default 20,95,150) at 1/60 s
+//   obstacle_showcase [--scene walls|kinds] [--seconds S]   in a window (closes after S seconds when given)
+//   obstacle_showcase [--scene ...] --headless PREFIX [--frames A,B,C]
+//                                                           drawn without a window: PREFIX-1.png ... at
+//                                                           those frames (default 20,95,150) at 1/60 s
 
 #include "tools/showcase/ShowcaseRunner.h"
 
@@ -23,17 +26,25 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
 #include "engine/Value.h"
 #include "level/PoolManager.h"
 #include "level/SegmentBase.h"
+#include "run/GameTypes.h"
 #include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
+#include "world/DoubleSpearObstaclePart.h"
+#include "world/LaserObstacle.h"
+#include "world/MultiPlatformObstacle.h"
+#include "world/ScrollingMultiPlatformObstacle.h"
+#include "world/SpearObstacleGFX.h"
 #include "world/StandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -60,29 +71,43 @@ private:
     double seconds_;
 };
 
-// A segment's way of building a wall: a visual from the pool, the obstacle on the centre line.
+// A segment's way of building an obstacle: a visual from its pool, set up from the visual record, the
+// obstacle on the centre line set up from its record. Prepared and activated by the caller.
+template <class Kind, class Gfx>
+Kind& build(game::SegmentBase& segment, game::ObstacleBaseProperties& record,
+            const game::ObstacleGfxBaseProperties& gfxRecord, const std::string& pool,
+            const std::function<engine::GameObject&()>& make, float y) {
+    engine::GameObject& visual =
+        game::PoolManager::Spawn(pool, make, segment.transform().position() + glm::vec3(0.0f, y, 0.0f));
+    auto& gfx = *visual.getComponent<Gfx>();
+    gfx.Init(gfxRecord);
+    engine::GameObject& object = engine::GameObject::create("Obstacle");
+    object.transform().setParent(&segment.transform(), false);
+    object.transform().setLocalPosition({0.0f, y, 0.0f});
+    auto& obstacle = object.addComponent<Kind>();
+    record.ObstacleGFX = &gfx;
+    obstacle.Init(record);
+    obstacle.Segment = &segment;
+    return obstacle;
+}
+
 template <class Kind>
 Kind& buildWall(game::SegmentBase& segment, game::ObstacleBaseProperties& record,
                 const game::ObstacleGfxBaseProperties& gfxRecord, float y, float arrival) {
-    engine::GameObject& visual = game::PoolManager::Spawn(
-        game::StandardObstacleGFX::PoolName,
-        []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); },
-        segment.transform().position() + glm::vec3(0.0f, y, 0.0f));
-    auto& gfx = *visual.getComponent<game::StandardObstacleGFX>();
-    gfx.Init(gfxRecord);
-    engine::GameObject& object = engine::GameObject::create("Wall");
-    object.transform().setParent(&segment.transform(), false);
-    object.transform().setLocalPosition({0.0f, y, 0.0f});
-    auto& wall = object.addComponent<Kind>();
-    record.ObstacleGFX = &gfx;
-    wall.Init(record);
-    wall.Segment = &segment;
+    Kind& wall = build<Kind, game::StandardObstacleGFX>(
+        segment, record, gfxRecord, game::StandardObstacleGFX::PoolName,
+        []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); }, y);
     if constexpr (std::is_same_v<Kind, game::ClosingStandardObstacle>) {
         wall.Init(0.8f, 1.4f);
     }
     wall.PrepareForActivation(arrival);
     wall.Activate();
     return wall;
+}
+
+void start(game::ObstacleBase& obstacle, float arrival) {
+    obstacle.PrepareForActivation(arrival);
+    obstacle.Activate();
 }
 
 // The game's first campaign palette, read from its content file.
@@ -100,7 +125,8 @@ std::shared_ptr<const engine::Palette> neonPalette() {
     return palette;
 }
 
-void buildScene() {
+// The scene's camera and palette.
+void buildStage() {
     const auto palette = neonPalette();
     engine::GameObject& cameraObject = engine::GameObject::create("Camera");
     auto& camera = cameraObject.addComponent<engine::Camera>();
@@ -111,7 +137,19 @@ void buildScene() {
     backgroundObject.setActive(false);
     backgroundObject.addComponent<game::Background>().campaignColorSets = {palette};
     backgroundObject.setActive(true);
+}
 
+void buildShip() {
+    engine::GameObject& ship = engine::GameObject::create("Ship");
+    ship.transform().setPosition({0.0f, -5.6f, 0.0f});
+    auto& shipSprite = ship.addComponent<engine::SpriteRenderer>();
+    shipSprite.setSpritePath("art/ship.svg");
+    shipSprite.setDrawMode(engine::SpriteRenderer::DrawMode::Sliced);
+    shipSprite.setSize({0.7f, 0.7f});
+}
+
+void buildWalls() {
+    buildStage();
     auto& segment = engine::GameObject::create("Segment").addComponent<game::SegmentBase>();
     game::ObstacleBaseProperties record;
     game::ObstacleGfxBaseProperties gfxRecord(&segment);
@@ -145,20 +183,159 @@ void buildScene() {
     gfxRecord.HoleWidth = 2.0f;
     record.NormalizedHoleTargetPositionX = 0.0f;
     buildWall<game::ClosingStandardObstacle>(segment, record, gfxRecord, -3.6f, 0.4f);
+    buildShip();
+}
 
-    engine::GameObject& ship = engine::GameObject::create("Ship");
-    ship.transform().setPosition({0.0f, -5.6f, 0.0f});
-    auto& shipSprite = ship.addComponent<engine::SpriteRenderer>();
-    shipSprite.setSpritePath("art/ship.svg");
-    shipSprite.setDrawMode(engine::SpriteRenderer::DrawMode::Sliced);
-    shipSprite.setSize({0.7f, 0.7f});
+void buildKinds() {
+    buildStage();
+    auto& segment = engine::GameObject::create("Segment").addComponent<game::SegmentBase>();
+
+    // A laser wall: off when the ship arrives, charging and firing around that.
+    game::ObstacleBaseProperties laserRecord;
+    game::ObstacleGfxBaseProperties laserGfx(&segment);
+    laserGfx.HoleWidth = 1.7f;
+    laserRecord.NormalizedHoleTargetPositionX = 0.25f;
+    auto& laser = build<game::LaserObstacle, game::LaserObstacleGFX>(
+        segment, laserRecord, laserGfx, game::LaserObstacleGFX::PoolName,
+        []() -> engine::GameObject& { return game::LaserObstacleGFX::make(); }, 5.2f);
+    laser.Init(0.9f, 1.1f);
+    start(laser, 2.6f);
+
+    // Spears: one from the left sliding to its hole, one from the right (mirrored) standing and shaking.
+    game::SpearObstacleProperties spearRecord;
+    game::ObstacleGfxBaseProperties spearGfx(&segment);
+    spearGfx.HoleWidth = 1.3f;
+    const auto spearPool = []() -> engine::GameObject& { return game::SpearObstacleGFX::make(); };
+    spearRecord.ObstacleSide = game::ScreenSide::Left;
+    spearRecord.MovementSpeed = 2.4f;
+    spearRecord.MovementDirection = 1.0f;
+    spearRecord.NormalizedHoleTargetPositionX = -0.2f;
+    start(build<game::SpearObstacle, game::SpearObstacleGFX>(
+              segment, spearRecord, spearGfx, game::SpearObstacleGFX::PoolName, spearPool, 3.5f),
+          1.8f);
+    spearRecord.ObstacleSide = game::ScreenSide::Right;
+    spearRecord.MovementSpeed = 1.5f;
+    spearRecord.MovementDirection = -1.0f;
+    spearRecord.NormalizedHoleTargetPositionX = 0.1f;
+    start(build<game::SpearObstacle, game::SpearObstacleGFX>(
+              segment, spearRecord, spearGfx, game::SpearObstacleGFX::PoolName, spearPool, 2.1f),
+          1.2f);
+
+    // A double spear: both parts close in on the hole, meet it when the ship arrives and stop there.
+    game::DoubleSpearObstaclePartProperties partRecord;
+    game::ObstacleGfxBaseProperties partGfx(&segment);
+    partGfx.HoleWidth = 1.1f;
+    partRecord.MovementSpeed = 2.6f;
+    partRecord.NormalizedHoleTargetPositionX = 0.15f;
+    partRecord.StopMovingAtTarget = true;
+    partRecord.ShakeAtTarget = true;
+    partRecord.ShakeAmplitude = 0.05f;
+    partRecord.ShakeCycleTime = 0.12f;
+    partRecord.ShakeStartDirection = 1.0f;
+    for (const float side : {1.0f, -1.0f}) {
+        partRecord.ObstacleSide = side > 0.0f ? game::ScreenSide::Left : game::ScreenSide::Right;
+        partRecord.MovementDirection = side;
+        start(build<game::DoubleSpearObstaclePart, game::SpearObstacleGFX>(
+                  segment, partRecord, partGfx, game::SpearObstacleGFX::PoolName, spearPool, 0.5f),
+              1.7f);
+    }
+
+    // A row of three bars between two edge blocks, balanced about a hole in the middle.
+    using Layout = game::MultiPlatformObstacleGFX::Layout;
+    const auto platformPool = [](Layout layout, float width) {
+        return [layout, width]() -> engine::GameObject& {
+            game::MultiPlatformObstacleGFX::Look look;
+            look.layout = layout;
+            look.width = width;
+            return game::MultiPlatformObstacleGFX::make(look);
+        };
+    };
+    game::MultiPlatformObstacleProperties rowRecord;
+    game::MultiPlatformObstacleGfxProperties rowGfx(&segment);
+    rowGfx.HoleWidth = 1.2f;
+    rowRecord.NormalizedHoleTargetPositionX = 0.0f;
+    rowRecord.IsStaticSibling = true;
+    std::vector<game::MultiPlatformObstacle*> edges;
+    for (const float edge : {-1.0f, 1.0f}) {
+        rowRecord.NormalizedMoveTargetPositionX = edge;
+        edges.push_back(&build<game::MultiPlatformObstacle, game::MultiPlatformObstacleGFX>(
+            segment, rowRecord, rowGfx, game::MultiPlatformObstacleGFX::PoolName(Layout::Block),
+            platformPool(Layout::Block, 0.8f), -1.3f));
+    }
+    rowRecord.IsStaticSibling = false;
+    rowRecord.LeftStaticSibling = edges[0];
+    rowRecord.RightStaticSibling = edges[1];
+    rowRecord.MovementSpeed = 1.6f;
+    rowRecord.MovementDirection = 1.0f;
+    rowRecord.MultiPlatformAllSiblings = std::make_shared<game::MultiPlatformSiblings>();
+    rowRecord.MultiPlatformOlderSiblings = std::make_shared<game::MultiPlatformSiblings>();
+    rowRecord.PlatformsCount = 2;
+    std::vector<game::MultiPlatformObstacle*> row = edges;
+    for (int i = 0; i < rowRecord.PlatformsCount; ++i) {
+        auto& platform = build<game::MultiPlatformObstacle, game::MultiPlatformObstacleGFX>(
+            segment, rowRecord, rowGfx, game::MultiPlatformObstacleGFX::PoolName(Layout::Bar),
+            platformPool(Layout::Bar, 0.9f), -1.3f);
+        rowRecord.MultiPlatformAllSiblings->push_back(&platform);
+        rowRecord.MultiPlatformOlderSiblings->push_back(&platform);
+        row.push_back(&platform);
+    }
+    for (game::MultiPlatformObstacle* platform : row) {
+        start(*platform, 1.4f);
+    }
+
+    // A scrolling row of spinning blades, spaced evenly, wrapping round at the edges.
+    game::MultiPlatformObstacleProperties bladeRecord;
+    game::MultiPlatformObstacleGfxProperties bladeGfx(&segment);
+    bladeGfx.HoleWidth = 1.3f;
+    bladeGfx.SubGfxRotationSpeed = 260.0f;
+    bladeGfx.GfxPartsRotations.resize(3);
+    for (auto& part : bladeGfx.GfxPartsRotations) {
+        part.RotationDirection = 1.0f;
+    }
+    bladeRecord.NormalizedHoleTargetPositionX = -0.3f;
+    bladeRecord.MovementSpeed = 1.3f;
+    bladeRecord.MovementDirection = -1.0f;
+    bladeRecord.PlatformsCount = 2;
+    bladeRecord.MultiPlatformAllSiblings = std::make_shared<game::MultiPlatformSiblings>();
+    bladeRecord.MultiPlatformOlderSiblings = std::make_shared<game::MultiPlatformSiblings>();
+    std::vector<game::MultiPlatformObstacle*> blades;
+    for (int i = 0; i < bladeRecord.PlatformsCount; ++i) {
+        auto& platform = build<game::ScrollingMultiPlatformObstacle, game::MultiPlatformObstacleGFX>(
+            segment, bladeRecord, bladeGfx, game::MultiPlatformObstacleGFX::PoolName(Layout::Blades),
+            platformPool(Layout::Blades, 1.5f), -3.4f);
+        bladeRecord.MultiPlatformAllSiblings->push_back(&platform);
+        bladeRecord.MultiPlatformOlderSiblings->push_back(&platform);
+        blades.push_back(&platform);
+    }
+    for (game::MultiPlatformObstacle* platform : blades) {
+        start(*platform, 1.1f);
+    }
+    buildShip();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const showcase::RunOptions options = showcase::readOptions(argc, argv, {20, 95, 150});
+    std::string scene = "walls";
+    const showcase::RunOptions options = showcase::readOptions(
+        argc, argv, {20, 95, 150}, [&scene](std::string_view option, const char* value) {
+            if (option == "--scene" && value != nullptr) {
+                scene = value;
+            }
+        });
+    if (scene != "walls" && scene != "kinds") {
+        engine::Log::error("obstacle_showcase: unknown scene '{}' (walls or kinds)", scene);
+        return 2;
+    }
     engine::Engine engine;
     engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
-    return showcase::run(engine, options, "Quorvel obstacles", kWidth, kHeight, [] { buildScene(); });
+    // The delayed calls of the obstacles find their methods by name.
+    game::registerGameTypes(engine::TypeRegistry::global());
+    return showcase::run(engine, options, "Quorvel obstacles", kWidth, kHeight, [&scene] {
+        if (scene == "kinds") {
+            buildKinds();
+        } else {
+            buildWalls();
+        }
+    });
 }

@@ -1,0 +1,19 @@
+#pragma once
+// CollectableMultiPlatformObstacleGFX: a platform visual that carries a pick-up (a collectable currency
+// placed on it as a child). The pool tells only the visual's own object when it spawns it again, so the
+// visual passes that on to the pick-up, which is then ready to be collected again.
+
+#include "world/MultiPlatformObstacleGFX.h"
+
+namespace game {
+
+class CollectableMultiPlatformObstacleGFX : public MultiPlatformObstacleGFX {
+public:
+    [[nodiscard]] static const char* PoolName(Layout layout);
+    // A platform of the layout; the segment's template adds the pick-up.
+    [[nodiscard]] static engine::GameObject& make(const Look& look);
+
+    void OnSpawn() override;
+};
+
+}  // namespace game
