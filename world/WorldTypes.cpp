@@ -4,6 +4,7 @@
 #include "world/BackgroundZoomer.h"
 #include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/DoubleSpearObstaclePart.h"
+#include "world/ClosingStandardObstacle.h"
 #include "world/EffectsController.h"
 #include "world/GfxEffects.h"
 #include "world/LaserBeam.h"
@@ -21,6 +22,7 @@
 #include "world/StandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 #include "world/StarFieldRandomizer.h"
+#include "world/TemplateObstacleGFX.h"
 
 namespace game {
 
@@ -44,6 +46,7 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     RendererSorter::registerType(types);
     StandardObstacleGFX::registerType(types);
     types.component<StandardObstacle>("StandardObstacle");
+    types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
     // The obstacle kinds and their visuals are built by their segments in code; registered so scenes and
     // tools know them by name (and delayed calls find their methods).
     types.component<SpearObstacle>("SpearObstacle");
@@ -59,6 +62,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     types.component<RotatingMultiPlatformObstacle>("RotatingMultiPlatformObstacle");
     types.component<MultiPlatformObstacleGFX>("MultiPlatformObstacleGFX");
     types.component<CollectableMultiPlatformObstacleGFX>("CollectableMultiPlatformObstacleGFX");
+    // After the visuals' looks: the spear, laser and platform visuals as content templates.
+    registerTemplateObstacleGfxTypes(types);
 }
 
 }  // namespace game
