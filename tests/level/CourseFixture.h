@@ -20,6 +20,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "level/SegmentBase.h"
+#include "level/SegmentCacheController.h"
 #include "level/SegmentGroup.h"
 #include "level/SegmentSpawner.h"
 #include "run/CameraController.h"
@@ -54,13 +55,17 @@ protected:
         if (templates.empty()) {
             return {};
         }
-        return {templates[dealt++ % templates.size()], group.get()};
+        const game::SegmentPick pick{templates[dealt++ % templates.size()], group.get()};
+        // As the level's groups do: the next template's pools are filled ahead of its use.
+        game::SegmentCacheController::Instance().CreatePools(*templates[dealt % templates.size()]);
+        return pick;
     }
 };
 
 class CourseFixture {
 public:
-    static constexpr double FRAME = 1.0 / 60.0;
+    // 30 frames a second: the course is long, and the game keeps its timing at any frame rate.
+    static constexpr double FRAME = 1.0 / 30.0;
 
     CourseFixture() {
         testing_support::useGameTypes();
@@ -174,6 +179,9 @@ public:
 
     // One frame of the test pilot over the walls now on the course.
     bool pilotFrame() {
+        if (ship->IsDashing() || !ship->CurrentDashPosition()) {
+            return false;  // the pilot has nothing to decide
+        }
         std::vector<testing_support::PilotObstacle> known;
         for (const auto& [wall, segment] : walls()) {
             if (!wall->hasProps() || wall->Props().ObstacleGFX == nullptr) {

@@ -270,7 +270,7 @@ TEST_F(SegmentCourseTest, TheFirstSegmentRestsThreeAboveTheShipAndTheNextThreeAn
     const game::SegmentBase& second = *spawner->Segments()[1].get();
     EXPECT_EQ(first.SegmentPosition, glm::vec3(0.7f, 5.0f, 0.0f));
     EXPECT_EQ(second.SegmentPosition, glm::vec3(0.0f, 5.0f + first.Height + 3.5f, 0.0f));
-    EXPECT_EQ(first.NextSegment, &second);
+    EXPECT_EQ(first.NextSegment.get(), &second);
     // Its end height is its last dash position; its positions are queued in order.
     EXPECT_FLOAT_EQ(spawner->SegmentEndPositionsY()[0], first.PlayerDashPositions.back()->Position.y);
     EXPECT_EQ(spawner->PlayerDashPositions().size(),
@@ -329,6 +329,27 @@ TEST_F(SegmentCourseTest, WallsBehindTheViewGoAndTheirSegmentGoesWithTheLast) {
     EXPECT_LE(segments, 4);
     // Every wall alive holds one visual from the pool; the rest lie idle.
     EXPECT_EQ(game::PoolManager::GetActivePoolSize("StandardWallGfx"), static_cast<int>(walls().size()));
+}
+
+TEST_F(SegmentCourseTest, ADelayedCleanUpOfAnOlderCourseLeavesTheNewOneStanding) {
+    use({"segments/z1/fast_a"});
+    spawner->setLastDashPosition(
+        std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr));
+    spawner->SpawnSegment();
+    spawner->CleanUpSegmentsDelayed(2.0f);
+    driver.step(static_cast<int>(2.5 / FRAME));
+    EXPECT_TRUE(spawner->Segments().empty());
+    EXPECT_EQ(spawner->TotalSegmentsCount(), 0);
+
+    spawner->SpawnSegment();
+    spawner->CleanUpSegmentsDelayed(2.0f);
+    spawner->CleanUpSegments();  // the next run's Initialization comes first
+    spawner->setLastDashPosition(
+        std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr));
+    spawner->SpawnSegment();
+    driver.step(static_cast<int>(2.5 / FRAME));
+    EXPECT_EQ(spawner->Segments().size(), 1u);
+    EXPECT_EQ(spawner->TotalSegmentsCount(), 1);
 }
 
 TEST_F(SegmentCourseTest, AThousandSegmentsReuseTheirVisualsAndLeaveNothingBehind) {
