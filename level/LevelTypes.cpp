@@ -6,6 +6,7 @@
 #include "level/PoolManager.h"
 #include "level/SegmentBase.h"
 #include "level/SegmentCacheController.h"
+#include "level/SegmentKindTypes.h"
 #include "level/SegmentSpawner.h"
 #include "level/StandardSegment.h"
 
@@ -31,6 +32,7 @@ void registerLevelTypes(engine::TypeRegistry& types) {
     registerSegmentEnums(types);
     SegmentBase::registerType(types);
     StandardSegment::registerType(types);
+    registerSegmentKindTypes(types);
 }
 
 }  // namespace game

@@ -13,7 +13,16 @@ enum class GameMode : std::int32_t { Campaign = 0, Arcade = 1, Challenge = 2 };
 
 enum class PlayerState : std::int32_t { Alive = 0, Dead = 1, Decomposed = 2 };
 
-enum class ScreenSide : std::int32_t { Left = -1, Right = 1 };
+// A side of the screen. The last four only choose a side (spear segments): a fresh coin flip, or alternating
+// from a first side that is random, left or right.
+enum class ScreenSide : std::int32_t {
+    Left = -1,
+    Right = 1,
+    Random = 10,
+    Cycle = 11,
+    CycleLeftFirst = 12,
+    CycleRightFirst = 13
+};
 
 [[nodiscard]] const char* gameStateName(GameState state);
 [[nodiscard]] const char* gameModeName(GameMode mode);

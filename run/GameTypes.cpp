@@ -50,7 +50,6 @@
 #include "ui/UIPreloaderScreen.h"
 #include "ui/UIScreenManager.h"
 #include "world/Background.h"
-#include "world/ClosingStandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 #include "world/WorldTypes.h"
 
@@ -150,7 +149,6 @@ void registerGameTypes(engine::TypeRegistry& types) {
     engine::ExecutionOrder::set<CameraController>(RUN_ORDER_CAMERA);
 
     // Obstacles and their visuals are templates their segments name (registered with the world's types).
-    types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
 
     // Start-up and scene flow (the core's components) and the preloader screen.
     core::Init::registerType(types);

@@ -6,6 +6,7 @@
 #include "world/BackgroundElementSpawner.h"
 #include "world/BackgroundTileScroller.h"
 #include "world/BackgroundZoomer.h"
+#include "world/ClosingStandardObstacle.h"
 #include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/EffectsController.h"
@@ -26,6 +27,7 @@
 #include "world/StandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 #include "world/StarFieldRandomizer.h"
+#include "world/TemplateObstacleGFX.h"
 
 namespace game {
 
@@ -47,6 +49,9 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     GridEnergyZOrderSetter::registerType(types);
     ParticleSeedRandomizer::registerType(types);
     RendererSorter::registerType(types);
+    StandardObstacleGFX::registerType(types);
+    types.component<StandardObstacle>("StandardObstacle");
+    types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
     // The obstacle kinds and their visuals are built by their segments in code; registered so scenes and
     // tools know them by name (and delayed calls find their methods).
     types.component<SpearObstacle>("SpearObstacle");
@@ -71,8 +76,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     AtlasedSpriteTileSetter::registerType(types);
     SpeedBasedRotator::registerType(types);
     GraphicsTierDebugger::registerType(types);
-    StandardObstacleGFX::registerType(types);
-    types.component<StandardObstacle>("StandardObstacle");
+    // After the visuals' looks: the spear, laser and platform visuals as content templates.
+    registerTemplateObstacleGfxTypes(types);
 }
 
 }  // namespace game

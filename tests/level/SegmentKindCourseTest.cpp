@@ -1,0 +1,46 @@
+// Courses of the spear kinds flown by the test pilot: 100 segments of each kind, dealt from its templates,
+// without a death. (The pilot reads where an obstacle's gap will be from its motion alone; the kinds whose
+// danger is also timed, lasers, closing walls, held gravity, platforms, are shown by their own tests.) Each
+// course opens with the goal-message stretch (two still walls), as a run does, so that the ship's opening
+// dash, which no pilot times, crosses nothing that moves.
+
+#include "level/CourseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using leveltest::CourseFixture;
+
+struct Kind {
+    const char* name;
+    std::vector<std::string> templates;
+};
+
+std::vector<Kind> kinds() {
+    return {
+        {"Spear", {"segments/z2/fast_a", "segments/z2/fast_b"}},
+        {"DoubleSpear", {"segments/z2/special_a", "segments/z2/special_b"}},
+    };
+}
+
+class KindCourseTest : public CourseFixture, public ::testing::TestWithParam<Kind> {};
+
+TEST_P(KindCourseTest, ThePilotPassesAHundredSegmentsWithoutDying) {
+    use({"segments/shared/goal_message"});
+    start();
+    use(GetParam().templates);
+    const int completed = fly(101, 60 * 60 * 20);
+    EXPECT_FALSE(dead()) << "died at y " << shipY();
+    EXPECT_EQ(completed, 101);
+}
+
+INSTANTIATE_TEST_SUITE_P(SegmentKinds, KindCourseTest, ::testing::ValuesIn(kinds()),
+                         [](const ::testing::TestParamInfo<Kind>& kind) {
+                             return std::string(kind.param.name);
+                         });
+
+}  // namespace
