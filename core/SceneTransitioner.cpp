@@ -159,7 +159,8 @@ engine::Routine SceneTransitioner::loadBeforeFade(std::string name, bool showGam
         co_return;
     }
     if (load) {
-        engine::WaitUntil held{[load] { return load->progress() >= ACTIVATION_PROGRESS || load->isDone(); }};
+        engine::WaitUntil held{
+            [this, load] { return loadProgress(*load) >= ACTIVATION_PROGRESS || load->isDone(); }};
         co_await held;
     }
     co_await fadeTo(1.0f, fadeOutTime);

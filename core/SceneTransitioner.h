@@ -78,6 +78,12 @@ public:
     void awake() override;
     void onDestroy() override;
 
+protected:
+    // The progress of a held-back load as the fade's start reads it (a test scripts it).
+    [[nodiscard]] virtual float loadProgress(const engine::SceneManager::Load& load) const {
+        return load.progress();
+    }
+
 private:
     engine::Routine loadAfterFade(std::string name, bool showGameLogo, float fadeOutTime,
                                   std::function<engine::Routine()> scheduleBeforeLoad);

@@ -186,7 +186,7 @@ void CanvasImage::registerType(TypeRegistry& types) {
     types.component<CanvasImage>("CanvasImage")
         .property<std::string, std::string>("sprite", &CanvasImage::spritePath, &CanvasImage::setSpritePath)
         .property<Colour, Colour>("colour", &CanvasImage::colour, &CanvasImage::setColour)
-        .property<Type, Type>("type", &CanvasImage::type, &CanvasImage::setType)
+        .property<Type, Type>("imageType", &CanvasImage::type, &CanvasImage::setType)
         .property<FillMethod, FillMethod>("fillMethod", &CanvasImage::fillMethod, &CanvasImage::setFillMethod)
         .property<float, float>("fillAmount", &CanvasImage::fillAmount, &CanvasImage::setFillAmount)
         .property<bool, bool>("fillReversed", &CanvasImage::fillReversed, &CanvasImage::setFillReversed)

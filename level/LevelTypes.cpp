@@ -3,6 +3,7 @@
 #include "engine/TypeRegistry.h"
 #include "level/LevelController.h"
 #include "level/LevelTester.h"
+#include "level/SegmentSpawner.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void registerLevelTypes(engine::TypeRegistry& types) {
     SegmentGroupsInformation::registerType(types);
     LevelController::registerType(types);
     LevelTester::registerType(types);
+    types.component<SegmentSpawner>("SegmentSpawner");
 }
 
 }  // namespace game

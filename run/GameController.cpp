@@ -1,8 +1,10 @@
 #include "run/GameController.h"
 
 #include "core/GCore.h"
+#include "core/ProgressRecords.h"
 #include "core/QuorvelAnalytics.h"
 #include "core/SceneTransitioner.h"
+#include "engine/AppFolders.h"
 #include "engine/ContentLibrary.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -36,6 +38,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace game {
@@ -116,6 +119,9 @@ void GameController::awake() {
         }
         return;
     }
+    if (spacecraftsData.empty() && !loadCatalogues()) {
+        return;
+    }
     instance_ = this;
     sceneStarted_ = true;
 
@@ -141,6 +147,22 @@ void GameController::awake() {
     } else if (core::SceneTransitioner::Instance() != nullptr) {
         notifyTransitionerOnReady_ = true;
     }
+}
+
+bool GameController::loadCatalogues() {
+    // A scene that names no catalogue flies with the build's: the packer checked the records and put them
+    // beside the built-in resources.
+    const std::filesystem::path folder = engine::AppFolders::resources() / "records";
+    try {
+        core::ProgressRecords records = core::ProgressRecords::load(folder);
+        spacecraftsData = std::move(records.ships);
+        if (artefactData.empty()) {
+            artefactData = std::move(records.artifacts);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::error("no ship catalogue for the run ({}): {}", folder.string(), e.what());
+    }
+    return !spacecraftsData.empty();
 }
 
 Player& GameController::makeShip(glm::vec3 position) {

@@ -127,6 +127,14 @@ public:
     [[nodiscard]] static UIScreenManager* Instance() { return gameInstance_; }
     UIScreens Screens;
 
+    // The screens' objects as a scene names them (paths under the manager's object); awake enters the
+    // screens on the ones set into Screens.
+    engine::ObjectRef landingScreen;
+    engine::ObjectRef gameplayScreen;
+    engine::ObjectRef pauseScreen;
+    engine::ObjectRef gameOverScreen;
+    engine::ObjectRef genericPopup;
+
     void awake() override;
     // Activates every screen once, deactivates them, then tells the run the screens are ready.
     void start() override;
