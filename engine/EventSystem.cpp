@@ -41,6 +41,19 @@ Selectable* EventSystem::hovered() const {
     return hovered_;
 }
 
+bool EventSystem::isPointerOverGameObject(std::int64_t pointerId) const {
+    const Input& input = Engine::current().input();
+    if (pointerId == MOUSE_POINTER_ID) {
+        return Canvas::raycast(input.mousePosition()) != nullptr;
+    }
+    for (const Touch& touch : input.touches()) {
+        if (touch.fingerId == pointerId) {
+            return Canvas::raycast(touch.position) != nullptr;
+        }
+    }
+    return false;
+}
+
 void EventSystem::forget(const Selectable& selectable) {
     if (hovered_ == &selectable) {
         hovered_ = nullptr;

@@ -11,6 +11,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
+
 namespace engine {
 
 class GameObject;
@@ -28,6 +30,11 @@ public:
     void setSelectedObject(GameObject* object);
     // The control under the pointer, if any.
     [[nodiscard]] Selectable* hovered() const;
+    // Whether a pointer is over an element that takes pointer hits (a control, or an image that blocks
+    // what lies below it): the mouse for pointerId -1, else the touch with that finger id (false when
+    // that finger is not on the screen).
+    [[nodiscard]] bool isPointerOverGameObject(std::int64_t pointerId = MOUSE_POINTER_ID) const;
+    static constexpr std::int64_t MOUSE_POINTER_ID = -1;
 
     // Drops a control leaving the tree (its object deactivated or destroyed).
     void forget(const Selectable& selectable);

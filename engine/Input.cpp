@@ -385,6 +385,13 @@ InputType Input::inputType() const {
 
 /* CONTROLLERS */
 
+void Input::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
 bool Input::canRumble() const {
     for (const Controller& c : controllers_) {
         if (c.instance == lastController_) {

@@ -74,6 +74,11 @@ public:
     // Touch positions come in as fractions of the view; this is its size in pixels.
     void setViewSize(glm::vec2 pixels) { viewSize_ = pixels; }
 
+    /* CURSOR */
+    // Shows or hides the system's mouse cursor over the window (remembered without a window).
+    void setCursorVisible(bool visible);
+    [[nodiscard]] bool cursorVisible() const { return cursorVisible_; }
+
     /* CONTROLLERS */
     [[nodiscard]] int controllerCount() const { return static_cast<int>(controllers_.size()); }
     // Lets go of every controller (before SDL's controller subsystem shuts down, which frees them).
@@ -125,6 +130,7 @@ private:
     DeviceKind lastDevice_ = DeviceKind::None;
     InputType startType_ = InputType::Keyboard;
     glm::vec2 viewSize_{1.0f};
+    bool cursorVisible_ = true;
 };
 
 }  // namespace engine

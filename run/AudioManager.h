@@ -27,6 +27,9 @@ public:
     virtual void OnPlayerQuorvel() {}
     virtual void OnPlayerInGravity() {}
     virtual void OnPlayerRevive() {}
+    // An orb taken (its flight starts) and an orb absorbed by the ship.
+    virtual void OnOrbCollected() {}
+    virtual void OnOrbAbsorbed() {}
     // The custom sound events named by the director's fields eventOnPlayerShieldOn, eventOnPlayerMultiplier.
     virtual void FireShieldOnEvent() {}
     virtual void FireMultiplierEvent() {}

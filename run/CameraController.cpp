@@ -1,4 +1,5 @@
 #include "run/CameraController.h"
+#include "run/SmoothDamp.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -20,23 +21,6 @@
 namespace game {
 
 namespace {
-
-// Critically damped smoothing toward target: carries its velocity, never overshoots, no speed cap.
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    if ((target - current > 0.0f) == (output > target)) {
-        output = target;
-        velocity = dt > 0.0f ? (output - target) / dt : 0.0f;
-    }
-    return output;
-}
 
 bool samePosition(glm::vec3 a, glm::vec3 b) {
     const glm::vec3 d = a - b;

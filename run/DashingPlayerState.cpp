@@ -10,6 +10,7 @@
 #include "run/InterpolationCurve.h"
 #include "run/Player.h"
 #include "run/PlayerInput.h"
+#include "run/PlayerMegaJumpHat.h"
 #include "run/PlayerStateController.h"
 
 #include <algorithm>
@@ -151,6 +152,9 @@ engine::Routine DashingPlayerState::DashRoutine(std::shared_ptr<DashingPlayerSta
             camera->ShakeOnDash(1.0f - normalized);
         }
         player.UpdateShipStretchAmount(effects, normalized);
+        if (PlayerMegaJumpHat* hat = player.MegaJumpHat()) {
+            hat->UpdateScale(effects);
+        }
 
         if (normalized >= 0.5f) {
             if (!PreviousDashingInfo::HasReachedHalfDashDistance) {

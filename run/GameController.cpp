@@ -22,8 +22,10 @@
 #include "run/DashPositionBase.h"
 #include "run/EventsController.h"
 #include "run/GoalTimelineController.h"
+#include "run/InputController.h"
 #include "run/Player.h"
 #include "run/PlayerInput.h"
+#include "run/PlayerMegaJumpHat.h"
 #include "run/PlayerStateController.h"
 #include "run/StringUtils.h"
 #include "run/TimeScaleController.h"
@@ -637,6 +639,9 @@ engine::Routine GameController::MegaJumpRoutine() {
         player->IsDashVelocityIncreaseDisabled = true;
         player->IsGravityDisabled = true;
         player->DashVelocityMultiplier = 1.0f;
+        if (PlayerMegaJumpHat* hat = player->MegaJumpHat()) {
+            hat->Activate();
+        }
     }
     PlayerInput::IsDashInputEnabled = false;
     PlayerInput::IsDashInputForcedEnabled = true;
@@ -662,6 +667,9 @@ engine::Routine GameController::MegaJumpRoutine() {
 
     PlayerInput::IsDashInputEnabled = true;
     if (Player* player = Player::Instance()) {
+        if (PlayerMegaJumpHat* hat = player->MegaJumpHat()) {
+            hat->Deactivate();
+        }
         player->DashVelocityMultiplier = 1.0f;
         player->IsGravityDisabled = false;
         player->IsDashVelocityIncreaseDisabled = false;
@@ -769,6 +777,12 @@ engine::Routine GameController::SparksVibrationRoutine(ScreenSide side) {
     co_await engine::WaitSeconds{SPARKS_VIBRATION_INTERVAL};
     if (gameState_ != GameState::GameOver) {
         vibrate(side);
+    }
+}
+
+void GameController::vibrate(ScreenSide side) {
+    if (InputController* input = InputController::Instance()) {
+        input->TryVibrateController(side);
     }
 }
 

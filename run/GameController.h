@@ -98,8 +98,8 @@ protected:
     // Makes the ship of a catalogue entry at a position: its player template from content when there is
     // one, else a bare ship. Overridden by tests to fly a scripted ship.
     virtual Player& createShip(const core::SpacecraftData& ship, glm::vec3 position);
-    // The controller vibration of a wall scrape (the input issue completes it).
-    virtual void vibrate(ScreenSide side) { (void)side; }
+    // The controller vibration of a wall scrape (InputController.TryVibrateController).
+    virtual void vibrate(ScreenSide side);
 
 private:
     // Reads the build's ship and artefact catalogues; false (logged) when there are none.

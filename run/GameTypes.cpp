@@ -26,13 +26,23 @@
 #include "run/CameraController.h"
 #include "run/CampaignModeBehaviour.h"
 #include "run/ChallengeModeBehaviour.h"
+#include "run/CollectableArcadePowerUp.h"
+#include "run/CollectableBehaviour.h"
+#include "run/CollectableOrbGfx.h"
+#include "run/CollectablePowerUpGfx.h"
 #include "run/CollectablesController.h"
 #include "run/GameController.h"
 #include "run/GoalTexts.h"
 #include "run/GoalTimelineController.h"
+#include "run/InputController.h"
 #include "run/OtherTexts.h"
 #include "run/Player.h"
 #include "run/PlayerDashProbe.h"
+#include "run/PlayerEnergyMagnet.h"
+#include "run/PlayerEngine.h"
+#include "run/PlayerInput.h"
+#include "run/PlayerMegaJumpHat.h"
+#include "run/PlayerShield.h"
 #include "run/PopupTexts.h"
 #include "run/TimeScaleController.h"
 #include "ui/UIPreloaderScreen.h"
@@ -108,6 +118,11 @@ void installSceneFlow() {
             manager->Screens.ArtifactScreen->UpdateInteractableState(interactable, false);
         }
     };
+    flow.initializeInput = [] {
+        if (InputController* input = InputController::Instance()) {
+            input->InitializeInput();
+        }
+    };
     flow.prepareGameAfterIntro = [] {
         if (GameController* run = GameController::Instance()) {
             run->PrepareGameAfterIntro();
@@ -150,13 +165,30 @@ void registerGameTypes(engine::TypeRegistry& types) {
     Player::registerType(types);
     PlayerDashProbe::registerType(types);
     CameraController::registerType(types);
+    InputController::registerType(types);
+    PlayerInput::registerType(types);
+    PlayerShield::registerType(types);
+    PlayerMegaJumpHat::registerType(types);
+    PlayerEngine::registerType(types);
+    PlayerEnergyMagnet::registerType(types);
+    CollectableBehaviour::registerType(types);
+    CollectableBase::registerType(types);
+    CollectableCurrency::registerType(types);
+    CollectableArcadePowerUp::registerType(types);
+    CollectableArcadeScoreChainDash::registerType(types);
+    CollectableEnergy::registerType(types);
+    CollectableOrbGfx::registerType(types);
+    CollectablePowerUpGfx::registerType(types);
+    CollectableMultiplierGfx::registerType(types);
 
     // The run's after-update steps in a fixed order: the ship (its link line and continuous collision
     // check) sees where its state moved it, the probe places itself after the ship, the engine trail after
     // both, and the camera last, so its position event sees the frame's final ship.
+    engine::ExecutionOrder::set<InputController>(RUN_ORDER_INPUT);
     engine::ExecutionOrder::set<Player>(RUN_ORDER_SHIP);
     engine::ExecutionOrder::set<PlayerDashProbe>(RUN_ORDER_PROBE);
     engine::ExecutionOrder::set<engine::TrailRenderer>(RUN_ORDER_TRAIL);
+    engine::ExecutionOrder::set<PlayerEngine>(RUN_ORDER_TRAIL);
     engine::ExecutionOrder::set<CameraController>(RUN_ORDER_CAMERA);
 
     // Obstacles are built by their segments in code; registered so scenes and tools know them by name.

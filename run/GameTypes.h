@@ -13,6 +13,8 @@ namespace game {
 // then the after-update steps ship -> probe -> trail -> camera.
 void registerGameTypes(engine::TypeRegistry& types);
 
+// The input device kind is worked out before anything asks for it (the ship's states, the screens).
+inline constexpr int RUN_ORDER_INPUT = -10;
 inline constexpr int RUN_ORDER_SHIP = 10;
 inline constexpr int RUN_ORDER_PROBE = 20;
 inline constexpr int RUN_ORDER_TRAIL = 30;

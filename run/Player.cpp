@@ -4,18 +4,22 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/LineRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
+#include "level/PoolManager.h"
 #include "level/SegmentSpawner.h"
 #include "run/AudioManager.h"
 #include "run/CameraController.h"
+#include "run/CollectableBase.h"
 #include "run/DashingPlayerState.h"
 #include "run/EventsController.h"
 #include "run/GameController.h"
 #include "run/PlayerDashProbe.h"
+#include "run/PlayerMegaJumpHat.h"
 #include "run/PlayerShield.h"
 #include "run/PlayerStateBase.h"
 #include "run/PlayerStateController.h"
@@ -63,7 +67,8 @@ void Player::registerType(engine::TypeRegistry& types) {
         .field("playerGfx", &Player::playerGfx)
         .field("playerCoreGfx", &Player::playerCoreGfx)
         .field("stretchGfx", &Player::stretchGfx)
-        .field("nextDashPositionIndicatorTemplate", &Player::nextDashPositionIndicatorTemplate);
+        .field("nextDashPositionIndicatorTemplate", &Player::nextDashPositionIndicatorTemplate)
+        .field("collectedCurrencyParticleSystemTemplate", &Player::collectedCurrencyParticleSystemTemplate);
 }
 
 GameState Player::gameState() {
@@ -79,8 +84,11 @@ void Player::awake() {
     obstaclesMask_ = engine::LayerMask::of({obstaclesLayer});
     collectablesMask_ = engine::LayerMask::of({collectablesLayer});
     allCollisionsLayerMask_ = obstaclesMask_ | collectablesMask_;
-    if (gameObject().getComponent<PlayerShield>() == nullptr) {
-        gameObject().addComponent<PlayerShield>();
+    if (Shield() == nullptr) {
+        // A bare bubble on an object of its own: the shield scales its transform.
+        engine::GameObject& bubble = engine::GameObject::create("Shield");
+        bubble.transform().setParent(&transform(), false);
+        bubble.addComponent<PlayerShield>();
     }
 
     // The probe lives outside the ship's hierarchy (it glides ahead of it).
@@ -223,6 +231,8 @@ void Player::CheckForContinuousCollisions() {
             if (!AreCollisionsDisabled && CanDie && gameState() == GameState::Gameplay) {
                 hitObstacle(hit.point);
             }
+        } else if (isCollectable(*hit.collider)) {
+            CollectCollectable(*hit.collider);
         }
     }
 }
@@ -302,6 +312,47 @@ void Player::onTriggerEnter(const engine::Contact& contact) {
             engine::Engine::current().physics().isTouching(*hull, other)) {
             hitObstacle(std::nullopt);
         }
+    } else if (isCollectable(other)) {
+        CollectCollectable(other);
+    }
+}
+
+void Player::CollectCollectable(const engine::Collider& pickUp) {
+    CollectableBase* collectable = pickUp.gameObject().getComponent<CollectableBase>();
+    if (collectable == nullptr) {
+        collectable = pickUp.gameObject().getComponentInChildren<CollectableBase>();
+    }
+    if (collectable == nullptr) {
+        return;
+    }
+    engine::Engine* engine = engine::Engine::tryCurrent();
+    engine::Collider* spark = sparkCollider.get();
+    if (collectable->CollectableType() == core::CollectableType::Orb ||
+        (engine != nullptr && spark != nullptr &&
+         engine->physics().isTouching(*spark, pickUp))) {
+        collectable->TryToCollect();
+    }
+}
+
+void Player::PlayCollectedCurrencyParticle(glm::vec3, float) {
+    if (!collectedCurrencyParticleSystemTemplate) {
+        return;
+    }
+    engine::GameObject& burst =
+        PoolManager::Spawn(*collectedCurrencyParticleSystemTemplate, PlayerCoreGfx().transform().position());
+    burst.transform().setParent(&transform(), true);
+    engine::ParticleSystem* particles = burst.getComponentInChildren<engine::ParticleSystem>();
+    if (particles != nullptr) {
+        particles->play();
+    }
+    const float lifetime = particles != nullptr ? particles->duration + particles->startLifetime.max : 1.0f;
+    startRoutine(DespawnLater(engine::WeakObject(burst), lifetime));
+}
+
+engine::Routine Player::DespawnLater(engine::WeakObject object, float seconds) {
+    co_await engine::WaitSeconds{seconds};
+    if (engine::GameObject* alive = object.get()) {
+        PoolManager::Despawn(*alive);
     }
 }
 
@@ -370,7 +421,11 @@ engine::GameObject& Player::PlayerCoreGfx() const {
 }
 
 PlayerShield* Player::Shield() const {
-    return gameObject().getComponent<PlayerShield>();
+    return gameObject().getComponentInChildren<PlayerShield>(true);
+}
+
+PlayerMegaJumpHat* Player::MegaJumpHat() const {
+    return gameObject().getComponentInChildren<PlayerMegaJumpHat>(true);
 }
 
 PlayerDashProbe* Player::GetPlayerDashProbe() const {

@@ -15,6 +15,7 @@
 #include "engine/Contact.h"
 #include "engine/LayerMask.h"
 #include "engine/ObjectRef.h"
+#include "engine/Template.h"
 #include "run/DashPositionBase.h"
 #include "run/GameState.h"
 #include "run/IPlayerState.h"
@@ -35,7 +36,9 @@ class TypeRegistry;
 
 namespace game {
 
+class CollectableBase;
 class PlayerShield;
+class PlayerMegaJumpHat;
 class PlayerDashProbe;
 
 class Player : public engine::Component {
@@ -76,6 +79,8 @@ public:
     engine::ObjectRef stretchGfx;
     // The probe's template (a resource path); none makes a bare probe.
     std::string nextDashPositionIndicatorTemplate;
+    // The burst played at the core when an orb is absorbed (a template with a particle system).
+    std::shared_ptr<const engine::Template> collectedCurrencyParticleSystemTemplate;
 
     /* MOTION */
     [[nodiscard]] glm::vec2 IdleVelocity() const { return idleVelocity_; }
@@ -135,7 +140,15 @@ public:
     void Revive();
     void OnBecameObsolete();
     void OnBecameActive();
+    // The shield bubble and the mega-jump hat: components on objects of their own under the ship (they
+    // scale their own transforms).
     [[nodiscard]] PlayerShield* Shield() const;
+    [[nodiscard]] PlayerMegaJumpHat* MegaJumpHat() const;
+    // The orb-absorbed burst at the core (direction and distance are for the look; the burst plays at the
+    // core).
+    void PlayCollectedCurrencyParticle(glm::vec3 direction, float distance);
+    // The pick-up rule: orbs are taken within the pick-up radius, everything else needs the spark ring.
+    void CollectCollectable(const engine::Collider& pickUp);
     [[nodiscard]] PlayerDashProbe* GetPlayerDashProbe() const;
     [[nodiscard]] engine::GameObject& PlayerCoreGfx() const;
     void FadeDashPositionLink(float startAlpha, float targetAlpha);
@@ -172,6 +185,7 @@ private:
     engine::Routine ScalePlayerRoutine(float startScale, float targetScale, float duration);
     engine::Routine FadeLinkRoutine(float startAlpha, float targetAlpha);
     engine::Routine ReviveRoutine();
+    engine::Routine DespawnLater(engine::WeakObject object, float seconds);
     [[nodiscard]] bool isObstacle(const engine::Collider& collider) const;
     [[nodiscard]] bool isCollectable(const engine::Collider& collider) const;
     [[nodiscard]] bool isOwn(const engine::Collider& collider) const;

@@ -102,6 +102,8 @@ public:
     void OnPlayerMegaJump() override { calls.push_back("mega jump"); }
     void FireShieldOnEvent() override { calls.push_back("shield on"); }
     void FireMultiplierEvent() override { calls.push_back("multiplier"); }
+    void OnOrbCollected() override { calls.push_back("orb collected"); }
+    void OnOrbAbsorbed() override { calls.push_back("orb absorbed"); }
     std::vector<std::string> calls;
 };
 
