@@ -3,6 +3,7 @@
 #include "core/GCore.h"
 #include "core/QuorvelAnalytics.h"
 #include "level/SegmentBase.h"
+#include "level/SegmentCacheController.h"
 #include "level/SegmentSpawner.h"
 #include "run/CollectablesController.h"
 #include "run/GameController.h"
@@ -36,15 +37,15 @@ int GameLevelServices::currentSessionOrbsCountWithMultiplier() const {
 
 std::optional<SegmentGroupType> GameLevelServices::firstLiveSegmentGroupType() const {
     const SegmentSpawner* spawner = SegmentSpawner::Instance();
-    if (spawner == nullptr || spawner->Segments().empty() || spawner->Segments().front() == nullptr ||
-        spawner->Segments().front()->SegmentGroup == nullptr) {
+    const SegmentBase* first = spawner != nullptr ? spawner->FirstSegment() : nullptr;
+    if (first == nullptr || first->SegmentGroup == nullptr) {
         return std::nullopt;
     }
-    return spawner->Segments().front()->SegmentGroup->SegmentGroupType();
+    return first->SegmentGroup->SegmentGroupType();
 }
 
-void GameLevelServices::createPools(const engine::Template&) {
-    // The segment cache fills a template's pools from its segment component (the segment issue).
+void GameLevelServices::createPools(const engine::Template& segment) {
+    SegmentCacheController::Instance().CreatePools(segment);
 }
 
 bool GameLevelServices::isCoreInitialized() const {

@@ -3,7 +3,11 @@
 #include "engine/TypeRegistry.h"
 #include "level/LevelController.h"
 #include "level/LevelTester.h"
+#include "level/PoolManager.h"
+#include "level/SegmentBase.h"
+#include "level/SegmentCacheController.h"
 #include "level/SegmentSpawner.h"
+#include "level/StandardSegment.h"
 
 namespace game {
 
@@ -21,7 +25,12 @@ void registerLevelTypes(engine::TypeRegistry& types) {
     SegmentGroupsInformation::registerType(types);
     LevelController::registerType(types);
     LevelTester::registerType(types);
-    types.component<SegmentSpawner>("SegmentSpawner");
+    PoolManager::registerType(types);
+    SegmentCacheController::registerType(types);
+    SegmentSpawner::registerType(types);
+    registerSegmentEnums(types);
+    SegmentBase::registerType(types);
+    StandardSegment::registerType(types);
 }
 
 }  // namespace game

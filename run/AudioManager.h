@@ -5,6 +5,8 @@
 
 #include "engine/Component.h"
 
+#include <string>
+
 namespace game {
 
 class ObstacleBase;
@@ -42,6 +44,16 @@ public:
     virtual void OnSegmentNotifiedObstaclesPlayerHasEntered(SegmentBase* segment) { (void)segment; }
     // The sprint alarm, once, when sound is on (the background's sprint flashing sounds it every loop).
     virtual void PlaySprintAlarm() {}
+    // A segment's loops: its obstacles' ambient (by the visual's sound name), its rotation action sound,
+    // and the sprint alarm and orb-field ambient of the segment the ship is in.
+    virtual void PlayObstacleAmbient(const std::string& sound) { (void)sound; }
+    virtual void StopObstacleAmbient(const std::string& sound) { (void)sound; }
+    virtual void PlaySegmentActionRotation() {}
+    virtual void StopSegmentActionRotation() {}
+    virtual void ActivateSprintAlarm() {}
+    virtual void DeactivateSprintAlarm() {}
+    virtual void PlayObstacleOrbFieldAmbient() {}
+    virtual void StopObstacleOrbFieldAmbient() {}
     // The buttons' click and refusal sounds.
     virtual void PlayUIClick() {}
     virtual void PlayUIClickFalse() {}

@@ -363,8 +363,7 @@ engine::Routine GameController::GameOverRoutine() {
         case GameMode::Campaign: {
             const int zone = level != nullptr ? level->CurrentDifficultyIndex() : 0;
             const SegmentSpawner* spawner = SegmentSpawner::Instance();
-            const SegmentBase* segment =
-                spawner != nullptr && !spawner->Segments().empty() ? spawner->Segments().front() : nullptr;
+            const SegmentBase* segment = spawner != nullptr ? spawner->FirstSegment() : nullptr;
             if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
                 if (auto* analytics = core::QuorvelAnalytics::Instance())
                     analytics->OnSprintDeath(std::to_string(zone));

@@ -191,10 +191,8 @@ void registerGameTypes(engine::TypeRegistry& types) {
     engine::ExecutionOrder::set<PlayerEngine>(RUN_ORDER_TRAIL);
     engine::ExecutionOrder::set<CameraController>(RUN_ORDER_CAMERA);
 
-    // Obstacles are built by their segments in code; registered so scenes and tools know them by name.
-    types.component<StandardObstacle>("StandardObstacle");
+    // Obstacles and their visuals are templates their segments name (registered with the world's types).
     types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
-    types.component<StandardObstacleGFX>("StandardObstacleGFX");
 
     // Start-up and scene flow (the core's components) and the preloader screen.
     core::Init::registerType(types);

@@ -5,7 +5,6 @@
 // the other obstacles never see those changes. The rotation records and the parts' list are held by value,
 // so a copy is deep; the visual and the curves are shared.
 
-#include "level/SegmentBase.h"
 #include "run/GameState.h"
 
 #include <memory>
@@ -16,6 +15,7 @@ namespace game {
 
 class InterpolationCurve;
 class ObstacleGFXBase;
+class SegmentBase;
 
 // Half the playfield's width around a segment's centre line, in world units.
 inline constexpr float PlayfieldHalfWidth = 3.24f;

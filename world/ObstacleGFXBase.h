@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/SpriteRenderer.h"
 #include "level/PoolManager.h"
+#include "level/SegmentGroupType.h"
 #include "world/ObstacleBaseProperties.h"
 #include "world/ObstacleColorSetters.h"
 

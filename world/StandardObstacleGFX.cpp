@@ -23,9 +23,32 @@ engine::SpriteRenderer& sprite(engine::GameObject& owner, const std::string& nam
 
 }  // namespace
 
+void StandardObstacleGFX::registerType(engine::TypeRegistry& types) {
+    types.structure<Look>("StandardObstacleGFXLook")
+        .field("partSize", &Look::partSize)
+        .field("bodyArt", &Look::bodyArt)
+        .field("edgeArt", &Look::edgeArt)
+        .field("edgeWidth", &Look::edgeWidth);
+    types.component<StandardObstacleGFX>("StandardObstacleGFX").field("look", &StandardObstacleGFX::look);
+}
+
 engine::GameObject& StandardObstacleGFX::make(const Look& look) {
     engine::GameObject& root = engine::GameObject::create("StandardObstacleGFX");
-    auto& gfx = root.addComponent<StandardObstacleGFX>();
+    root.setActive(false);
+    root.addComponent<StandardObstacleGFX>().look = look;
+    root.setActive(true);
+    return root;
+}
+
+void StandardObstacleGFX::awake() {
+    if (!built_) {
+        buildParts();
+    }
+}
+
+void StandardObstacleGFX::buildParts() {
+    built_ = true;
+    engine::GameObject& root = gameObject();
     std::vector<engine::Collider*> colliders;
     std::vector<ObstacleMainColorSetterSprite*> mains;
     std::vector<ObstacleTintColorSetter*> tints;
@@ -45,8 +68,7 @@ engine::GameObject& StandardObstacleGFX::make(const Look& look) {
                              .gameObject()
                              .addComponent<ObstacleTintColorSetter>());
     }
-    gfx.setParts(std::move(colliders), std::move(mains), {}, std::move(tints), "ObstacleWallHum");
-    return root;
+    setParts(std::move(colliders), std::move(mains), {}, std::move(tints), "ObstacleWallHum");
 }
 
 float StandardObstacleGFX::HoleWidth() const {

@@ -1,8 +1,10 @@
 #pragma once
 // StandardObstacleGFX: the visual of a standard wall: two collider parts, left then right, each with its
 // sprites as children, placed so that each part's inner edge lies on the hole's edge. make builds one
-// (art of content/art, coloured by the obstacle colours), ready for the pool.
+// (art of content/art, coloured by the obstacle colours), ready for the pool; a template that carries the
+// component (with its look) builds the same parts when it wakes.
 
+#include "engine/TypeRegistry.h"
 #include "world/ObstacleGFXBase.h"
 
 #include <string>
@@ -24,8 +26,18 @@ public:
     [[nodiscard]] static engine::GameObject& make(const Look& look);
     [[nodiscard]] static engine::GameObject& make() { return make(Look{}); }
 
+    static void registerType(engine::TypeRegistry& types);
+
+    // The look of the parts a template's copy builds.
+    Look look;
+
     [[nodiscard]] float HoleWidth() const override;
     void setHoleWidth(float value) override;
+    void awake() override;
+
+private:
+    void buildParts();
+    bool built_ = false;
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "world/PlayerColorSetters.h"
 #include "world/PooledEffects.h"
 #include "world/SceneColorSetters.h"
+#include "world/StandardObstacle.h"
+#include "world/StandardObstacleGFX.h"
 #include "world/StarFieldRandomizer.h"
 
 namespace game {
@@ -31,6 +33,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     GridEnergyZOrderSetter::registerType(types);
     ParticleSeedRandomizer::registerType(types);
     RendererSorter::registerType(types);
+    StandardObstacleGFX::registerType(types);
+    types.component<StandardObstacle>("StandardObstacle");
 }
 
 }  // namespace game

@@ -1,0 +1,157 @@
+#include "level/SegmentCacheController.h"
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+#include "level/PoolManager.h"
+#include "level/SegmentBase.h"
+#include "world/ObstacleBase.h"
+
+#include <stdexcept>
+
+namespace game {
+
+namespace {
+
+const std::string& keyOf(const engine::Template& original) {
+    return original.file().empty() ? original.name() : original.file();
+}
+
+}  // namespace
+
+void SegmentCacheController::registerType(engine::TypeRegistry& types) {
+    types.component<SegmentCacheController>("SegmentCacheController");
+}
+
+SegmentCacheController* SegmentCacheController::existing() {
+    return instance_;
+}
+
+SegmentCacheController& SegmentCacheController::Instance() {
+    if (instance_ == nullptr) {
+        engine::GameObject::create("Segment Cache").addComponent<SegmentCacheController>();
+    }
+    return *instance_;
+}
+
+void SegmentCacheController::awake() {
+    if (instance_ == nullptr) {
+        instance_ = this;
+    }
+}
+
+void SegmentCacheController::onDestroy() {
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+engine::Transform& SegmentCacheController::holder(bool prototypes) {
+    engine::Transform*& held = prototypes ? prototypeHolder_ : obstacleHolder_;
+    if (held == nullptr) {
+        // Inactive holders: what lies under them neither wakes nor runs.
+        engine::GameObject& object = engine::GameObject::create(prototypes ? "Prototypes" : "Obstacles");
+        object.setActive(false);
+        object.transform().setParent(&transform(), false);
+        held = &object.transform();
+    }
+    return *held;
+}
+
+void SegmentCacheController::CacheObstacleGfxs(const TemplatePtr& obstacleGfxTemplate, int poolSize) {
+    if (obstacleGfxTemplate == nullptr) {
+        return;
+    }
+    gfxRequests_.push_back({obstacleGfxTemplate, poolSize});
+    if (!gfxRoutine_) {
+        gfxRoutine_ = startRoutine(FillGfxsRoutine());
+    }
+}
+
+void SegmentCacheController::CacheObstacles(const TemplatePtr& obstacleTemplate, int poolSize) {
+    if (obstacleTemplate == nullptr) {
+        return;
+    }
+    obstacleRequests_.push_back({obstacleTemplate, poolSize});
+    if (!obstacleRoutine_) {
+        obstacleRoutine_ = startRoutine(FillObstaclesRoutine());
+    }
+}
+
+engine::Routine SegmentCacheController::FillGfxsRoutine() {
+    co_await engine::WaitFrame{};
+    while (!gfxRequests_.empty()) {
+        const Request request = gfxRequests_.front();
+        gfxRequests_.pop_front();
+        const std::string& name = PoolManager::NameOf(*request.original);
+        while (PoolManager::GetInactivePoolSize(name) < request.size) {
+            PoolManager::ExpandPoolWithSize(*request.original, 1);
+            co_await engine::WaitFrame{};
+        }
+    }
+    gfxRoutine_.reset();
+}
+
+engine::Routine SegmentCacheController::FillObstaclesRoutine() {
+    co_await engine::WaitFrame{};
+    while (!obstacleRequests_.empty()) {
+        const Request request = obstacleRequests_.front();
+        obstacleRequests_.pop_front();
+        std::deque<ObstacleBase*>& ready = readyObstacles_[keyOf(*request.original)];
+        while (static_cast<int>(ready.size()) < request.size) {
+            engine::GameObject& copy =
+                request.original->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &holder(false));
+            auto* obstacle = copy.getComponent<ObstacleBase>();
+            if (obstacle == nullptr) {
+                engine::GameObject::destroy(copy);
+                break;
+            }
+            copy.setActive(false);
+            ready.push_back(obstacle);
+            co_await engine::WaitFrame{};
+        }
+    }
+    obstacleRoutine_.reset();
+}
+
+ObstacleBase& SegmentCacheController::GetObstacleInstance(const engine::Template& obstacleTemplate) {
+    auto found = readyObstacles_.find(keyOf(obstacleTemplate));
+    if (found != readyObstacles_.end() && !found->second.empty()) {
+        ObstacleBase* ready = found->second.front();
+        found->second.pop_front();
+        return *ready;
+    }
+    engine::GameObject& copy =
+        obstacleTemplate.instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &holder(false));
+    auto* obstacle = copy.getComponent<ObstacleBase>();
+    if (obstacle == nullptr) {
+        engine::GameObject::destroy(copy);
+        throw std::invalid_argument("obstacle template " + obstacleTemplate.name() + " has no obstacle");
+    }
+    copy.setActive(false);
+    return *obstacle;
+}
+
+int SegmentCacheController::ReadyObstacleCount(const engine::Template& obstacleTemplate) const {
+    const auto found = readyObstacles_.find(keyOf(obstacleTemplate));
+    return found == readyObstacles_.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+SegmentBase* SegmentCacheController::Prototype(const engine::Template& segmentTemplate) {
+    const std::string& key = keyOf(segmentTemplate);
+    if (const auto found = prototypes_.find(key); found != prototypes_.end()) {
+        return found->second;
+    }
+    engine::GameObject& copy = segmentTemplate.instantiate(&holder(true));
+    SegmentBase* segment = copy.getComponent<SegmentBase>();
+    prototypes_[key] = segment;
+    return segment;
+}
+
+void SegmentCacheController::CreatePools(const engine::Template& segmentTemplate) {
+    if (SegmentBase* segment = Prototype(segmentTemplate)) {
+        segment->CreatePools();
+    }
+}
+
+}  // namespace game

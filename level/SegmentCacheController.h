@@ -1,0 +1,71 @@
+#pragma once
+// SegmentCacheController: fills ahead, one object per frame, what a segment about to be spawned will need:
+// idle copies of its obstacle visual in the pool and ready, inactive instances of its obstacle logic.
+// Requests are served in the order they came; a request already met costs nothing. Ready obstacle
+// instances are handed out once (obstacle logic is destroyed with its segment); only visuals come back,
+// through the pool.
+//
+// It also keeps one inactive prototype of each segment template it is asked about: the template's
+// segment component read without spawning it (its pool sizes, its tuning for a collectable stretch).
+
+#include "engine/Component.h"
+#include "engine/RoutineHandle.h"
+#include "engine/Template.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace game {
+
+class ObstacleBase;
+class SegmentBase;
+
+class SegmentCacheController : public engine::Component {
+public:
+    using TemplatePtr = std::shared_ptr<const engine::Template>;
+
+    static void registerType(engine::TypeRegistry& types);
+    // The controller, made on first use (a scene object "Segment Cache").
+    static SegmentCacheController& Instance();
+    [[nodiscard]] static SegmentCacheController* existing();
+
+    void CacheObstacleGfxs(const TemplatePtr& obstacleGfxTemplate, int poolSize);
+    void CacheObstacles(const TemplatePtr& obstacleTemplate, int poolSize);
+    // The oldest ready instance, else a new copy at the origin. The caller parents and activates it.
+    ObstacleBase& GetObstacleInstance(const engine::Template& obstacleTemplate);
+    // Ready instances of a template (for tests and the benchmark).
+    [[nodiscard]] int ReadyObstacleCount(const engine::Template& obstacleTemplate) const;
+
+    // The segment of a segment template as authored, from an inactive copy kept here (none when the
+    // template has no segment component).
+    SegmentBase* Prototype(const engine::Template& segmentTemplate);
+    // Asks the template's segment for its pools (SegmentBase::CreatePools on the prototype).
+    void CreatePools(const engine::Template& segmentTemplate);
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    struct Request {
+        TemplatePtr original;
+        int size = 0;
+    };
+    engine::Routine FillGfxsRoutine();
+    engine::Routine FillObstaclesRoutine();
+    engine::Transform& holder(bool prototypes);
+
+    static inline SegmentCacheController* instance_ = nullptr;
+    std::optional<engine::RoutineHandle> gfxRoutine_;
+    std::deque<Request> gfxRequests_;
+    std::optional<engine::RoutineHandle> obstacleRoutine_;
+    std::deque<Request> obstacleRequests_;
+    std::unordered_map<std::string, std::deque<ObstacleBase*>> readyObstacles_;
+    std::unordered_map<std::string, SegmentBase*> prototypes_;
+    engine::Transform* obstacleHolder_ = nullptr;
+    engine::Transform* prototypeHolder_ = nullptr;
+};
+
+}  // namespace game
