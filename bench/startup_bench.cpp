@@ -1,7 +1,7 @@
 // The program's start, headless: from the entry scene "InitialScene" to "Gameplay" loaded and active
 // (preloader, game core, the services' start-up chain, the first scene's archive with progress, the fade
-// and the scene's build), and on to the scene's confirmation that it is ready, beside the services' start-up chain alone (the game core's initCore to its done
-// callback), which any start must pay. Run interleaved:
+// and the scene's build), and on to the scene's confirmation that it is ready, beside the services' start-up
+// chain alone (the game core's initCore to its done callback), which any start must pay. Run interleaved:
 //   build-bench/bench/startup_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
 #include "core/GCore.h"
 #include "core/SceneTransitioner.h"

@@ -2,6 +2,7 @@
 
 #include "core/GameLogo.h"
 #include "core/SceneFlow.h"
+#include "engine/CanvasImage.h"
 #include "engine/Colour.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -251,6 +252,11 @@ void SceneTransitioner::setMaskAlpha(float alpha) {
             engine::Colour c = sprite->color();
             c.a = alpha;
             sprite->setColor(c);
+        }
+        if (auto* image = object->getComponent<engine::CanvasImage>()) {
+            engine::Colour c = image->colour();
+            c.a = alpha;
+            image->setColour(c);
         }
     }
 }

@@ -41,6 +41,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 namespace game {
@@ -154,12 +155,17 @@ void GameController::awake() {
 bool GameController::loadCatalogues() {
     // A scene that names no catalogue flies with the build's: the packer checked the records and put them
     // beside the built-in resources.
+    // They do not change while the program runs: read once per folder, not at every scene load.
+    static std::map<std::filesystem::path, core::ProgressRecords> read;
     const std::filesystem::path folder = engine::AppFolders::resources() / "records";
     try {
-        core::ProgressRecords records = core::ProgressRecords::load(folder);
-        spacecraftsData = std::move(records.ships);
+        auto found = read.find(folder);
+        if (found == read.end()) {
+            found = read.emplace(folder, core::ProgressRecords::load(folder)).first;
+        }
+        spacecraftsData = found->second.ships;
         if (artefactData.empty()) {
-            artefactData = std::move(records.artifacts);
+            artefactData = found->second.artifacts;
         }
     } catch (const std::exception& e) {
         engine::Log::error("no ship catalogue for the run ({}): {}", folder.string(), e.what());

@@ -120,6 +120,14 @@ TEST_F(EntrySceneTest, TheFirstLaunchShowsProgressAndTheRunOpensTheIntroOnTop) {
     EXPECT_EQ(move->lastRequestedScene(), "Gameplay");
     ASSERT_TRUE(settle([&] { return scenes.isLoaded("Gameplay"); }, 600));
     EXPECT_FLOAT_EQ(move->maskAlpha(), 1.0f);  // covered until the scene confirms
+    const engine::CanvasImage* mask = nullptr;
+    for (engine::GameObject* object : engine.objects()) {
+        if (object->name() == "Mask") {
+            mask = object->getComponent<engine::CanvasImage>();
+        }
+    }
+    ASSERT_NE(mask, nullptr);
+    EXPECT_FLOAT_EQ(mask->colour().a, 1.0f);  // on the canvas over the screens, so it covers them too
     ASSERT_NE(game::GameController::Instance(), nullptr);
     ASSERT_NE(game::Player::Instance(), nullptr);  // the run made the ship of the player's catalogue
 
