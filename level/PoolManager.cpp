@@ -234,6 +234,7 @@ engine::Routine PoolManager::DespawnRoutine(engine::ObjectId id, float delay) {
 }
 
 void PoolManager::ExpandPoolToSize(const engine::Template& original, int toSize) {
+    Instance().poolFor(original);  // a preload is where a clash of names shows
     const int missing = toSize - GetPoolSize(NameOf(original));
     if (missing > 0) {
         ExpandPoolWithSize(original, missing);

@@ -17,6 +17,7 @@
 #include "engine/RoutineHandle.h"
 #include "engine/Template.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WeakHandle.h"
 #include "level/SegmentGroup.h"
 #include "level/SegmentGroupType.h"
 #include "run/DashPositionBase.h"
@@ -235,8 +236,8 @@ public:
     /* RUN STATE (public: the kinds and the spawner read and write it) */
     // The group it came from; nullptr for a segment placed without one.
     const game::SegmentGroup* SegmentGroup = nullptr;
-    // The segment spawned after this one (may be gone by the time it is read).
-    SegmentBase* NextSegment = nullptr;
+    // The segment spawned after this one (none once it is gone).
+    engine::WeakComponent<SegmentBase> NextSegment;
     glm::vec3 SegmentPosition{0.0f};
     bool IsReversed = false;
     std::optional<float> OverrideInitialNormHoleTargetPositionX;

@@ -108,11 +108,7 @@ void SegmentSpawner::SpawnSegment() {
         height = last->Height;
     }
     // 2. The template.
-    LevelController* level = LevelController::Instance();
-    if (level == nullptr) {
-        return;
-    }
-    const SegmentPick pick = level->GetNextSegment();
+    const SegmentPick pick = NextSegmentTemplate();
     if (!pick) {
         return;
     }
@@ -166,6 +162,11 @@ void SegmentSpawner::SpawnSegment() {
             effects->StartBackgroundSpecialFlashing();
         }
     }
+}
+
+SegmentPick SegmentSpawner::NextSegmentTemplate() {
+    LevelController* level = LevelController::Instance();
+    return level != nullptr ? level->GetNextSegment() : SegmentPick{};
 }
 
 float SegmentSpawner::InitializeCollectableSegment(SegmentBase& mainSegment,

@@ -13,6 +13,7 @@
 #include "engine/Component.h"
 #include "engine/Template.h"
 #include "engine/WeakHandle.h"
+#include "level/SegmentGroup.h"
 #include "run/DashPositionBase.h"
 #include "run/GameState.h"
 
@@ -89,6 +90,8 @@ public:
     void onDestroy() override;
 
 protected:
+    // The next template with its group: the level controller's choice (none without a level).
+    virtual SegmentPick NextSegmentTemplate();
     void OnCameraPositionUpdated(bool hasCameraPositionChanged);
     void OnGameStateUpdated(GameState previousGameState, GameState newGameState);
     engine::Routine CleanUpSegmentsDelayedRoutine(float delay, int course);

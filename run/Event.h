@@ -5,14 +5,15 @@
 //
 // Firing takes the listener list as it is when the firing begins and calls every entry of it, in order:
 // a listener added or removed meanwhile (even one removing itself) counts from the next firing. The list is
-// shared copy-on-write, so a firing costs no copy; only add and remove copy it. Listeners must be removed
+// shared copy-on-write, so a firing costs no copy; add and remove change it in place unless a firing holds
+// it, and neither allocates beyond the list's own growth (pooled objects subscribe each time they come
+// back). Listeners must be removed
 // before their object is freed; scene objects are, since the engine frees destroyed objects only at the end
 // of the frame, after every firing of it has returned. Main thread only.
 
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -24,10 +25,7 @@ class Event {
 public:
     template <class T>
     void add(T* object, void (T::*method)(Args...)) {
-        auto next = copy();
-        next->push_back({object, keyOf(method), std::type_index(typeid(T)),
-                         [object, method](Args... args) { (object->*method)(args...); }});
-        listeners_ = std::move(next);
+        writable().push_back({object, keyOf(method), std::type_index(typeid(T)), &thunk<T>});
     }
     // Takes out the latest registration of the pair; nothing when there is none.
     template <class T>
@@ -40,9 +38,8 @@ public:
         for (std::size_t i = listeners_->size(); i-- > 0;) {
             const Listener& l = (*listeners_)[i];
             if (l.object == object && l.type == type && l.method == key) {
-                auto next = copy();
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                listeners_ = std::move(next);
+                List& list = writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
@@ -67,7 +64,7 @@ public:
             return;
         }
         for (const Listener& l : *snapshot) {
-            l.call(args...);
+            l.call(l.object, l.method, args...);
         }
     }
 
@@ -85,19 +82,33 @@ private:
         return key;
     }
 
+    // Calls the method its key names on the object, as the class it was registered with.
+    template <class T>
+    static void thunk(const void* object, const MethodKey& key, Args... args) {
+        void (T::*method)(Args...) = nullptr;
+        std::memcpy(&method, key.data(), sizeof(method));
+        (static_cast<T*>(const_cast<void*>(object))->*method)(args...);
+    }
+
     struct Listener {
         const void* object;
         MethodKey method;
         std::type_index type;
-        std::function<void(Args...)> call;
+        void (*call)(const void*, const MethodKey&, Args...);
     };
     using List = std::vector<Listener>;
 
-    std::shared_ptr<List> copy() const {
-        return listeners_ ? std::make_shared<List>(*listeners_) : std::make_shared<List>();
+    // The list to change: the current one when no firing holds it, else a fresh copy.
+    List& writable() {
+        if (!listeners_) {
+            listeners_ = std::make_shared<List>();
+        } else if (listeners_.use_count() > 1) {
+            listeners_ = std::make_shared<List>(*listeners_);
+        }
+        return *listeners_;
     }
 
-    std::shared_ptr<const List> listeners_;
+    std::shared_ptr<List> listeners_;
 };
 
 }  // namespace game

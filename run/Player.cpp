@@ -474,6 +474,10 @@ void Player::Die() {
     }
     FadeDashPositionLink(1.0f, 0.0f);
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
+    // The course goes once the game-over sequence has had its time.
+    if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
+        spawner->CleanUpSegmentsDelayed(2.0f);
+    }
     if (controller != nullptr) {
         controller->TriggerGameOver();
     }
@@ -499,6 +503,9 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
     }
     FadeDashPositionLink(1.0f, 0.0f);
     PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
+    if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
+        spawner->CleanUpSegmentsDelayed(2.0f);
+    }
     if (controller != nullptr) {
         controller->TriggerGameOver();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "run/Player.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,6 +24,8 @@ void ObstacleGFXBase::setParts(std::vector<engine::Collider*> colliders,
     defaultRotations_.clear();
     for (const engine::Collider* collider : colliders_) {
         collider->gameObject().setTag(ObstacleTag);
+        // The ship's sweep between frames looks for obstacles on their layer.
+        collider->gameObject().setLayer(Player::OBSTACLES_LAYER);
         defaultPositions_.push_back(collider->transform().localPosition());
         defaultRotations_.push_back(collider->transform().localRotation());
     }

@@ -20,6 +20,7 @@
 #include "run/GameTypes.h"
 #include "support/LogCapture.h"
 #include "support/TestFolder.h"
+#include "world/WorldTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ inline engine::TypeRegistry& gameTypes() {
     static engine::TypeRegistry* types = [] {
         auto* made = new engine::TypeRegistry();  // kept for the process, like the game's own
         engine::registerEngineTypes(*made);
-        game::registerGameTypes(*made);  // the level's types and those of the scenes that hold it
+        game::registerGameTypes(*made);  // the level's, the obstacles' and those of the scenes that hold them
         return made;
     }();
     return *types;

@@ -1,0 +1,236 @@
+#pragma once
+// A course of real segment templates in a headless engine at a fixed 60 Hz frame: the game's ship (from
+// its content template), the camera, and a spawner whose templates come from a list the test names (in
+// place of the level controller's choice), dealt in order and over again. The obstacles' visuals come from
+// the pool and their logic from the segment cache, as in the game.
+//
+// The pilot of the ship's tests flies it: for every wall between the ship and its next dash position it is
+// told where the wall's gap will be at a time, predicted by stepping the wall's own motion forward frame by
+// frame (speed, curve, bounces at its limits) from where it is now.
+
+#include "engine/Art.h"
+#include "engine/Camera.h"
+#include "engine/ContentLibrary.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/PhysicsWorld.h"
+#include "engine/Random.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "level/SegmentBase.h"
+#include "level/SegmentCacheController.h"
+#include "level/SegmentGroup.h"
+#include "level/SegmentSpawner.h"
+#include "run/CameraController.h"
+#include "run/DashingPlayerState.h"
+#include "run/EventsController.h"
+#include "run/GameTestTypes.h"
+#include "run/InterpolationCurve.h"
+#include "run/Player.h"
+#include "run/PlayerInput.h"
+#include "run/PlayerStateBase.h"
+#include "run/PlayerStateController.h"
+#include "run/TestPilot.h"
+#include "world/ObstacleBase.h"
+#include "world/ObstacleGFXBase.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace leveltest {
+
+class CourseSpawner : public game::SegmentSpawner {
+public:
+    std::vector<game::SegmentTemplate> templates;
+    std::unique_ptr<game::SegmentGroup> group =
+        std::make_unique<game::SegmentGroup>(game::SegmentGroupType::Slow);
+    std::size_t dealt = 0;
+
+protected:
+    game::SegmentPick NextSegmentTemplate() override {
+        if (templates.empty()) {
+            return {};
+        }
+        const game::SegmentPick pick{templates[dealt++ % templates.size()], group.get()};
+        // As the level's groups do: the next template's pools are filled ahead of its use.
+        game::SegmentCacheController::Instance().CreatePools(*templates[dealt % templates.size()]);
+        return pick;
+    }
+};
+
+class CourseFixture {
+public:
+    // 30 frames a second: the course is long, and the game keeps its timing at any frame rate.
+    static constexpr double FRAME = 1.0 / 30.0;
+
+    CourseFixture() {
+        testing_support::useGameTypes();
+        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
+        engine::Screen::setSize(600, 900);
+        engine::Random::game().setSeed(20261227);
+        game::PlayerInput::IsDashInputEnabled = true;
+        game::PlayerInput::IsDashInputForcedEnabled = false;
+        game::PlayerInput::clearTap();
+        game::DashingPlayerState::PreviousDashingInfo::reset();
+        game::Player::CanDie = true;
+        engine.physics().setGravity({0.0f, 0.0f});
+        library.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+
+        spawner = &engine::GameObject::create("Spawner").addComponent<CourseSpawner>();
+        engine::GameObject& cameraObject = engine::GameObject::create("Camera");
+        cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
+        cameraObject.addComponent<engine::Camera>();
+        camera = &cameraObject.addComponent<game::CameraController>();
+        ship = library.loadTemplate("ships/fb01_player")
+                   ->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0))
+                   .getComponent<game::Player>();
+    }
+    CourseFixture(const CourseFixture&) = delete;
+    CourseFixture& operator=(const CourseFixture&) = delete;
+    virtual ~CourseFixture() {
+        for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
+            engine::GameObject::destroy(*object);
+        }
+        driver.step();
+        game::DashingPlayerState::PreviousDashingInfo::reset();
+        engine::Art::clearCache();
+    }
+
+    void use(const std::vector<std::string>& names) {
+        spawner->templates.clear();
+        for (const std::string& name : names) {
+            spawner->templates.push_back(library.loadTemplate(name));
+        }
+    }
+
+    // The run's start: a plain dash position at the ship, then the course from the spawner.
+    void start() {
+        camera->ChangeCameraFollowType(game::CameraFollowType::Gameplay, false, 0.0f);
+        auto here =
+            std::make_shared<game::IdleDashPosition>(ship->transform().position(), false, false, nullptr);
+        ship->PreviousDashPosition = here;
+        spawner->EnqueuePlayerDashPosition(here);
+        spawner->setLastDashPosition(here);
+        spawner->CacheNextDashPosition();
+        game::PlayerStateController::SwitchToDashingPlayerState();
+        driver.step(2);
+    }
+
+    [[nodiscard]] bool dead() const {
+        return std::dynamic_pointer_cast<game::DeadPlayerState>(ship->CurrentState) != nullptr;
+    }
+    [[nodiscard]] float shipY() const { return ship->transform().position().y; }
+
+    // The live walls of the course, bottom first, each with its segment.
+    [[nodiscard]] std::vector<std::pair<game::ObstacleBase*, game::SegmentBase*>> walls() const {
+        std::vector<std::pair<game::ObstacleBase*, game::SegmentBase*>> found;
+        for (const auto* list : {&spawner->Segments(), &spawner->SegmentsForCleanUp()}) {
+            for (const auto& ref : *list) {
+                if (game::SegmentBase* segment = ref.get()) {
+                    for (game::ObstacleBase* wall : segment->Obstacles) {
+                        found.emplace_back(wall, segment);
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    // Where a wall's gap will be (world x) after `ahead` seconds, stepping its motion as its frames will.
+    static float gapCentreAfter(const game::ObstacleBase& wall, double ahead) {
+        const game::ObstacleBaseProperties& p = wall.Props();
+        const float now = wall.transform().localPosition().x;
+        if (!wall.isActive() || p.MovementSpeed == 0.0f) {
+            return wall.transform().position().x;
+        }
+        float x = now;
+        float direction = p.MovementDirection;
+        const float left = wall.LeftMovementDistanceLimit();
+        const float right = wall.RightMovementDistanceLimit();
+        const float origin = wall.InitialLocalPosition().x;
+        const int steps = static_cast<int>(ahead / FRAME + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            if (p.SpeedInterpolationCurve) {
+                x += p.SpeedInterpolationCurve->EvaluateTravelDistance(x, left, right, p.MovementSpeed,
+                                                                       direction, static_cast<float>(FRAME),
+                                                                       true, 0.0f, 0.0f, 1.0f);
+            } else {
+                x += p.MovementSpeed * direction * static_cast<float>(FRAME);
+            }
+            while (true) {
+                const float delta = std::abs(x - origin);
+                if (x > 0.0f && delta > right) {
+                    direction = -direction;
+                    x += (delta - right) * -2.0f;
+                } else if (x < 0.0f && delta > left) {
+                    direction = -direction;
+                    x += (delta - left) * 2.0f;
+                } else {
+                    break;
+                }
+            }
+        }
+        return wall.transform().position().x + (x - now) * wall.transform().right().x;
+    }
+
+    // One frame of the test pilot over the walls now on the course.
+    bool pilotFrame() {
+        if (ship->IsDashing() || !ship->CurrentDashPosition()) {
+            return false;  // the pilot has nothing to decide
+        }
+        std::vector<testing_support::PilotObstacle> known;
+        for (const auto& [wall, segment] : walls()) {
+            if (!wall->hasProps() || wall->Props().ObstacleGFX == nullptr) {
+                continue;
+            }
+            const float shake = wall->Props().IsShaking ? wall->Props().ShakeAmplitude : 0.0f;
+            // A segment still sliding in shows where its walls will rest; a wall not yet moving (or not yet
+            // at rest) is not to be passed: its gap is nowhere yet.
+            const float slide = segment->transform().position().y - segment->SegmentPosition.y;
+            const bool known_ = wall->isActive() && slide <= 0.05f;
+            known.push_back({wall->transform().position().y - slide,
+                             [wall = wall, known_](double at) {
+                                 return known_ ? gapCentreAfter(*wall, at - engine::Time::time()) : 1.0e9f;
+                             },
+                             wall->Gfx().HalfHoleWidth() - HULL - shake - 0.12f});
+        }
+        return testing_support::TestPilot(std::move(known)).fly(FRAME);
+    }
+
+    // Flies until the ship has passed `segments` segments or died; the segments completed.
+    int fly(int segments, int frameLimit) {
+        int completed = 0;
+        game::EventsController::OnSegmentCompleted.add(this, &CourseFixture::countCompleted);
+        completed_ = &completed;
+        for (int frame = 0; frame < frameLimit && completed < segments && !dead(); ++frame) {
+            pilotFrame();
+            driver.step();
+        }
+        game::EventsController::OnSegmentCompleted.remove(this, &CourseFixture::countCompleted);
+        completed_ = nullptr;
+        return completed;
+    }
+
+    static constexpr float HULL = 0.2f;
+
+    engine::Engine engine;
+    engine::HeadlessDriver driver{engine, FRAME};
+    engine::ContentLibrary library;
+    CourseSpawner* spawner = nullptr;
+    game::CameraController* camera = nullptr;
+    game::Player* ship = nullptr;
+
+private:
+    void countCompleted(game::SegmentBase*, game::SegmentBase*) {
+        if (completed_ != nullptr) {
+            ++*completed_;
+        }
+    }
+    int* completed_ = nullptr;
+};
+
+}  // namespace leveltest
