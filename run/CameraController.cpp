@@ -1,5 +1,4 @@
 #include "run/CameraController.h"
-#include "run/SmoothDamp.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -11,6 +10,7 @@
 #include "level/SegmentSpawner.h"
 #include "run/EventsController.h"
 #include "run/Player.h"
+#include "run/SmoothDamp.h"
 
 #include <algorithm>
 #include <cmath>

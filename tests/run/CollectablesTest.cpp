@@ -12,6 +12,7 @@
 #include "run/CollectableBehaviour.h"
 #include "run/CollectableCurrency.h"
 #include "run/CollectableOrbGfx.h"
+#include "run/CollectablePowerUpGfx.h"
 #include "run/PlayerShield.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,27 @@ TEST_F(CollectablesTest, AnOrbStillFlyingWhenTheRunEndsShrinksAwayWithoutTheAbso
     EXPECT_TRUE(gfx.get() == nullptr || !gfx.get()->activeInHierarchy());
     EXPECT_EQ(count("orb absorbed"), 0);
     EXPECT_EQ(count("orb collected"), 1);
+}
+
+TEST_F(CollectablesTest, PowerUpGraphicsBurstAtTheShipAndGoWhenTheirFadeEnds) {
+    game::CollectableCurrency& shield = pickUp("shield", {0.0f, -0.6f});  // already passed by the ship
+    driver.step();
+    engine::GameObject* gfx = shield.collectableCurrencyGfx();
+    ASSERT_NE(gfx, nullptr);
+    auto& graphics = *gfx->getComponent<game::CollectablePowerUpGfx>();
+    const engine::WeakObject weak(gfx);
+    shield.TryToCollect();
+    EXPECT_TRUE(graphics.isCollected());
+    EXPECT_TRUE(graphics.particleSys.get()->isPlaying()) << "the burst";
+    EXPECT_FALSE(graphics.idleParticleSys.get()->isEmitting()) << "the idle sparkle stops";
+    driver.step(10);
+    ASSERT_NE(weak.get(), nullptr);
+    EXPECT_NEAR(weak.get()->transform().position().y, ship().transform().position().y, 0.05f)
+        << "graphics below the ship ride along with it (a frame behind)";
+    EXPECT_GT(graphics.mainSpriteRenderer.get()->transform().localScale().x, 1.0f) << "the ring swells";
+    EXPECT_LT(graphics.mainSpriteRenderer.get()->color().a, 1.0f) << "and fades";
+    driver.step(60);
+    EXPECT_TRUE(weak.get() == nullptr || !weak.get()->activeInHierarchy()) << "back to the pool after 1 s";
 }
 
 // An arcade power-up built in code, with the content's graphics.
