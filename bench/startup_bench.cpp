@@ -1,7 +1,7 @@
 // The program's start, headless: from the entry scene "InitialScene" to "Gameplay" loaded and active
 // (preloader, game core, the services' start-up chain, the first scene's archive with progress, the fade
-// and the scene's build) beside the services' start-up chain alone (the game core's initCore to its done
-// callback), which any start must pay. Run interleaved:
+// and the scene's build), and on to the scene's confirmation that it is ready, beside the services' start-up
+// chain alone (the game core's initCore to its done callback), which any start must pay. Run interleaved:
 //   build-bench/bench/startup_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
 #include "core/GCore.h"
 #include "core/SceneTransitioner.h"
@@ -40,6 +40,7 @@ public:
         engine::files::setDataFolder(folder);
         game::registerGameTypes(engine::TypeRegistry::global());
         engine::AppFolders::setProjectData(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Data");
+        engine::AppFolders::setResources(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Resources");
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         engine::ContentLibrary::global().mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "startup");
     }
@@ -128,5 +129,26 @@ void entrySceneToGameplay(benchmark::State& state) {
     }
 }
 BENCHMARK(entrySceneToGameplay)->Unit(benchmark::kMillisecond);
+
+// Until the gameplay scene says it is ready: its run controller made the ship and the intro on top of it
+// (a first launch) confirmed the scene to the transitioner.
+void entrySceneToGameplayReady(benchmark::State& state) {
+    setup();
+    for (auto _ : state) {
+        engine::Engine engine;
+        engine::HeadlessDriver driver{engine};
+        engine::SceneManager scenes(engine, engine::ContentLibrary::global());
+        core::GCore::get().setEditorTargetPlatform(std::string(QUORVEL_ARCHIVE_TARGET));
+        scenes.loadScene("InitialScene");
+        stepUntil(driver, [&] {
+            const core::SceneTransitioner* move = core::SceneTransitioner::Instance();
+            return scenes.isLoaded("Gameplay") && move != nullptr && move->readyConfirmations > 0;
+        });
+        state.PauseTiming();
+        endCore(engine, driver);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(entrySceneToGameplayReady)->Unit(benchmark::kMillisecond);
 
 }  // namespace

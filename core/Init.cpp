@@ -214,9 +214,15 @@ void Init::InitEnvironment() {
 }
 
 void Init::openWhenReady() {
-    if (coreDone_ && archiveDone_) {
-        OpenGameplaySceneAsync();
+    if (!coreDone_ || !archiveDone_ || openedByTester_) {
+        return;
     }
+    // A level tester opens the gameplay scene itself, without the transitioner.
+    if (SceneFlow::hooks().openLevelTester && SceneFlow::hooks().openLevelTester()) {
+        openedByTester_ = true;
+        return;
+    }
+    OpenGameplaySceneAsync();
 }
 
 void Init::OpenGameplaySceneAsync() {

@@ -78,6 +78,7 @@ private:
     bool archiveDone_ = false;
     bool coreDone_ = false;
     bool timedOut_ = false;
+    bool openedByTester_ = false;  // a level tester took the way into the game
     double quietSince_ = 0.0;
     unsigned loadGeneration_ = 0;
 };

@@ -18,6 +18,8 @@ struct SceneFlow {
     std::function<void(std::int32_t gameMode)> prepareArtifactScreenReturn;
     // The artefact screen's UpdateInteractableState(interactable, false).
     std::function<void(bool interactable)> setArtifactScreenInteractable;
+    // LevelTester.OpenGameplayScene when a level tester is there (true); false, and nothing done, otherwise.
+    std::function<bool()> openLevelTester;
     // GameController.PrepareGameAfterIntro; false when there is no run controller.
     std::function<bool()> prepareGameAfterIntro;
 

@@ -2,6 +2,7 @@
 
 #include "core/GameLogo.h"
 #include "core/SceneFlow.h"
+#include "engine/CanvasImage.h"
 #include "engine/Colour.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -159,7 +160,8 @@ engine::Routine SceneTransitioner::loadBeforeFade(std::string name, bool showGam
         co_return;
     }
     if (load) {
-        engine::WaitUntil held{[load] { return load->progress() >= ACTIVATION_PROGRESS || load->isDone(); }};
+        engine::WaitUntil held{
+            [this, load] { return loadProgress(*load) >= ACTIVATION_PROGRESS || load->isDone(); }};
         co_await held;
     }
     co_await fadeTo(1.0f, fadeOutTime);
@@ -250,6 +252,11 @@ void SceneTransitioner::setMaskAlpha(float alpha) {
             engine::Colour c = sprite->color();
             c.a = alpha;
             sprite->setColor(c);
+        }
+        if (auto* image = object->getComponent<engine::CanvasImage>()) {
+            engine::Colour c = image->colour();
+            c.a = alpha;
+            image->setColour(c);
         }
     }
 }

@@ -51,7 +51,8 @@ public:
 
     // Renders the mask and the logo; active only while a transition or the logo is on.
     engine::ObjectRef transitionCamera;
-    // The mask's renderer object (a sprite tinted black); only its alpha changes.
+    // The mask's object (a black sprite, or a black image on a canvas that lies over every other one, so
+    // that it covers the screens too); only its alpha changes.
     engine::ObjectRef mask;
     // Absent until the first trip into the mini-game, then kept.
     std::optional<MiniGameMetaInfo> MiniGameMetaInformation;
@@ -77,6 +78,12 @@ public:
 
     void awake() override;
     void onDestroy() override;
+
+protected:
+    // The progress of a held-back load as the fade's start reads it (a test scripts it).
+    [[nodiscard]] virtual float loadProgress(const engine::SceneManager::Load& load) const {
+        return load.progress();
+    }
 
 private:
     engine::Routine loadAfterFade(std::string name, bool showGameLogo, float fadeOutTime,

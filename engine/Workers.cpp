@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -84,7 +86,6 @@ void report(const Job& job, const std::string& failure) {
 }
 
 void body(std::shared_ptr<Job> job) {
-    lowerPriority();
     try {
         job->task();
     } catch (const abi::__forced_unwind&) {
@@ -97,6 +98,44 @@ void body(std::shared_ptr<Job> job) {
     // Release what the task captured before anyone waiting for idle workers wakes up.
     job.reset();
     finished();
+}
+
+// Threads are kept a while after their task for the next one: a start often comes in a burst of small
+// tasks (a scene's templates), and a new thread costs more than most of them. A start with no thread
+// waiting makes a new one, so a task that waits for another never waits for a free thread.
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable work;
+    std::deque<std::shared_ptr<Job>> queue;
+    int waiting = 0;  // threads parked for work
+};
+
+constexpr auto kIdleKeep = std::chrono::seconds(10);
+
+// Never destroyed, as the tracker.
+Pool& pool() {
+    static Pool* const instance = new Pool();
+    return *instance;
+}
+
+void worker() {
+    lowerPriority();
+    Pool& p = pool();
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(p.mutex);
+            ++p.waiting;
+            const bool got = p.work.wait_for(lock, kIdleKeep, [&] { return !p.queue.empty(); });
+            --p.waiting;
+            if (!got) {
+                return;  // idle too long: the thread ends
+            }
+            job = std::move(p.queue.front());
+            p.queue.pop_front();
+        }
+        body(std::move(job));
+    }
 }
 
 }  // namespace
@@ -121,7 +160,21 @@ void start(std::function<void()> task, std::function<void(const std::string&)> o
         if (startsToFail().load() > 0 && startsToFail().fetch_sub(1) > 0) {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         }
-        std::thread(body, job).detach();
+        Pool& p = pool();
+        std::unique_lock lock(p.mutex);
+        // A parked thread not yet claimed by a waiting task takes it; otherwise a new thread does.
+        const bool parked = p.waiting > static_cast<int>(p.queue.size());
+        p.queue.push_back(job);
+        if (parked) {
+            p.work.notify_one();
+        } else {
+            try {
+                std::thread(worker).detach();
+            } catch (...) {
+                p.queue.pop_back();
+                throw;
+            }
+        }
     } catch (const std::exception& error) {
         finished();
         report(*job, fmt::format("cannot start a worker thread: {}", error.what()));

@@ -1,14 +1,16 @@
 #pragma once
 // Worker threads for slow work (file input and output, encryption, decoding, HTTP) off the main thread.
-// Each task gets a new thread of its own at below-normal priority, so that workers do not take time from
-// the frame. Results go back to the main thread through a queue the main thread drains.
+// Tasks run at once on threads of their own at below-normal priority, so that workers do not take time from
+// the frame; a thread that finished its task waits a while for the next one instead of ending. Results go
+// back to the main thread through a queue the main thread drains.
 
 #include <functional>
 #include <string>
 
 namespace engine::workers {
 
-// Runs task on a new thread at below-normal priority and returns at once. An exception the task throws
+// Runs task on a worker thread (a waiting one, or a new one when none waits) at below-normal priority and
+// returns at once. An exception the task throws
 // is caught (it never ends the process), logged once, and its what() text (or "unknown exception") is
 // passed to onFailure on that worker thread; an exception onFailure throws is caught and logged too.
 // When no thread can be created, the fault is logged and onFailure is called on the calling thread.

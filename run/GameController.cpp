@@ -1,8 +1,10 @@
 #include "run/GameController.h"
 
 #include "core/GCore.h"
+#include "core/ProgressRecords.h"
 #include "core/QuorvelAnalytics.h"
 #include "core/SceneTransitioner.h"
+#include "engine/AppFolders.h"
 #include "engine/ContentLibrary.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -38,6 +40,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 
 namespace game {
@@ -118,6 +122,9 @@ void GameController::awake() {
         }
         return;
     }
+    if (spacecraftsData.empty() && !loadCatalogues()) {
+        return;
+    }
     instance_ = this;
     sceneStarted_ = true;
 
@@ -143,6 +150,27 @@ void GameController::awake() {
     } else if (core::SceneTransitioner::Instance() != nullptr) {
         notifyTransitionerOnReady_ = true;
     }
+}
+
+bool GameController::loadCatalogues() {
+    // A scene that names no catalogue flies with the build's: the packer checked the records and put them
+    // beside the built-in resources.
+    // They do not change while the program runs: read once per folder, not at every scene load.
+    static std::map<std::filesystem::path, core::ProgressRecords> read;
+    const std::filesystem::path folder = engine::AppFolders::resources() / "records";
+    try {
+        auto found = read.find(folder);
+        if (found == read.end()) {
+            found = read.emplace(folder, core::ProgressRecords::load(folder)).first;
+        }
+        spacecraftsData = found->second.ships;
+        if (artefactData.empty()) {
+            artefactData = found->second.artifacts;
+        }
+    } catch (const std::exception& e) {
+        engine::Log::error("no ship catalogue for the run ({}): {}", folder.string(), e.what());
+    }
+    return !spacecraftsData.empty();
 }
 
 Player& GameController::makeShip(glm::vec3 position) {

@@ -47,7 +47,7 @@ public:
 
     static GameController* Instance() { return instance_; }
 
-    /* SCENE DATA (set before the scene's first frame) */
+    /* SCENE DATA (set before the scene's first frame; without ships, the build's catalogues are read) */
     std::vector<core::SpacecraftData> spacecraftsData;
     std::vector<core::ArtifactData> artefactData;
     std::shared_ptr<const PopupTexts> popupTexts;
@@ -102,6 +102,8 @@ protected:
     virtual void vibrate(ScreenSide side);
 
 private:
+    // Reads the build's ship and artefact catalogues; false (logged) when there are none.
+    bool loadCatalogues();
     void InitializeGCoreCallbacks();
     void onCloudDataUpdated();
     void placeShipAtIdlePosition(bool previousFirst);

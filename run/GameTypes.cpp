@@ -5,6 +5,9 @@
 #include "ui/TweenButton.h"
 #include "ui/UIButtonResizer.h"
 #include "ui/UIButtonWithPreloader.h"
+#include "ui/UIGameOverScreen.h"
+#include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 
@@ -20,6 +23,7 @@
 #include "engine/ExecutionOrder.h"
 #include "engine/TrailRenderer.h"
 #include "engine/TypeRegistry.h"
+#include "level/LevelTester.h"
 #include "level/LevelTypes.h"
 #include "run/ArcadeModeBehaviour.h"
 #include "run/AudioManager.h"
@@ -65,6 +69,53 @@ void installSceneFlow() {
             manager != nullptr && manager->Screens.LandingScreen != nullptr) {
             manager->OpenScreen(manager->Screens.LandingScreen, std::any{}, animated);
         }
+    };
+    flow.prepareArtifactScreenReturn = [](std::int32_t gameMode) {
+        // The screens as a player who had opened the artefact screen from the game-over screen left them.
+        if (AudioManager* audio = AudioManager::Instance()) {
+            audio->OnInitialGameStart(false);
+        }
+        if (GameController* run = GameController::Instance()) {
+            run->setGameMode(static_cast<GameMode>(gameMode));
+        }
+        UIScreenManager* manager = UIScreenManager::Instance();
+        if (manager == nullptr) {
+            return;
+        }
+        UIScreens& screens = manager->Screens;
+        if (screens.LandingScreen != nullptr) {
+            manager->OpenScreen(screens.LandingScreen, std::any{}, false);
+            manager->CloseScreen(screens.LandingScreen, false);
+        }
+        if (screens.GameplayScreen != nullptr) {
+            manager->OpenScreen(screens.GameplayScreen, std::any{false}, false);  // no run starts
+        }
+        if (screens.GameOverScreen != nullptr) {
+            manager->OpenScreen(screens.GameOverScreen, std::any{}, false);
+            manager->CloseScreen(screens.GameOverScreen, false);
+        }
+        if (screens.ArtifactScreen != nullptr) {
+            manager->OpenScreen(screens.ArtifactScreen, std::any{}, false);
+        }
+        if (screens.GameplayScreen != nullptr) {
+            screens.GameplayScreen->setAllowTopRightText(false);
+        }
+        if (screens.ArtifactScreen != nullptr) {
+            screens.ArtifactScreen->UpdateInteractableState(false, false);
+        }
+        if (CameraController* camera = CameraController::Instance()) {
+            camera->ChangeCameraFollowType(CameraFollowType::GameOver, true, 0.0f);
+        }
+        if (Player* ship = Player::Instance()) {
+            ship->Decompose(false, false);
+        }
+    };
+    flow.openLevelTester = [] {
+        if (LevelTester* tester = LevelTester::Instance()) {
+            tester->OpenGameplayScene();
+            return true;
+        }
+        return false;
     };
     flow.setArtifactScreenInteractable = [](bool interactable) {
         if (UIScreenManager* manager = UIScreenManager::Instance();
@@ -174,6 +225,10 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIButtonResizer::registerType(types);
     UIButtonWithPreloader::registerType(types);
     ScrollView::registerType(types);
+    // The screens a run needs, as they stand until the screens are built.
+    UILandingScreen::registerType(types);
+    types.component<UIGameplayScreen>("UIGameplayScreen");
+    types.component<UIGameOverScreen>("UIGameOverScreen");
 }
 
 }  // namespace game

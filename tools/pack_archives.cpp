@@ -18,12 +18,14 @@
 // Before anything is written, every content file (scene, template, record) of every build is read
 // through the game's type registry (the engine's and the game library's types), as the game would read it,
 // and the term tables beside the content folder (../text/<language>.json) are read and checked against
-// English: broken content fails the build with the file and the place inside it. The term tables go to
-// Resources/text/.
+// English, and the ship, artefact and challenge records beside it (../records/) are read as the game reads
+// them: broken content fails the build with the file and the place inside it. The term tables go to
+// Resources/text/, the records to Resources/records/.
 //
 // The output depends on the inputs alone: entries are sorted, times are fixed, and the compression level
 // is fixed, so the same content gives the same bytes and hashes.
 
+#include "core/ProgressRecords.h"
 #include "engine/Archive.h"
 #include "engine/ArchiveManifest.h"
 #include "engine/Art.h"
@@ -185,7 +187,7 @@ void checkTerms(const fs::path& folder) {
     }
 }
 
-void copyTerms(const fs::path& from, const fs::path& to) {
+void copyJsonFolder(const fs::path& from, const fs::path& to) {
     fs::remove_all(to);
     if (!fs::is_directory(from)) {
         return;
@@ -247,6 +249,7 @@ void run(const fs::path& content, const fs::path& output, const std::string& tar
     }
     checkContent(builds, entries, content);
     checkTerms(content.parent_path() / "text");
+    core::ProgressRecords::load(content.parent_path() / "records");  // a RecordsError names file and place
 
     const fs::path development = output / "AssetBundles" / target;
     const fs::path packaged = output / "Packaged" / "ab_data";
@@ -307,7 +310,8 @@ void run(const fs::path& content, const fs::path& output, const std::string& tar
     writeFile(resources / "ab_manifest", manifestArchive);
     writeFile(resources / "ab_manifest_meta", metaText);
     writeFile(packaged / "ab_manifest_meta.json", metaText);
-    copyTerms(content.parent_path() / "text", resources / "text");
+    copyJsonFolder(content.parent_path() / "text", resources / "text");
+    copyJsonFolder(content.parent_path() / "records", resources / "records");
 }
 
 }  // namespace

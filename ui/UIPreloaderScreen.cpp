@@ -1,16 +1,17 @@
 #include "ui/UIPreloaderScreen.h"
 
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Label.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 
-#include <unordered_map>
-
 namespace game {
+
+namespace {
+constexpr float READABLE_ALPHA = 0.5f;
+constexpr const char* RETRY_LISTENER = "preloader-retry";
+}  // namespace
 
 void UIPreloaderScreen::registerType(engine::TypeRegistry& types) {
     types.component<UIPreloaderScreen>("UIPreloaderScreen")
@@ -21,21 +22,42 @@ void UIPreloaderScreen::registerType(engine::TypeRegistry& types) {
 }
 
 engine::GameObject* UIPreloaderScreen::element(int which) const {
+    const engine::Component* component = nullptr;
     switch (which) {
         case Spinner:
-            return infinite.get();
+            component = infinite.get();
+            break;
         case Bar:
-            return progressBar.get();
+            component = progressBar.get();
+            break;
         default:
-            return errorGroup.get();
+            component = errorGroup.get();
+            break;
     }
+    return component != nullptr ? &component->gameObject() : nullptr;
 }
 
 void UIPreloaderScreen::awake() {
     UIScreenBase::awake();
+    if (const engine::GameObject* bar = element(Bar); bar != nullptr && bar->transform().childCount() > 0) {
+        progressBarFill_ = bar->transform().child(0).gameObject().getComponent<engine::CanvasImage>();
+    }
+    if (const engine::GameObject* group = element(ErrorView);
+        group != nullptr && group->transform().childCount() > 0) {
+        errorLabel_ = group->transform().child(0).gameObject().getComponent<engine::Label>();
+    }
+    if (const engine::CanvasImage* spinner = infinite.get()) {
+        spinnerBaseAlpha_ = spinner->colour().a;
+    }
+    if (engine::Button* button = retryButton.get()) {
+        button->addListener([this] { onRetryButton(); }, RETRY_LISTENER);
+    }
     fill_ = 0.0f;
     errorText_.clear();
     applyFill();
+    if (errorLabel_ != nullptr) {
+        errorLabel_->setText("");
+    }
     for (int i = 0; i < 3; ++i) {
         setAlpha(i, 0.0f);
         if (engine::GameObject* object = element(i)) {
@@ -44,35 +66,34 @@ void UIPreloaderScreen::awake() {
     }
 }
 
-namespace {
-
-// Every sprite and label of the element, its children included, at the element's alpha times its own.
-void tint(engine::Transform& transform, float alpha, std::unordered_map<const void*, float>& base) {
-    engine::GameObject& object = transform.gameObject();
-    if (auto* sprite = object.getComponent<engine::SpriteRenderer>()) {
-        engine::Colour c = sprite->color();
-        c.a = alpha * base.try_emplace(sprite, c.a).first->second;
-        sprite->setColor(c);
+void UIPreloaderScreen::onDestroy() {
+    if (engine::Button* button = retryButton.get()) {
+        button->removeListener(RETRY_LISTENER);
     }
-    if (auto* label = object.getComponent<engine::Label>()) {
-        engine::Colour c = label->color();
-        c.a = alpha * base.try_emplace(label, c.a).first->second;
-        label->setColor(c);
-    }
-    for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        tint(transform.child(i), alpha, base);
-    }
+    UIScreenBase::onDestroy();
 }
-
-}  // namespace
 
 void UIPreloaderScreen::setAlpha(int which, float alpha) {
     alpha_[which] = alpha;
-    engine::GameObject* object = element(which);
-    if (object == nullptr) {
-        return;
+    switch (which) {
+        case Spinner:
+            if (engine::CanvasImage* spinner = infinite.get()) {
+                engine::Colour c = spinner->colour();
+                c.a = alpha * spinnerBaseAlpha_;
+                spinner->setColour(c);
+            }
+            break;
+        case Bar:
+            if (engine::CanvasGroup* group = progressBar.get()) {
+                group->setAlpha(alpha);
+            }
+            break;
+        default:
+            if (engine::CanvasGroup* group = errorGroup.get()) {
+                group->setAlpha(alpha);
+            }
+            break;
     }
-    tint(object->transform(), alpha, baseAlpha_);
 }
 
 void UIPreloaderScreen::fade(int which, bool show, float delay, engine::Ease ease, float seconds) {
@@ -100,6 +121,7 @@ void UIPreloaderScreen::showBar() {
 
 void UIPreloaderScreen::showError() {
     state_ = PreloadState::Error;
+    retrySelected_ = false;
     if (engine::GameObject* object = element(ErrorView)) {
         object->setActive(true);
     }
@@ -121,15 +143,9 @@ void UIPreloaderScreen::stopAll() {
 }
 
 void UIPreloaderScreen::applyFill() {
-    engine::GameObject* bar = element(Bar);
-    if (bar == nullptr || bar->transform().childCount() == 0) {
-        return;
+    if (progressBarFill_ != nullptr) {
+        progressBarFill_->setFillAmount(fill_);
     }
-    // The fill grows from the bar's left end: its x scale is the fill amount.
-    engine::Transform& fill = bar->transform().child(0);
-    glm::vec3 scale = fill.localScale();
-    scale.x = fill_;
-    fill.setLocalScale(scale);
 }
 
 void UIPreloaderScreen::Show() {
@@ -164,11 +180,8 @@ void UIPreloaderScreen::OnErrorMessage(const std::string& message) {
         showError();
     }
     errorText_ = message;
-    if (engine::GameObject* group = element(ErrorView);
-        group != nullptr && group->transform().childCount() > 0) {
-        if (auto* label = group->transform().child(0).gameObject().getComponent<engine::Label>()) {
-            label->setText(message);
-        }
+    if (errorLabel_ != nullptr) {
+        errorLabel_->setText(message);
     }
 }
 
@@ -187,20 +200,33 @@ bool UIPreloaderScreen::OnRetry() {
         hide(ErrorView);
         showInfinite(false);
     }
+    if (engine::EventSystem* events = engine::EventSystem::current();
+        events != nullptr && retryButton.get() != nullptr &&
+        events->selectedObject() == &retryButton.get()->gameObject()) {
+        events->setSelectedObject(nullptr);  // the fading view keeps no selection
+    }
     return true;
 }
 
+bool UIPreloaderScreen::isErrorReadable() const {
+    return state_ == PreloadState::Error && alpha_[ErrorView] >= READABLE_ALPHA;
+}
+
+void UIPreloaderScreen::onRetryButton() {
+    if (isErrorReadable() && onRetryPressed) {  // no blind presses while the view fades in
+        onRetryPressed();
+    }
+}
+
 void UIPreloaderScreen::update() {
-    if (state_ != PreloadState::Error || !onRetryPressed) {
+    if (retrySelected_ || !isErrorReadable()) {
         return;
     }
-    const engine::GameObject* button = retryButton.get();
-    if (button == nullptr || !button->activeInHierarchy() || alpha_[ErrorView] < 0.5f) {
-        return;  // not yet readable: no blind presses
-    }
-    const engine::Input& input = gameObject().engine().input();
-    if (input.pressed("UISubmit") || input.pressed("Jump") || input.anyMouseButtonPressed()) {
-        onRetryPressed();
+    engine::Button* button = retryButton.get();
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (button != nullptr && events != nullptr && button->gameObject().activeInHierarchy()) {
+        events->setSelectedObject(&button->gameObject());
+        retrySelected_ = true;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/UISettingsScreen.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace game {
 
@@ -271,6 +272,22 @@ void UIScreenManager::awake() {
     if (isLive()) {
         gameInstance_ = this;
     }
+    const auto take = [](auto*& slot, const engine::ObjectRef& ref, const char* name) {
+        if (ref.path.empty()) {
+            return;
+        }
+        using Screen = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        const engine::GameObject* object = ref.get();
+        slot = object != nullptr ? object->getComponent<Screen>() : nullptr;
+        if (slot == nullptr) {
+            engine::Log::warning("the screen manager's {} ({}) has no screen of its kind", name, ref.path);
+        }
+    };
+    take(Screens.LandingScreen, landingScreen, "landing screen");
+    take(Screens.GameplayScreen, gameplayScreen, "heads-up display");
+    take(Screens.PauseScreen, pauseScreen, "pause screen");
+    take(Screens.GameOverScreen, gameOverScreen, "game-over screen");
+    take(Screens.GenericPopup, genericPopup, "popup");
 }
 
 void UIScreenManager::onDestroy() {
@@ -309,7 +326,12 @@ void UIScreenManagerBase::registerType(engine::TypeRegistry& types) {
 
 void UIScreenManager::registerType(engine::TypeRegistry& types) {
     types.component<UIScreenManager>("UIScreenManager")
-        .field<engine::ComponentRef<UIScreenBase>>("defaultScreen", &UIScreenManagerBase::defaultScreen);
+        .field<engine::ComponentRef<UIScreenBase>>("defaultScreen", &UIScreenManagerBase::defaultScreen)
+        .field("landingScreen", &UIScreenManager::landingScreen)
+        .field("gameplayScreen", &UIScreenManager::gameplayScreen)
+        .field("pauseScreen", &UIScreenManager::pauseScreen)
+        .field("gameOverScreen", &UIScreenManager::gameOverScreen)
+        .field("genericPopup", &UIScreenManager::genericPopup);
 }
 
 }  // namespace game

@@ -132,6 +132,14 @@ public:
     // groups of three, "-" for negatives ("{0}" plain, "{0:N0}" grouped).
     static inline const engine::NumberFormat NUMBER_FORMAT_INFO{};
 
+    // The screens' objects as a scene names them (paths under the manager's object); awake enters the
+    // screens on the ones set into Screens.
+    engine::ObjectRef landingScreen;
+    engine::ObjectRef gameplayScreen;
+    engine::ObjectRef pauseScreen;
+    engine::ObjectRef gameOverScreen;
+    engine::ObjectRef genericPopup;
+
     void awake() override;
     // Activates every screen once, deactivates them, then tells the run the screens are ready.
     void start() override;

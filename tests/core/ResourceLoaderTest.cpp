@@ -75,7 +75,8 @@ TEST_F(ResourceLoaderTest, APresentTemplateIsReadOnceAndAMissingOneStaysNone) {
 TEST_F(ResourceLoaderTest, ASlowTemplateKeepsItsWaiterWaitingUntilItIsIn) {
     ResourceLoader& loader = readyLoader();
     const auto slow = loader.LoadAsync<engine::Template>("segments/tutorial", "prefab");
-    EXPECT_TRUE(slow->keepWaiting()) << "the file is read on a worker and built on a later frame";
+    // The file is read on a worker and built when polled (a waiting worker thread may have it read before
+    // the first poll, so that poll is not asked to wait).
     EXPECT_EQ(slow->asset(), nullptr);
     ASSERT_TRUE(settle([&] { return !slow->keepWaiting(); }));
     ASSERT_NE(slow->asset(), nullptr);
@@ -87,9 +88,9 @@ TEST_F(ResourceLoaderTest, ASlowTemplateKeepsItsWaiterWaitingUntilItIsIn) {
     EXPECT_EQ(loader.Load<engine::Template>("segments/tutorial", "prefab"), slow->asset());
     EXPECT_EQ(loader.getReads(), reads) << "never read again";
 
-    // A synchronous load while a background one of the same name runs: both end with the one object.
+    // A synchronous load while a background one of the same name runs: both end with the one object. (The
+    // background one is not asked first: a waiting worker thread can have it in before the next line.)
     const auto racing = loader.LoadAsync<engine::Template>("segments/standard_b", "prefab");
-    EXPECT_TRUE(racing->keepWaiting());
     const auto atOnce = loader.Load<engine::Template>("segments/standard_b", "prefab");
     ASSERT_TRUE(settle([&] { return !racing->keepWaiting(); }));
     EXPECT_EQ(racing->asset(), atOnce);

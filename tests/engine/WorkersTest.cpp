@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -137,6 +140,44 @@ TEST(Workers, WaitIdleWaitsForEveryTaskAndReleasesWhatTheyCaptured) {
     EXPECT_EQ(finished, kTasks);
     EXPECT_EQ(workers::running(), 0);
     EXPECT_EQ(captured.use_count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A finished worker's thread takes the next task; a task that waits for a later one still gets it run,
+// because a start with no thread waiting makes a new one.
+TEST(Workers, AFinishedThreadTakesTheNextTaskAndAWaitingTaskNeverStarvesAnother) {
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    engine::workers::start([] {});
+    engine::workers::waitIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // its thread parks for work again
+    const auto before = threads();
+    for (int i = 0; i < 5; ++i) {
+        engine::workers::start([] {});
+        engine::workers::waitIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(threads(), before);  // each task went to a waiting thread
+
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool released = false;
+    engine::workers::start([&] {
+        std::unique_lock lock(mutex);
+        signal.wait(lock, [&] { return released; });  // held until the task below has run
+    });
+    engine::workers::start([&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        signal.notify_all();
+    });
+    engine::workers::waitIdle();  // would hang if the second task waited for the first's thread
+    EXPECT_TRUE(released);
 }
 
 }  // namespace

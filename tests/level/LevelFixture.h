@@ -17,6 +17,7 @@
 #include "level/LevelTypes.h"
 #include "level/SegmentBase.h"
 #include "run/EventsController.h"
+#include "run/GameTypes.h"
 #include "support/LogCapture.h"
 #include "support/TestFolder.h"
 #include "world/WorldTypes.h"
@@ -97,8 +98,7 @@ inline engine::TypeRegistry& gameTypes() {
     static engine::TypeRegistry* types = [] {
         auto* made = new engine::TypeRegistry();  // kept for the process, like the game's own
         engine::registerEngineTypes(*made);
-        game::registerLevelTypes(*made);
-        game::registerWorldTypes(*made);  // the obstacles the segment templates name
+        game::registerGameTypes(*made);  // the level's, the obstacles' and those of the scenes that hold them
         return made;
     }();
     return *types;

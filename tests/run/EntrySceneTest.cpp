@@ -9,15 +9,22 @@
 #include "core/IntroController.h"
 #include "core/SceneFlow.h"
 #include "core/SceneTransitioner.h"
+#include "engine/ActionMap.h"
 #include "engine/AppFolders.h"
 #include "engine/Art.h"
+#include "engine/CanvasImage.h"
 #include "engine/ContentLibrary.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteRenderer.h"
+#include "level/LevelTester.h"
+#include "run/GameController.h"
 #include "run/GameTestTypes.h"
+#include "run/Player.h"
+#include "ui/UIGameplayScreen.h"
 #include "ui/UIPreloaderScreen.h"
+#include "ui/UIScreenManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,6 +40,9 @@ protected:
     EntrySceneTest() {
         testing_support::useGameTypes();
         engine::AppFolders::setProjectData(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Data");
+        engine::AppFolders::setResources(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Resources");
+        engine.input().setActionMap(
+            engine::ActionMap::load(std::string(QUORVEL_CONTENT_DIR) + "/input/ActionMap.json"));
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         static const bool mounted = [] {
             engine::ContentLibrary::global().mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) /
@@ -60,6 +70,17 @@ protected:
         ASSERT_NE(preloader, nullptr);
     }
 
+    void press(SDL_Scancode key) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.scancode = key;
+        engine.input().handle(down);
+        settleFrames(1);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        engine.input().handle(up);
+    }
+
     template <class T>
     T* findComponent() const {
         for (engine::GameObject* object : engine.objects()) {
@@ -75,47 +96,64 @@ protected:
     game::UIPreloaderScreen* preloader = nullptr;
 };
 
-TEST_F(EntrySceneTest, TheFirstLaunchLoadsTheArchiveWithProgressAndOpensGameplayWithoutTheLogo) {
+// The first launch: the player sees the archive's progress, the gameplay scene stays covered until the
+// run controller's intro, opened on top, confirms it, and the mask goes without the logo.
+TEST_F(EntrySceneTest, TheFirstLaunchShowsProgressAndTheRunOpensTheIntroOnTop) {
     launch();
     EXPECT_EQ(preloader->state(), State::Infinite);
     ASSERT_TRUE(settle([&] { return init->isArchiveLoaded(); }, 600));
     EXPECT_TRUE(init->isStartUpDone());
     EXPECT_EQ(preloader->state(), State::Progress);  // the player saw the archive's progress
+    const engine::CanvasImage* fill = nullptr;
+    for (engine::GameObject* object : engine.objects()) {
+        if (object->name() == "Fill") {
+            fill = object->getComponent<engine::CanvasImage>();
+        }
+    }
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->type(), engine::CanvasImage::Type::Filled);  // the bar's image fills from the left
+    EXPECT_FLOAT_EQ(fill->fillAmount(), preloader->fillAmount());
     EXPECT_FALSE(core::GCore::get().hasWatchedIntro());
 
     core::SceneTransitioner* move = core::SceneTransitioner::Instance();
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->lastRequestedScene(), "Gameplay");
     ASSERT_TRUE(settle([&] { return scenes.isLoaded("Gameplay"); }, 600));
-    EXPECT_TRUE(move->isWaitingForConfirmation());
-    EXPECT_FLOAT_EQ(move->maskAlpha(), 1.0f);
-    settleFrames(30);
     EXPECT_FLOAT_EQ(move->maskAlpha(), 1.0f);  // covered until the scene confirms
+    const engine::CanvasImage* mask = nullptr;
+    for (engine::GameObject* object : engine.objects()) {
+        if (object->name() == "Mask") {
+            mask = object->getComponent<engine::CanvasImage>();
+        }
+    }
+    ASSERT_NE(mask, nullptr);
+    EXPECT_FLOAT_EQ(mask->colour().a, 1.0f);  // on the canvas over the screens, so it covers them too
+    ASSERT_NE(game::GameController::Instance(), nullptr);
+    ASSERT_NE(game::Player::Instance(), nullptr);  // the run made the ship of the player's catalogue
 
-    move->ConfirmSceneReady();  // as the intro does when it opens on top
-    ASSERT_TRUE(settle([&] { return !move->isTransitioning(); }, 120));
+    ASSERT_TRUE(settle([&] { return !move->isTransitioning(); }, 300));
+    EXPECT_TRUE(scenes.isLoaded("Intro"));  // opened by the run controller; its start confirmed the scene
+    EXPECT_EQ(move->readyConfirmations, 1);
     EXPECT_FLOAT_EQ(move->maskAlpha(), 0.0f);
-    EXPECT_FALSE(move->isCameraActive());
     EXPECT_FALSE(core::GameLogo::Instance()->isShown());
 }
 
-// The later launch and the intro's end: the intro played on top of the gameplay scene confirms it, the
-// player skips its three pages, and the game is told once that it was watched; at the next launch the
-// gameplay scene opens behind the logo, without the intro's archive.
-TEST_F(EntrySceneTest, TheIntroLeadsIntoTheGameOnceAndALaterLaunchShowsTheLogo) {
+// The intro's end and a later launch: the player skips the three pages, the run is told once that the
+// intro was watched, the logo follows and the landing screen opens, where a key press starts a run. At
+// the next launch the gameplay scene opens without the intro's archive, the run controller confirms it
+// once its screens are set up, and it opens behind the logo.
+TEST_F(EntrySceneTest, TheIntroLeadsIntoARunOnceAndALaterLaunchShowsTheLogo) {
     int watched = 0;
     core::SceneFlow& flow = core::SceneFlow::hooks();
     const auto saved = flow.prepareGameAfterIntro;
-    flow.prepareGameAfterIntro = [&watched] {  // what the run controller does
+    flow.prepareGameAfterIntro = [&watched, saved] {
         ++watched;
-        core::GCore::get().setHasWatchedIntro();
-        return true;
+        return saved();
     };
     launch();
-    ASSERT_TRUE(settle([&] { return scenes.isLoaded("Gameplay"); }, 600));
-    scenes.loadSceneAsync("Intro", engine::LoadSceneMode::Additive);  // as the run controller at first launch
+    ASSERT_TRUE(settle([&] { return scenes.isLoaded("Intro"); }, 900));
     core::SceneTransitioner* move = core::SceneTransitioner::Instance();
-    ASSERT_TRUE(settle([&] { return !move->isTransitioning(); }, 300));  // the intro confirmed the scene
+    ASSERT_TRUE(settle([&] { return !move->isTransitioning(); }, 300));
     auto* intro = findComponent<core::IntroController>();
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->pageCount(), 3);
@@ -133,17 +171,24 @@ TEST_F(EntrySceneTest, TheIntroLeadsIntoTheGameOnceAndALaterLaunchShowsTheLogo) 
     EXPECT_EQ(intro->currentPage(), 0);
 
     for (int page = 0; page < 3; ++page) {
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.scancode = SDL_SCANCODE_SPACE;
-        engine.input().handle(key);
+        press(SDL_SCANCODE_SPACE);
         settleFrames(2);
     }
     EXPECT_EQ(watched, 1);
     EXPECT_TRUE(core::GCore::get().hasWatchedIntro());
     ASSERT_TRUE(settle([&] { return !scenes.isLoaded("Intro"); }, 60));
     EXPECT_TRUE(core::GameLogo::Instance()->isShown());  // the logo follows the intro
+    game::UIScreenManager* screens = game::UIScreenManager::Instance();
+    ASSERT_NE(screens, nullptr);
+    ASSERT_TRUE(settle([&] { return screens->IsScreenOnTop(screens->Screens.LandingScreen); }, 300));
     EXPECT_EQ(watched, 1);
+
+    settleFrames(30);
+    press(SDL_SCANCODE_SPACE);  // the landing screen's "tap to start"
+    ASSERT_TRUE(settle([&] { return screens->IsScreenOnTop(screens->Screens.GameplayScreen); }, 120));
+    EXPECT_TRUE(settle([&] { return !move->isCameraActive(); }, 120));  // leaving it hid the logo
+    ASSERT_TRUE(settle(
+        [&] { return game::GameController::Instance()->gameState() == game::GameState::Gameplay; }, 300));
 
     // The next launch: a new process on the same saves.
     for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
@@ -158,10 +203,41 @@ TEST_F(EntrySceneTest, TheIntroLeadsIntoTheGameOnceAndALaterLaunchShowsTheLogo) 
     ASSERT_TRUE(settle([&] { return init->isStartUpDone(); }, 600));
     EXPECT_EQ(init->sceneLoader().ignoreDependencyBundles, std::vector<std::string>{"intro"});
     move = core::SceneTransitioner::Instance();
+    const int confirmed = move->readyConfirmations;
     ASSERT_TRUE(settle([&] { return scenes.isLoaded("Gameplay"); }, 600));
-    move->ConfirmSceneReady();  // as the run controller once its screens are set up
     ASSERT_TRUE(settle([&] { return core::GameLogo::Instance()->isShown(); }, 120));
+    EXPECT_EQ(move->readyConfirmations, confirmed + 1);  // by the run, once its screens were set up
+    EXPECT_FALSE(scenes.isLoaded("Intro"));
+    screens = game::UIScreenManager::Instance();
+    ASSERT_TRUE(settle([&] { return screens->IsScreenOnTop(screens->Screens.LandingScreen); }, 300));
     flow.prepareGameAfterIntro = saved;
+}
+
+// A level tester in the scene takes the way into the game: it boots the entry scene itself, and once
+// start-up is done it loads "Gameplay" without the transitioner and opens the heads-up display, which
+// starts a run on its segments.
+TEST_F(EntrySceneTest, ALevelTesterOpensGameplayWithoutTheTransitioner) {
+    bridge = &useLocalBackend();
+    core::GCore::get().setEditorTargetPlatform(std::string(QUORVEL_ARCHIVE_TARGET));
+    engine::GameObject& object = engine::GameObject::create("LevelTester");
+    object.setActive(false);
+    auto& tester = object.addComponent<game::LevelTester>();
+    engine::ContentLibrary prefabs;
+    prefabs.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+    tester.segments.push_back(prefabs.loadTemplate("segments/z1/slow_a"));
+    object.setActive(true);
+    driver.step(2);  // the tester's start loads the entry scene
+    init = findComponent<core::Init>();
+    ASSERT_NE(init, nullptr);
+    ASSERT_TRUE(settle([&] { return scenes.isLoaded("Gameplay"); }, 900));
+    core::SceneTransitioner* move = core::SceneTransitioner::Instance();
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->lastRequestedScene().empty());  // never asked to move
+    EXPECT_FLOAT_EQ(move->maskAlpha(), 0.0f);
+    game::UIScreenManager* screens = game::UIScreenManager::Instance();
+    ASSERT_NE(screens, nullptr);
+    ASSERT_TRUE(settle([&] { return screens->IsScreenOpen(screens->Screens.GameplayScreen); }, 120));
+    EXPECT_EQ(game::LevelTester::Instance(), &tester);  // it lives on across the loads
 }
 
 // The archive cannot be read: the preloader shows the error and its retry button; the retry loads it again.
@@ -176,10 +252,7 @@ TEST_F(EntrySceneTest, AnArchiveErrorShowsTheErrorViewAndRetryLoadsAgain) {
     settleFrames(70);  // the error view is readable
 
     engine::AppFolders::setProjectData(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Data");
-    SDL_Event click{};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = SDL_BUTTON_LEFT;
-    engine.input().handle(click);
+    press(SDL_SCANCODE_RETURN);  // submits the selected retry button
     settleFrames(1);
     EXPECT_NE(preloader->state(), State::Error);
     ASSERT_TRUE(settle([&] { return init->isArchiveLoaded(); }, 600));

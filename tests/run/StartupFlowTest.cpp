@@ -8,14 +8,29 @@
 #include "core/SceneTransitioner.h"
 #include "core/ScreenAspectChangeDetector.h"
 #include "core/ScreenUtils.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/CanvasImage.h"
 #include "engine/CanvasScaler.h"
+#include "engine/ContentLibrary.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessDriver.h"
+#include "engine/Label.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Workers.h"
+#include "support/TestFolder.h"
 #include "ui/UIPreloaderScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -104,27 +119,53 @@ TEST_F(StartupFlowTest, TheCanvasTakesTheReferenceOfTheOrientation) {
     driver.step();
 }
 
+// The preloader's elements as the entry scene lays them out on its canvas: the spinner image, the bar
+// group with its fill image first, the error group with its label first and the retry button.
 class PreloaderTest : public StartupFlowTest {
 protected:
     PreloaderTest() {
+        engine::GameObject::create("EventSystem").addComponent<engine::EventSystem>();
         engine::GameObject& root = engine::GameObject::create("Preloader");
         root.setActive(false);
-        for (const char* name : {"Spinner", "Bar", "Error"}) {
-            engine::GameObject& child = engine::GameObject::create(name);
-            child.transform().setParent(&root.transform());
-        }
-        engine::GameObject::create("Fill").transform().setParent(&root.transform().child(1));
+        root.addComponent<engine::RectTransform>();
+        root.addComponent<engine::Canvas>();
+        const auto child = [](engine::GameObject& parent, const char* name) -> engine::GameObject& {
+            engine::GameObject& made = engine::GameObject::create(name);
+            made.addComponent<engine::RectTransform>();
+            made.transform().setParent(&parent.transform());
+            return made;
+        };
+        spinner = &child(root, "Spinner").addComponent<engine::CanvasImage>();
+        engine::GameObject& bar = child(root, "Bar");
+        fill = &child(bar, "Fill").addComponent<engine::CanvasImage>();
+        fill->setType(engine::CanvasImage::Type::Filled);
+        engine::GameObject& error = child(root, "Error");
+        errorLabel = &child(error, "Text").addComponent<engine::Label>();
+        engine::GameObject& retry = child(error, "Retry");
+        retry.addComponent<engine::CanvasImage>();
+        retryButton = &retry.addComponent<engine::Button>();
         screen = &root.addComponent<game::UIPreloaderScreen>();
-        screen->infinite.object = engine::WeakObject(&root.transform().child(0).gameObject());
-        screen->progressBar.object = engine::WeakObject(&root.transform().child(1).gameObject());
-        screen->errorGroup.object = engine::WeakObject(&root.transform().child(2).gameObject());
+        screen->infinite.component = engine::WeakComponent<engine::CanvasImage>(spinner);
+        screen->progressBar.component =
+            engine::WeakComponent<engine::CanvasGroup>(&bar.addComponent<engine::CanvasGroup>());
+        screen->errorGroup.component =
+            engine::WeakComponent<engine::CanvasGroup>(&error.addComponent<engine::CanvasGroup>());
+        screen->retryButton.component = engine::WeakComponent<engine::Button>(retryButton);
+        screen->onRetryPressed = [this] { ++retries; };
         root.setActive(true);
     }
     ~PreloaderTest() override {
-        engine::GameObject::destroy(screen->gameObject());
+        for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
+            engine::GameObject::destroy(*object);
+        }
         driver.step();
     }
     game::UIPreloaderScreen* screen = nullptr;
+    engine::CanvasImage* spinner = nullptr;
+    engine::CanvasImage* fill = nullptr;
+    engine::Label* errorLabel = nullptr;
+    engine::Button* retryButton = nullptr;
+    int retries = 0;
 };
 
 using State = game::UIPreloaderScreen::PreloadState;
@@ -142,7 +183,9 @@ TEST_F(PreloaderTest, ProgressFillsTheBarAndZeroChangesNothing) {
     EXPECT_EQ(screen->state(), State::Progress);
     driver.runFor(0.6);
     EXPECT_NEAR(screen->fillAmount(), 0.4f, 1e-4f);
+    EXPECT_NEAR(fill->fillAmount(), 0.4f, 1e-4f);    // the bar's image shows it
     EXPECT_FLOAT_EQ(screen->infiniteAlpha(), 0.0f);  // out in 0.2 s
+    EXPECT_FLOAT_EQ(spinner->colour().a, 0.0f);
     screen->OnNewProgress(80);
     driver.runFor(0.6);
     EXPECT_NEAR(screen->fillAmount(), 0.8f, 1e-4f);
@@ -155,6 +198,7 @@ TEST_F(PreloaderTest, AnErrorThenRetryGoesBackToWhatWasShown) {
     screen->OnErrorMessage("second");
     EXPECT_EQ(screen->state(), State::Error);
     EXPECT_EQ(screen->errorText(), "second");
+    EXPECT_EQ(errorLabel->text(), "second");
     driver.runFor(1.1);
     EXPECT_NEAR(screen->errorAlpha(), 1.0f, 1e-4f);
 
@@ -172,6 +216,30 @@ TEST_F(PreloaderTest, AnErrorThenRetryGoesBackToWhatWasShown) {
     EXPECT_NEAR(screen->fillAmount(), 0.3f, 1e-4f);
 }
 
+// The retry button works only once the error view can be read, and then exactly once per press; it is
+// selected for keyboard and controller users, and a press outside the error view does nothing.
+TEST_F(PreloaderTest, TheRetryButtonPressesOnlyAReadableErrorView) {
+    screen->Show();
+    driver.runFor(0.5);
+    retryButton->press();  // no error shown
+    EXPECT_EQ(retries, 0);
+
+    screen->OnErrorMessage("The archive could not be read.");
+    driver.step();
+    retryButton->press();  // still fading in
+    EXPECT_EQ(retries, 0);
+    driver.runFor(0.5);
+    EXPECT_TRUE(screen->isErrorReadable());
+    EXPECT_EQ(engine::EventSystem::current()->selectedObject(), &retryButton->gameObject());
+    retryButton->onSubmit();
+    EXPECT_EQ(retries, 1);
+
+    EXPECT_TRUE(screen->OnRetry());  // what the entry component does on the press
+    EXPECT_EQ(engine::EventSystem::current()->selectedObject(), nullptr);
+    retryButton->press();  // the view is fading out
+    EXPECT_EQ(retries, 1);
+}
+
 TEST(InitRules, TheTvBoxVariantNeedsTheExactMaker) {
     struct Case {
         std::string manufacturer, model;
@@ -185,6 +253,51 @@ TEST(InitRules, TheTvBoxVariantNeedsTheExactMaker) {
         EXPECT_EQ(core::Init::isTVnVIDIAShield(info), c.shield) << c.manufacturer << " " << c.model;
     }
     EXPECT_FALSE(core::Init::isTVnVIDIAShield(std::nullopt));
+}
+
+// A transitioner whose held-back load reports the progress the test sets (never more than the real one).
+class ScriptedProgressTransitioner : public core::SceneTransitioner {
+public:
+    float progress = 0.0f;
+
+protected:
+    [[nodiscard]] float loadProgress(const engine::SceneManager::Load& load) const override {
+        return std::min(progress, load.progress());
+    }
+};
+
+// Loaded in the background before the fade, a scene waits for the load to reach 0.89: any progress below
+// leaves the screen uncovered, and the fade starts in the frame the load reaches it.
+TEST_F(StartupFlowTest, TheFadeStartsInTheFrameTheLoadReachesTheActivationThreshold) {
+    const std::filesystem::path folder = testing_support::freshTestFolder("startup");
+    std::filesystem::create_directories(folder / "scenes");
+    std::ofstream(folder / "scenes" / "Next.json") << R"({"objects": [{"name": "Built"}]})";
+    engine::ContentLibrary library;
+    library.mountFolder(folder);
+    engine::SceneManager scenes(engine, library);
+    engine::GameObject& root = engine::GameObject::create("Transitioner");
+    auto& move = root.addComponent<ScriptedProgressTransitioner>();
+
+    move.LoadScene("Next", false, false, core::SceneTransitioner::FADEOUT_FAST);
+    for (const float below : {0.0f, 0.5f, 0.88f, 0.8899f}) {
+        move.progress = below;
+        for (int frame = 0; frame < 5; ++frame) {
+            engine::workers::waitIdle();
+            driver.step();
+        }
+        EXPECT_FLOAT_EQ(move.maskAlpha(), 0.0f) << below;
+    }
+    move.progress = core::SceneTransitioner::ACTIVATION_PROGRESS;
+    driver.step();  // the wait ends and the 0.2 s fade starts in this frame...
+    driver.step();
+    EXPECT_NEAR(move.maskAlpha(), 1.0f / 12.0f, 1e-3f);  // ...so one frame of it has passed by the next
+    EXPECT_FALSE(scenes.isLoaded("Next"));               // activation waits for the mask
+    for (int frame = 0; frame < 20 && !scenes.isLoaded("Next"); ++frame) {
+        driver.step();
+    }
+    EXPECT_TRUE(scenes.isLoaded("Next"));
+    engine::GameObject::destroy(root);
+    driver.step();
 }
 
 // The transitioner moves into a scene built in code (no scene manager): the mask covers the screen, the

@@ -395,8 +395,13 @@ TEST_F(FinallyInited, DoneRunsOnceWhicheverHalfIsMetLast) {
         ASSERT_TRUE(settle([&] { return core->isCoreInitialized(); }));
         ASSERT_EQ(archives->loads.size(), 1U);
         if (order == Order::ArchiveFirst) {
+            // The storages' first loads run on workers and report on a later frame; a quick worker can
+            // have them in already, and then the archive is the last half after all.
+            const bool storagesPending = !storagesHaveReported();
             archives->finish();
-            EXPECT_EQ(done, 0);
+            if (storagesPending) {
+                EXPECT_EQ(done, 0);
+            }
             ASSERT_TRUE(settle([&] { return done > 0; }));
             EXPECT_TRUE(storagesHaveReported());
         } else {
