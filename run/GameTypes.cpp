@@ -228,7 +228,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     // The screens a run needs, as they stand until the screens are built.
     UILandingScreen::registerType(types);
     types.component<UIGameplayScreen>("UIGameplayScreen");
-    types.component<UIGameOverScreen>("UIGameOverScreen");
+    UIGameOverScreen::registerType(types);
 }
 
 }  // namespace game

@@ -3,16 +3,10 @@
 #include "core/SceneTransitioner.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
 #include "engine/TypeRegistry.h"
-#include "run/StringUtils.h"
+#include "ui/StandInPrompt.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIScreenManager.h"
-
-#include <cmath>
-#include <string>
-#include <utility>
 
 namespace game {
 
@@ -26,12 +20,7 @@ void UILandingScreen::registerType(engine::TypeRegistry& types) {
 
 void UILandingScreen::awake() {
     UIScreenBase::awake();
-    if (engine::Label* prompt = promptLabel.get(); prompt != nullptr && !promptTerm.empty()) {
-        std::string text = StringUtils::Localize(promptTerm);
-        if (text != promptTerm) {  // a term without a text keeps the scene's own
-            prompt->setText(std::move(text));
-        }
-    }
+    localizePrompt(promptLabel.get(), promptTerm);
 }
 
 void UILandingScreen::OnEnter(const std::any& data) {
@@ -56,22 +45,10 @@ void UILandingScreen::PlayGame() {
 }
 
 void UILandingScreen::update() {
-    if (engine::Label* prompt = promptLabel.get()) {
-        engine::Colour colour = prompt->color();
-        const auto t = static_cast<float>(engine::Time::unscaledTime());
-        colour.a = 0.55f + 0.45f * std::cos(t * 3.0f);
-        prompt->setColor(colour);
-    }
+    pulsePrompt(promptLabel.get());
     const UIScreenManager* manager = UIScreenManager::Instance();
-    if (manager == nullptr || !manager->IsScreenOnTop(this) || !isInteractable()) {
-        return;
-    }
-    const engine::Input& input = gameObject().engine().input();
-    bool pressed = input.pressed("Jump") || input.pressed("UISubmit") || input.anyMouseButtonPressed();
-    for (const engine::Touch& touch : input.touches()) {
-        pressed = pressed || touch.phase == engine::Touch::Phase::Began;
-    }
-    if (pressed) {
+    if (manager != nullptr && manager->IsScreenOnTop(this) && isInteractable() &&
+        promptAnswered(gameObject().engine().input())) {
         PlayGame();
     }
 }

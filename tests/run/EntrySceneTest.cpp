@@ -18,10 +18,12 @@
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteRenderer.h"
+#include "level/LevelController.h"
 #include "level/LevelTester.h"
 #include "run/GameController.h"
 #include "run/GameTestTypes.h"
 #include "run/Player.h"
+#include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIPreloaderScreen.h"
 #include "ui/UIScreenManager.h"
@@ -189,6 +191,20 @@ TEST_F(EntrySceneTest, TheIntroLeadsIntoARunOnceAndALaterLaunchShowsTheLogo) {
     EXPECT_TRUE(settle([&] { return !move->isCameraActive(); }, 120));  // leaving it hid the logo
     ASSERT_TRUE(settle(
         [&] { return game::GameController::Instance()->gameState() == game::GameState::Gameplay; }, 300));
+
+    // Past the tutorial the ship dies: the hub opens over the HUD; a press at once is the run's late dash, a
+    // later one plays again, and the hub closes over the next run.
+    game::LevelController::Instance()->setHasCompletedTutorial(true);
+    game::Player::Instance()->Die();
+    ASSERT_TRUE(settle([&] { return screens->IsScreenOnTop(screens->Screens.GameOverScreen); }, 600));
+    press(SDL_SCANCODE_SPACE);
+    settleFrames(2);
+    EXPECT_TRUE(screens->IsScreenOnTop(screens->Screens.GameOverScreen));
+    settleFrames(60);
+    press(SDL_SCANCODE_SPACE);
+    ASSERT_TRUE(settle([&] { return screens->IsScreenOnTop(screens->Screens.GameplayScreen); }, 300));
+    EXPECT_TRUE(settle(
+        [&] { return game::GameController::Instance()->gameState() == game::GameState::Gameplay; }, 600));
 
     // The next launch: a new process on the same saves.
     for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
