@@ -85,6 +85,7 @@ TEST_F(SceneryContentTest, TheShaftsBackgroundFillsTheViewAndFollowsTheZonesPale
     engine::GameObject& field = gravity->instantiate({0.0f, cameraY(), 0.0f}, gravity->root().rotation);
     auto* particles = field.getComponent<engine::ParticleSystem>();
     ASSERT_NE(particles, nullptr);
+    particles->play();  // the segments start each copy themselves
     driver.step(30);
     std::vector<engine::Particle> live(static_cast<std::size_t>(particles->maxParticles));
     live.resize(static_cast<std::size_t>(particles->getParticles(live)));
