@@ -4,6 +4,7 @@
 #include "LevelFixture.h"
 
 #include "core/ProgressRecords.h"
+#include "engine/Art.h"
 #include "engine/Json.h"
 
 namespace {
@@ -16,11 +17,14 @@ public:
     std::shared_ptr<const game::SegmentGroupsInformation> level;
 
     LevelContentTest() {
+        // The scenes' scenery draws the game's art.
+        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         const std::filesystem::path archives = std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives";
         library.mountFolder(archives / "prefabs");
         library.mountFolder(archives / "mainbundle");
         level = library.loadRecord<game::SegmentGroupsInformation>("levels/segment_groups");
     }
+    ~LevelContentTest() override { engine::Art::clearCache(); }
 };
 
 TEST_F(LevelContentTest, FiveOrMoreZonesEachPlayingItsFourGroupsAndLeftThroughASprint) {

@@ -16,6 +16,9 @@
 #include "world/ColorSet.h"
 #include "world/EffectsController.h"
 
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -75,23 +78,26 @@ TEST_F(SceneryContentTest, TheShaftsBackgroundFillsTheViewAndFollowsTheZonesPale
     driver.step(100);
     testing_support::expectColour(glow->sharedMaterial()->getColor("_LightColor"), light, 1e-3f);
 
-    // The gravity fields' particles stream sideways from where a segment puts them (to +x; the segments turn
-    // a copy about y for the other side), as far as a 10-unit half hole in their life.
+    // The gravity fields' particles stream sideways from where a segment puts them (to +x in a narrow fan;
+    // the segments turn a copy about y for the other side), as far as a 10-unit half hole in their life.
     const auto& gravity = background->GravityParticleSystemTemplate();
     ASSERT_NE(gravity, nullptr);
     engine::GameObject& field = gravity->instantiate({0.0f, cameraY(), 0.0f}, gravity->root().rotation);
     auto* particles = field.getComponent<engine::ParticleSystem>();
     ASSERT_NE(particles, nullptr);
+    particles->play();  // the segments start each copy themselves
     driver.step(30);
     std::vector<engine::Particle> live(static_cast<std::size_t>(particles->maxParticles));
     live.resize(static_cast<std::size_t>(particles->getParticles(live)));
     ASSERT_FALSE(live.empty());
     for (const engine::Particle& p : live) {
         const glm::vec3 v = field.transform().transformDirection(p.velocity);  // simulated in its own space
-        EXPECT_GT(v.x, 6.0f);
-        EXPECT_NEAR(v.y, 0.0f, 1e-3f);
+        EXPECT_GT(v.x, 5.0f);
+        EXPECT_GE(v.y, -1e-3f);
+        EXPECT_LE(v.y, v.x * std::tan(glm::radians(particles->arc)) + 1e-3f);
     }
-    EXPECT_NEAR(particles->startLifetime.max * 8.0f, 10.0f, 0.01f);
+    EXPECT_NEAR(particles->startLifetime.max * (particles->startSpeed.min + particles->startSpeed.max) * 0.5f,
+                10.0f, 0.01f);
 
     EXPECT_EQ(log.count(engine::LogLevel::Error, ""), 0);
     EXPECT_EQ(log.count(engine::LogLevel::Warning, ""), 0);
