@@ -305,7 +305,8 @@ void PhysicsWorld::buildFixtures(Collider& collider) {
     const Affine2 world = planeAffine(collider.transform().localToWorldMatrix(), plane_);
     const Affine2 map = relativeTo(world, bodyPose(collider.body_));
     collider.baked_ = Collider::Placement{map.a, map.b, map.c, map.d, map.tx, map.ty};
-    std::vector<ShapePart> parts;
+    // Kept between calls: a pooled visual switched on rebuilds its fixtures, and that need not allocate here.
+    static thread_local std::vector<ShapePart> parts;
     collider.collapsed_ = !shapeParts(collider.shape_, map, parts);
     if (collider.collapsed_) {
         return;
