@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -216,16 +217,31 @@ void Collider::onDestroy() {
     world_->unregisterCollider(*this);
 }
 
-bool shapeParts(const ColliderShape& shape, const Affine2& map, std::vector<ShapePart>& parts) {
-    parts.clear();
-    const auto polygon = [&](std::vector<glm::vec2> points) {
-        for (glm::vec2& p : points) {
-            p = map.apply(p);
+namespace {
+
+bool buildShapeParts(const ColliderShape& shape, const Affine2& map, std::vector<ShapePart>& parts,
+                     std::size_t& used) {
+    // Parts already in the list are written over, their point lists reused, so a caller that keeps its
+    // list allocates nothing once it has seen the shape.
+    const auto next = [&]() -> ShapePart& {
+        if (used == parts.size()) {
+            parts.emplace_back();
         }
-        if (convexPolygonFault(points)) {
+        return parts[used++];
+    };
+    const auto polygon = [&](const auto& points, glm::vec2 shift) {
+        ShapePart& part = next();
+        part.kind = ShapePart::Kind::Polygon;
+        part.points.assign(points.begin(), points.end());
+        for (glm::vec2& p : part.points) {
+            p = map.apply(p + shift);
+        }
+        part.center = glm::vec2(0.0f);
+        part.radius = 0.0f;
+        if (convexPolygonFault(part.points)) {
+            --used;
             return false;
         }
-        parts.push_back(ShapePart{ShapePart::Kind::Polygon, std::move(points), {}, 0.0f});
         return true;
     };
     // A circle stays a circle: a stretched one takes the larger stretch, as a round collider would.
@@ -236,12 +252,18 @@ bool shapeParts(const ColliderShape& shape, const Affine2& map, std::vector<Shap
         if (!(r > b2_linearSlop)) {
             return false;
         }
-        parts.push_back(ShapePart{ShapePart::Kind::Circle, {}, map.apply(center), r});
+        ShapePart& part = next();
+        part.kind = ShapePart::Kind::Circle;
+        part.points.clear();
+        part.center = map.apply(center);
+        part.radius = r;
         return true;
     };
     const auto box = [&](glm::vec2 center, glm::vec2 half) {
-        return polygon({center + glm::vec2(-half.x, -half.y), center + glm::vec2(half.x, -half.y),
-                        center + glm::vec2(half.x, half.y), center + glm::vec2(-half.x, half.y)});
+        const std::array<glm::vec2, 4> corners = {
+            center + glm::vec2(-half.x, -half.y), center + glm::vec2(half.x, -half.y),
+            center + glm::vec2(half.x, half.y), center + glm::vec2(-half.x, half.y)};
+        return polygon(corners, glm::vec2(0.0f));
     };
     const glm::vec2 o = shape.offset;
     switch (shape.kind) {
@@ -263,24 +285,32 @@ bool shapeParts(const ColliderShape& shape, const Affine2& map, std::vector<Shap
             }
             return true;
         }
-        case ColliderShape::Kind::Polygon: {
-            std::vector<glm::vec2> points = shape.points;
-            for (glm::vec2& p : points) {
-                p += o;
-            }
-            return polygon(std::move(points));
-        }
+        case ColliderShape::Kind::Polygon:
+            return polygon(shape.points, o);
         case ColliderShape::Kind::Edge:
             for (std::size_t i = 1; i < shape.points.size(); ++i) {
                 const glm::vec2 p = map.apply(shape.points[i - 1] + o);
                 const glm::vec2 q = map.apply(shape.points[i] + o);
                 if (glm::length(q - p) > b2_linearSlop) {
-                    parts.push_back(ShapePart{ShapePart::Kind::Segment, {p, q}, {}, 0.0f});
+                    ShapePart& part = next();
+                    part.kind = ShapePart::Kind::Segment;
+                    part.points.assign({p, q});
+                    part.center = glm::vec2(0.0f);
+                    part.radius = 0.0f;
                 }
             }
-            return !parts.empty();
+            return used > 0;
     }
     return false;
+}
+
+}  // namespace
+
+bool shapeParts(const ColliderShape& shape, const Affine2& map, std::vector<ShapePart>& parts) {
+    std::size_t used = 0;
+    const bool made = buildShapeParts(shape, map, parts, used);
+    parts.resize(used);
+    return made;
 }
 
 Bounds partsBounds(const std::vector<ShapePart>& parts) {
@@ -308,7 +338,8 @@ Affine2 worldMap(const Collider& collider, const PhysicsWorld* world) {
 
 Bounds Collider::bounds() const {
     const Affine2 map = worldMap(*this, world_);
-    std::vector<ShapePart> parts;
+    // Kept between calls (game logic runs on one thread): the ship asks for bounds every frame it touches.
+    static thread_local std::vector<ShapePart> parts;
     if (!shapeParts(shape_, map, parts)) {
         const glm::vec2 at = map.apply(shape_.offset);
         return Bounds{at, at};

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 
 namespace engine {
@@ -306,7 +305,8 @@ void PhysicsWorld::buildFixtures(Collider& collider) {
     const Affine2 world = planeAffine(collider.transform().localToWorldMatrix(), plane_);
     const Affine2 map = relativeTo(world, bodyPose(collider.body_));
     collider.baked_ = Collider::Placement{map.a, map.b, map.c, map.d, map.tx, map.ty};
-    std::vector<ShapePart> parts;
+    // Kept between calls: a pooled visual switched on rebuilds its fixtures, and that need not allocate here.
+    static thread_local std::vector<ShapePart> parts;
     collider.collapsed_ = !shapeParts(collider.shape_, map, parts);
     if (collider.collapsed_) {
         return;
@@ -725,9 +725,12 @@ void PhysicsWorld::deliverTo(GameObject& object, const Contact& contact, const E
 
 namespace {
 
-// Every fixture the ray crosses, not only the nearest.
+// Every fixture the ray crosses, not only the nearest. The queries hold their callback by reference, not
+// in a std::function, so a cast allocates nothing (the ship casts every frame).
+template <class OnHit>
 struct RayQuery final : b2RayCastCallback {
-    std::function<void(b2Fixture*, const b2Vec2&, const b2Vec2&, float)>* onHit = nullptr;
+    explicit RayQuery(OnHit& hit) : onHit(&hit) {}
+    OnHit* onHit;
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                         float fraction) override {
         (*onHit)(fixture, point, normal, fraction);
@@ -735,8 +738,10 @@ struct RayQuery final : b2RayCastCallback {
     }
 };
 
+template <class OnFixture>
 struct PointQuery final : b2QueryCallback {
-    std::function<void(b2Fixture*)>* onFixture = nullptr;
+    explicit PointQuery(OnFixture& fixture) : onFixture(&fixture) {}
+    OnFixture* onFixture;
     b2Vec2 at;
     bool ReportFixture(b2Fixture* fixture) override {
         if (fixture->TestPoint(at)) {
@@ -791,21 +796,18 @@ int PhysicsWorld::raycast(glm::vec2 origin, glm::vec2 direction, float distance,
     };
 
     // Colliders holding the origin are hit at once, facing back along the ray.
-    std::function<void(b2Fixture*)> onInside = [&](b2Fixture* fixture) {
+    auto onInside = [&](b2Fixture* fixture) {
         keep(fixture, b2Vec2(origin.x, origin.y), b2Vec2(-dir.x, -dir.y), 0.0f);
     };
-    PointQuery inside;
-    inside.onFixture = &onInside;
+    PointQuery inside(onInside);
     inside.at.Set(origin.x, origin.y);
     world_->QueryAABB(&inside, around(origin));
 
     if (distance > 0.0f) {
-        std::function<void(b2Fixture*, const b2Vec2&, const b2Vec2&, float)> onHit =
-            [&](b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) {
-                keep(fixture, point, normal, fraction);
-            };
-        RayQuery ray;
-        ray.onHit = &onHit;
+        auto onHit = [&](b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) {
+            keep(fixture, point, normal, fraction);
+        };
+        RayQuery ray(onHit);
         const glm::vec2 end = origin + dir * distance;
         world_->RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
     }
@@ -840,15 +842,14 @@ Collider* PhysicsWorld::overlapPoint(glm::vec2 point, LayerMask mask) {
         syncTransforms();
     }
     Collider* best = nullptr;
-    std::function<void(b2Fixture*)> onFixture = [&](b2Fixture* fixture) {
+    auto onFixture = [&](b2Fixture* fixture) {
         Collider* collider = resolve(unpack(fixture));
         if (collider != nullptr && mask.contains(collider->gameObject().layer()) &&
             (best == nullptr || collider->id().index < best->id().index)) {
             best = collider;
         }
     };
-    PointQuery query;
-    query.onFixture = &onFixture;
+    PointQuery query(onFixture);
     query.at.Set(point.x, point.y);
     world_->QueryAABB(&query, around(point));
     return best;

@@ -57,7 +57,9 @@ void PlayerEngine::UpdateSegments() {
         randomStartColor_.a = random.range(startColor_.a - trailAlphaVariationAmount, startColor_.a);
         randomTrailLength_ = random.range(minTrailLength, maxTrailLength);
     }
-    lineRendererPositions_ = lineRenderer_->positionList();
+    // Copied into this component's own buffer, not a fresh list: this runs every frame.
+    const std::vector<glm::vec3>& drawn = lineRenderer_->positions();
+    lineRendererPositions_.assign(drawn.begin(), drawn.end());
     lineRendererPositions_.resize(static_cast<std::size_t>(segmentsCount), transform().position());
     const glm::vec3 engineAt = transform().position();
     const auto count = static_cast<float>(segmentsCount);
@@ -68,7 +70,13 @@ void PlayerEngine::UpdateSegments() {
         const float hanging = engineAt.y - step * randomTrailLength_ / count;
         point.y = std::lerp(hanging, point.y, std::clamp(step * segmentStretchAmount, 0.0f, 1.0f));
     }
-    lineRenderer_->setPositions(lineRendererPositions_);
+    // Point by point into the line's own storage, which is reused.
+    if (lineRenderer_->positionCount() != segmentsCount) {
+        lineRenderer_->setPositionCount(segmentsCount);
+    }
+    for (int j = 0; j < segmentsCount; ++j) {
+        lineRenderer_->setPosition(j, lineRendererPositions_[static_cast<std::size_t>(j)]);
+    }
     lineRenderer_->setStartColor(randomStartColor_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Body.h"
 #include "engine/Collider.h"
+#include "engine/ColliderGeometry.h"
 #include "engine/Contact.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Time.h"
@@ -409,6 +410,42 @@ TEST_F(PhysicsReshapeTest, ANewShapeKeepsItsContactOrEndsItAtTheNextStep) {
     driver.step(2);
     EXPECT_EQ(contacts,
               (Lines{"1:ship.enter(beam)", "2:ship.stay(beam)", "3:ship.stay(beam)", "4:ship.exit(beam)"}));
+}
+
+// The parts are written into the caller's list and its storage reused: whatever the list held before (more
+// parts, other kinds, a shape that collapsed) must not show through.
+TEST(ShapeParts, AReusedListGivesWhatAFreshListGives) {
+    const engine::Affine2 turned{0.0f, 2.0f, -2.0f, 0.0f, 3.0f, -1.0f};
+    const engine::Affine2 squashed{0.0f, 0.0f, 0.0f, 0.0f, 3.0f, -1.0f};
+    const std::vector<std::pair<ColliderShape, engine::Affine2>> shapes = {
+        {ColliderShape::capsule({1.0f, 4.0f}, {0.5f, 0.0f}), turned},
+        {ColliderShape::box({2.0f, 1.0f}, {1.0f, 1.0f}), turned},
+        {ColliderShape::edge({{0, 0}, {1, 0}, {1, 1}, {1, 1}}), turned},
+        {ColliderShape::circle(0.5f), turned},
+        {ColliderShape::box({2.0f, 1.0f}), squashed},
+        {ColliderShape::polygon({{0, 0}, {2, 0}, {1, 2}}, {-1.0f, 0.0f}), turned},
+        {ColliderShape::capsule({3.0f, 1.0f}), engine::Affine2{}},
+    };
+    std::vector<engine::ShapePart> reused;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<engine::ShapePart> fresh;
+        const bool freshMade = engine::shapeParts(shapes[i].first, shapes[i].second, fresh);
+        EXPECT_EQ(engine::shapeParts(shapes[i].first, shapes[i].second, reused), freshMade);
+        ASSERT_EQ(reused.size(), fresh.size());
+        for (std::size_t p = 0; p < fresh.size(); ++p) {
+            EXPECT_EQ(reused[p].kind, fresh[p].kind);
+            EXPECT_EQ(reused[p].points, fresh[p].points);
+            EXPECT_EQ(reused[p].center, fresh[p].center);
+            EXPECT_EQ(reused[p].radius, fresh[p].radius);
+        }
+    }
+    // The same shape again keeps the parts' storage: no allocation once the list has seen it.
+    const ColliderShape box = ColliderShape::box({2.0f, 1.0f});
+    engine::shapeParts(box, turned, reused);
+    const glm::vec2* storage = reused.at(0).points.data();
+    engine::shapeParts(box, turned, reused);
+    EXPECT_EQ(reused.at(0).points.data(), storage);
 }
 
 }  // namespace
