@@ -62,12 +62,17 @@ void PlayerEngine::UpdateSegments() {
     lineRendererPositions_.assign(drawn.begin(), drawn.end());
     lineRendererPositions_.resize(static_cast<std::size_t>(segmentsCount), transform().position());
     const glm::vec3 engineAt = transform().position();
+    // The line is drawn in world space, so the ship's scale does not reach it: the flame shrinks with the
+    // ship (its death, its revival) and is not drawn while the ship is gone.
+    const float shipScale = std::abs(transform().lossyScale().y);
+    lineRenderer_->setEnabled(shipScale > HIDDEN_SCALE);
+    const float trailLength = randomTrailLength_ * std::min(shipScale, 1.0f);
     const auto count = static_cast<float>(segmentsCount);
     for (int j = 0; j < segmentsCount; ++j) {
         glm::vec3& point = lineRendererPositions_[static_cast<std::size_t>(j)];
         const auto step = static_cast<float>(j);
         point.x = std::lerp(point.x, engineAt.x, followCurve.evaluate(step / count));
-        const float hanging = engineAt.y - step * randomTrailLength_ / count;
+        const float hanging = engineAt.y - step * trailLength / count;
         point.y = std::lerp(hanging, point.y, std::clamp(step * segmentStretchAmount, 0.0f, 1.0f));
     }
     // Point by point into the line's own storage, which is reused.

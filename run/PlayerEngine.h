@@ -23,6 +23,7 @@ namespace game {
 class PlayerEngine : public engine::Component {
 public:
     static constexpr float RANDOMIZATION_INTERVAL = 1.0f / 60.0f;
+    static constexpr float HIDDEN_SCALE = 0.01f;  // the ship's scale below which the flame is not drawn
 
     int segmentsCount = 10;
     float minTrailLength = 0.3f;

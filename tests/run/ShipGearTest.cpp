@@ -79,6 +79,17 @@ TEST(PlayerEngineTest, TheFlameHangsBelowTheEngineAndFlickersAtMostSixtyTimesAGa
         EXPECT_LT(line.getPosition(j).y, at.y) << j;
     }
     EXPECT_EQ(line.startColor().a, flame.startColour().a);
+
+    // The ship shrinks away (its death): the world-space line is not drawn; it comes back with the ship.
+    object.transform().setLocalScale({0, 0, 0});
+    driver.step();
+    EXPECT_FALSE(line.enabled());
+    object.transform().setLocalScale({0.5f, 0.5f, 0.5f});
+    driver.step(60);  // long enough for the lagging points to settle
+    EXPECT_TRUE(line.enabled());
+    EXPECT_GE(line.getPosition(flame.segmentsCount - 1).y,
+              object.transform().position().y - 0.5f * flame.maxTrailLength - 1e-4f)
+        << "a half-grown ship has a flame of at most half the length";
 }
 
 }  // namespace
