@@ -98,7 +98,8 @@ std::optional<std::string> ContentLibrary::readFrom(const std::vector<Source>& s
 }
 
 bool ContentLibrary::hasEntry(std::string_view path) const {
-    for (const Source& source : *sources_) {
+    for (auto it = sources_->rbegin(); it != sources_->rend(); ++it) {  // as reads search: archives first
+        const Source& source = *it;
         std::error_code error;
         if (source.archive ? source.archive->contains(path)
                            : std::filesystem::is_regular_file(source.folder / std::string(path), error)) {
@@ -118,6 +119,11 @@ std::string ContentLibrary::resourcePath(std::string_view name) const {
 }
 
 bool ContentLibrary::hasResource(std::string_view name) const {
+    // What was read came from a source still mounted (an unmount forgets it all): no file look-up for
+    // the many references to one template or record.
+    if (templates_.contains(name) || records_.contains(name)) {
+        return true;
+    }
     return plainName(name) && hasEntry(resourcePath(name));
 }
 
