@@ -48,31 +48,35 @@ ContentLibrary& ContentLibrary::global() {
 /* SOURCES */
 
 void ContentLibrary::mountFolder(std::filesystem::path folder) {
-    sources_.push_back({std::move(folder), nullptr});
+    auto sources = std::make_shared<std::vector<Source>>(*sources_);
+    sources->push_back({std::move(folder), nullptr});
+    sources_ = std::move(sources);
 }
 
 void ContentLibrary::mountArchive(std::shared_ptr<Archive> archive) {
     if (!archive) {
         return;
     }
-    for (const Source& source : sources_) {
+    for (const Source& source : *sources_) {
         if (source.archive == archive) {
             return;
         }
     }
-    sources_.push_back({{}, std::move(archive)});
+    auto sources = std::make_shared<std::vector<Source>>(*sources_);
+    sources->push_back({{}, std::move(archive)});
+    sources_ = std::move(sources);
 }
 
 void ContentLibrary::unmountArchive(const Archive& archive) {
-    const auto before = sources_.size();
-    std::erase_if(sources_, [&](const Source& source) { return source.archive.get() == &archive; });
-    if (sources_.size() != before) {
+    auto sources = std::make_shared<std::vector<Source>>(*sources_);
+    if (std::erase_if(*sources, [&](const Source& source) { return source.archive.get() == &archive; }) > 0) {
+        sources_ = std::move(sources);
         clear();
     }
 }
 
 std::optional<std::string> ContentLibrary::readEntry(std::string_view path) const {
-    return readFrom(sources_, path);
+    return readFrom(*sources_, path);
 }
 
 std::optional<std::string> ContentLibrary::readFrom(const std::vector<Source>& sources,
@@ -94,7 +98,8 @@ std::optional<std::string> ContentLibrary::readFrom(const std::vector<Source>& s
 }
 
 bool ContentLibrary::hasEntry(std::string_view path) const {
-    for (const Source& source : sources_) {
+    for (auto it = sources_->rbegin(); it != sources_->rend(); ++it) {  // as reads search: archives first
+        const Source& source = *it;
         std::error_code error;
         if (source.archive ? source.archive->contains(path)
                            : std::filesystem::is_regular_file(source.folder / std::string(path), error)) {
@@ -114,11 +119,16 @@ std::string ContentLibrary::resourcePath(std::string_view name) const {
 }
 
 bool ContentLibrary::hasResource(std::string_view name) const {
+    // What was read came from a source still mounted (an unmount forgets it all): no file look-up for
+    // the many references to one template or record.
+    if (templates_.contains(name) || records_.contains(name)) {
+        return true;
+    }
     return plainName(name) && hasEntry(resourcePath(name));
 }
 
 Value ContentLibrary::parseEntry(const std::string& path, const std::string& file) const {
-    return parseFrom(sources_, path, file);
+    return parseFrom(*sources_, path, file);
 }
 
 Value ContentLibrary::parseFrom(const std::vector<Source>& sources, const std::string& path,
@@ -254,12 +264,12 @@ std::shared_ptr<ContentLibrary::Request> ContentLibrary::loadRecordAsync(std::st
 
 std::shared_ptr<BackgroundResult<Value>> ContentLibrary::parseAsync(std::string path,
                                                                     std::string file) const {
-    // The sources are copied: the worker reads them while the main thread may mount others.
+    // The worker holds the list as it is now; a mount meanwhile replaces the library's list, not this one.
     return BackgroundResult<Value>::start(
         [sources = sources_, path = std::move(path),
          file = std::move(file)](std::string& error) -> std::optional<Value> {
             try {
-                return parseFrom(sources, path, file);
+                return parseFrom(*sources, path, file);
             } catch (const LoadError& e) {
                 error = e.what();
                 return std::nullopt;

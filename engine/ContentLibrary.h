@@ -69,6 +69,7 @@ public:
     // An entry's bytes from the newest source that has it; nullopt when none has it.
     [[nodiscard]] std::optional<std::string> readEntry(std::string_view path) const;
     [[nodiscard]] bool hasEntry(std::string_view path) const;
+    [[nodiscard]] std::size_t sourceCount() const { return sources_->size(); }
 
     /* RESOURCES BY NAME (throw LoadError) */
     // True when a template or record file of that name is in a source.
@@ -148,7 +149,8 @@ private:
     std::shared_ptr<Request> loadRecordAsync(std::string_view name, const TypeInfo* type);
 
     const TypeRegistry& registry_;
-    std::vector<Source> sources_;
+    // Replaced whole on a mount: a background parse keeps the list it started with, without a copy.
+    std::shared_ptr<const std::vector<Source>> sources_ = std::make_shared<const std::vector<Source>>();
     std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
     struct RecordEntry {
         const TypeInfo* type = nullptr;

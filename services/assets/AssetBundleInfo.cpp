@@ -28,6 +28,12 @@ AssetBundleInfo::AssetBundleInfo(AssetBundleLoader& bundleLoader_, std::optional
                                  std::shared_ptr<AssetBundleManifestInfo> manifestInfo_)
     : bundleLoader(bundleLoader_), meta(std::move(meta_)), manifestInfo(std::move(manifestInfo_)) {}
 
+AssetBundleInfo::~AssetBundleInfo() {
+    if (bundle) {
+        engine::ContentLibrary::global().unmountArchive(*bundle);
+    }
+}
+
 std::string AssetBundleInfo::dependencyKeyOf(const AssetBundleInfo* holder) {
     return holder != nullptr ? holder->dependencyKey() : DIRECT_LOAD_KEY;
 }

@@ -34,7 +34,8 @@ public:
 
     AssetBundleInfo(AssetBundleLoader& bundleLoader, std::optional<AssetBundleMeta> meta,
                     std::shared_ptr<AssetBundleManifestInfo> manifestInfo);
-    virtual ~AssetBundleInfo() = default;
+    // An archive still loaded leaves the content library with its entry (a core's end, say).
+    virtual ~AssetBundleInfo();
     AssetBundleInfo(const AssetBundleInfo&) = delete;
     AssetBundleInfo& operator=(const AssetBundleInfo&) = delete;
 

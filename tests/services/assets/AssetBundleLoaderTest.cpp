@@ -415,6 +415,33 @@ TEST(DesktopArchives, LoadTheBuiltArchivesThroughTheLoader) {
     EXPECT_FALSE(content.hasScene("Gameplay"));
 }
 
+// Every launch (a test's, a benchmark's repetition) makes a new core: the archives of the one before must
+// leave the content library with it, or each launch adds copies that every later read searches.
+TEST(DesktopArchives, AnEndedCoreLeavesNoArchiveMounted) {
+    engine::AppFolders::setProjectData(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Data");
+    engine::ContentLibrary& content = engine::ContentLibrary::global();
+    const std::size_t before = content.sourceCount();
+    std::optional<std::size_t> whileLoaded;
+    for (int launch = 0; launch < 3; ++launch) {
+        {
+            TestCore core(NComm::Platform::Other);
+            core.setEditorTargetPlatform(std::string(QUORVEL_ARCHIVE_TARGET));
+            services::AssetBundleManager manager(core);
+            manager.setDefaults("v4k", std::nullopt, std::nullopt);
+            Outcome main;
+            manager.load("mainbundle", {"intro"}, {}, main.finishedCB());
+            ASSERT_TRUE(pumpUntil(manager.loader, [&] { return main.finished; }));
+            ASSERT_EQ(main.error, std::nullopt);
+            ASSERT_TRUE(content.hasScene("Gameplay"));
+            EXPECT_GT(content.sourceCount(), before);
+            EXPECT_EQ(content.sourceCount(), whileLoaded.value_or(content.sourceCount())) << launch;
+            whileLoaded = content.sourceCount();
+        }
+        EXPECT_EQ(content.sourceCount(), before) << launch;
+        EXPECT_FALSE(content.hasScene("Gameplay")) << launch;
+    }
+}
+
 // In the running program the main-thread object polls the loader once per frame.
 TEST(DesktopArchives, TheMainThreadObjectPollsTheLoadsEveryFrame) {
     engine::AppFolders::setProjectData(std::filesystem::path(QUORVEL_ARCHIVES_DIR) / "Data");
