@@ -4,7 +4,6 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
-#include "level/RotationPropertiesLink.h"
 #include "level/SegmentSpawner.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/ObstacleGFXBase.h"
@@ -44,7 +43,6 @@ float DoubleSpearSegment::GetMovementDirection(float) {
 }
 
 void DoubleSpearSegment::InstantiateObstacles() {
-    linkRotationProperties(*this);
     Obstacles.clear();
     Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) * 2);
     Height = distanceBeforeObstacles;

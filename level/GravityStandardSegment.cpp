@@ -6,7 +6,6 @@
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "level/GravityParticles.h"
-#include "level/RotationPropertiesLink.h"
 #include "level/SegmentSpawner.h"
 #include "world/GravityFieldObstacle.h"
 
@@ -46,7 +45,6 @@ void GravityStandardSegment::AddPlayerDashPositionInsideSegment(
 }
 
 void GravityStandardSegment::InstantiateObstacles() {
-    linkRotationProperties(*this);
     StandardSegment::InstantiateObstacles();
     const std::shared_ptr<const engine::Template> effect = GravityParticles::Template();
     const glm::quat turned =

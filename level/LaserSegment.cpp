@@ -2,7 +2,6 @@
 
 #include "engine/Random.h"
 #include "engine/TypeRegistry.h"
-#include "level/RotationPropertiesLink.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/LaserObstacle.h"
 
@@ -25,7 +24,6 @@ Wall& wallOf(ObstacleBase* obstacle) {
 }  // namespace
 
 void LaserSegment::InstantiateObstacles() {
-    linkRotationProperties(*this);
     StandardSegment::InstantiateObstacles();
     InitializeLasers();
 }

@@ -4,7 +4,6 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
-#include "level/RotationPropertiesLink.h"
 #include "level/SegmentCacheController.h"
 #include "level/SegmentSpawner.h"
 #include "world/MultiPlatformObstacle.h"
@@ -208,7 +207,6 @@ void MultiPlatformSegment::InstantiateAndInitializeStaticObstacles(
 }
 
 void MultiPlatformSegment::InstantiateObstacles() {
-    linkRotationProperties(*this);
     Obstacles.clear();
     Height = distanceBeforeObstacles;
     PlayerDashPositions.clear();

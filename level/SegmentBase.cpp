@@ -228,9 +228,7 @@ const CurvePtr& SegmentRotationProperties::RotationSpeedInterpolationCurve() con
 /* SEGMENT */
 
 SegmentBase::SegmentBase() {
-    rotationProperties.segment = this;
-    gfxRotationProperties.segment = this;
-    gfxPartsRotationProperties.segment = this;
+    linkRotationProperties();
 }
 
 SegmentBase::~SegmentBase() = default;
@@ -247,7 +245,14 @@ void SegmentBase::awake() {
     OnCreated();
 }
 
+void SegmentBase::linkRotationProperties() {
+    rotationProperties.segment = this;
+    gfxRotationProperties.segment = this;
+    gfxPartsRotationProperties.segment = this;
+}
+
 void SegmentBase::OnCreated() {
+    linkRotationProperties();
     if (created_) {
         return;
     }

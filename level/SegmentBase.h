@@ -357,7 +357,8 @@ public:
     void onDestroy() override;
 
 protected:
-    // The creation step: snapping points of a hole target, the curves built from the tuning.
+    // The creation step: snapping points of a hole target, the curves built from the tuning. It links the
+    // rotation records to this segment again every time: content replaces them whole, link included.
     virtual void OnCreated();
     engine::Routine MoveToInitialPositionRoutine();
     engine::Routine CenterOnPlayerRoutine();
@@ -384,6 +385,8 @@ protected:
     CurvePtr holeWidthCurve_;
     std::vector<CurvePtr> speedCurves_;
     bool created_ = false;
+
+    void linkRotationProperties();
 };
 
 // The tuning fields of every segment kind, for the kinds' own registrations:

@@ -4,7 +4,6 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
-#include "level/RotationPropertiesLink.h"
 #include "level/SegmentSpawner.h"
 #include "world/ObstacleGFXBase.h"
 #include "world/SpearObstacle.h"
@@ -88,7 +87,6 @@ void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotati
 }  // namespace
 
 void SpearSegment::InstantiateObstacles() {
-    linkRotationProperties(*this);
     Obstacles.clear();
     Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)));
     Height = distanceBeforeObstacles;

@@ -20,6 +20,8 @@ public:
     [[nodiscard]] float toggleOpenClosedAfterTime() const { return toggleOpenClosedAfterTime_; }
     [[nodiscard]] float targetHoleWidth() const { return targetHoleWidth_; }
     [[nodiscard]] float openHoleWidth() const { return openHoleWidth_; }
+    [[nodiscard]] float closedDuration() const { return closedDuration_; }
+    [[nodiscard]] float openDuration() const { return openDuration_; }
 
 protected:
     void ActivationInitialization() override;

@@ -33,9 +33,12 @@
 #include "run/PlayerStateBase.h"
 #include "run/PlayerStateController.h"
 #include "run/TestPilot.h"
+#include "world/ClosingStandardObstacle.h"
+#include "world/LaserObstacle.h"
 #include "world/ObstacleBase.h"
 #include "world/ObstacleGFXBase.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,6 +64,58 @@ protected:
         return pick;
     }
 };
+
+// When a wall's motion and timed pattern started (its preparation), read as its own kinds read it.
+struct WallClock : game::ObstacleBase {
+    static double movementStart(const game::ObstacleBase& wall) {
+        return wall.*(&WallClock::movementStartTime_);
+    }
+};
+
+// Whether a wall whose gap opens and shuts on a cycle phased on the ship's planned arrival is open at a
+// game time: its open stretches are centred on the arrival and repeat every cycle; `margin` is kept from
+// either end (the ship's own depth, the halves' or beam's travel).
+inline bool openInCycle(double at, double arrival, float cycle, float open, float margin) {
+    if (cycle <= 0.0f) {
+        return true;
+    }
+    double phase = std::fmod(at - arrival, static_cast<double>(cycle));
+    if (phase > cycle * 0.5) {
+        phase -= cycle;
+    } else if (phase < -cycle * 0.5) {
+        phase += cycle;
+    }
+    return std::abs(phase) <= open * 0.5 - margin;
+}
+
+// Half the gap's width when open (a closing wall's gap is shut for a while between its open times).
+inline float halfOpening(const game::ObstacleBase& wall) {
+    if (const auto* closing = dynamic_cast<const game::ClosingStandardObstacle*>(&wall)) {
+        return closing->openHoleWidth() * 0.5f;
+    }
+    return wall.Gfx().HalfHoleWidth();
+}
+
+// The open times of a wall that shuts its gap on a cycle (none for a wall that never shuts).
+inline std::function<bool(double)> openTimes(const game::ObstacleBase& wall) {
+    const double arrival = WallClock::movementStart(wall) + wall.obstacleMovementDuration();
+    if (const auto* laser = dynamic_cast<const game::LaserObstacle*>(&wall)) {
+        const float cycle = laser->laserActivatedDuration() + laser->laserDeactivatedDuration();
+        const float off = laser->laserDeactivatedDuration();
+        return [=](double at) {
+            return openInCycle(at, arrival, cycle, off, game::LaserObstacle::LASER_STRETCH_DURATION + 0.1f);
+        };
+    }
+    if (const auto* closing = dynamic_cast<const game::ClosingStandardObstacle*>(&wall)) {
+        const float cycle = closing->closedDuration() + closing->openDuration();
+        const float open = closing->openDuration();
+        return [=](double at) {
+            return openInCycle(at, arrival, cycle, open,
+                               game::ClosingStandardObstacle::MOVEMENT_DURATION + 0.1f);
+        };
+    }
+    return {};
+}
 
 class CourseFixture {
 public:
@@ -199,7 +254,8 @@ public:
                                  return known_ ? gapCentreAfter(*wall, at - engine::Time::time(), step)
                                                : 1.0e9f;
                              },
-                             wall->Gfx().HalfHoleWidth() - HULL - shake - 0.12f});
+                             halfOpening(*wall) - HULL - shake - 0.12f,
+                             known_ ? openTimes(*wall) : std::function<bool(double)>{}});
         }
         return testing_support::TestPilot(std::move(known)).fly(frameStep);
     }

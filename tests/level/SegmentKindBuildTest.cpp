@@ -8,6 +8,7 @@
 #include "level/MultiPlatformSegment.h"
 #include "level/SegmentKindsFixture.h"
 #include "level/SpearSegment.h"
+#include "level/StandardSegment.h"
 #include "run/InterpolationCurve.h"
 #include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
@@ -17,6 +18,9 @@
 #include "world/LaserObstacle.h"
 #include "world/MultiPlatformObstacle.h"
 
+#include "support/TestFolder.h"
+
+#include <fstream>
 #include <set>
 
 namespace {
@@ -200,6 +204,35 @@ TEST_F(GravityBuildTest, FieldParticlesLiveAsLongAsTheHoleIsWide) {
     auto& spears = build<game::GravitySpearSegment>("segments/z3/special_a");
     for (game::ObstacleBase* spear : spears.Obstacles) {
         EXPECT_EQ(spear->RelatedParticleSystems().size(), 1u);
+    }
+}
+
+using StandardBuildTest = SegmentKindsFixture;
+
+// Content replaces the rotation tuning whole; the walls still get their rotation from it.
+TEST_F(StandardBuildTest, WallsTakeTheirRotationFromATemplateThatTunesIt) {
+    const std::filesystem::path folder = testing_support::freshTestFolder("segments");
+    std::filesystem::create_directories(folder / "assets/prefabs/forceinclude/segments/test");
+    std::ofstream(folder / "assets/prefabs/forceinclude/segments/test/rotating.json") << R"({
+  "name": "Rotating",
+  "tag": "Segment",
+  "components": [{
+    "type": "StandardSegment",
+    "obstacleTemplate": "obstacles/standard_wall",
+    "overrideObstacleGfx": "obstacles/standard_wall_gfx",
+    "minObstaclesCount": 3, "maxObstaclesCount": 3,
+    "minObstaclesHoleWidth": 3.4, "maxObstaclesHoleWidth": 3.4,
+    "minObstaclesSpeed": 0.6, "maxObstaclesSpeed": 0.6,
+    "rotationProperties": {"minRotationSpeed": 20, "maxRotationSpeed": 30, "rotationDirection": "Clockwise"}
+  }]
+})";
+    library.mountFolder(folder);
+    auto& walls = build<game::StandardSegment>("segments/test/rotating");
+    ASSERT_EQ(walls.Obstacles.size(), 3u);
+    for (game::ObstacleBase* wall : walls.Obstacles) {
+        EXPECT_GE(wall->Props().Rotation.RotationSpeed, 20.0f);
+        EXPECT_LE(wall->Props().Rotation.RotationSpeed, 30.0f);
+        EXPECT_FLOAT_EQ(wall->Props().Rotation.RotationDirection, -1.0f);
     }
 }
 

@@ -1,6 +1,6 @@
-// Courses of the spear kinds flown by the test pilot: 100 segments of each kind, dealt from its templates,
-// without a death. (The pilot reads where an obstacle's gap will be from its motion alone; the kinds whose
-// danger is also timed, lasers, closing walls, held gravity, platforms, are shown by their own tests.) Each
+// Courses of segment kinds flown by the test pilot: 100 segments of each kind, dealt from its templates,
+// without a death. The pilot reads where an obstacle's gap will be from its motion, and when a closing
+// wall's gap is open from its cycle; it dashes on from the height the segment timed its walls for. Each
 // course opens with the goal-message stretch (two still walls), as a run does, so that the ship's opening
 // dash, which no pilot times, crosses nothing that moves.
 
@@ -24,6 +24,7 @@ std::vector<Kind> kinds() {
     return {
         {"Spear", {"segments/z2/fast_a", "segments/z2/fast_b"}},
         {"DoubleSpear", {"segments/z2/special_a", "segments/z2/special_b"}},
+        {"Closing", {"segments/z4/fast_a", "segments/z4/fast_b", "segments/z4/sprint"}},
     };
 }
 

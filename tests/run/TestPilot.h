@@ -8,18 +8,21 @@
 #include "run/Player.h"
 #include "run/PlayerInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 namespace testing_support {
 
-// What the pilot knows of an obstacle: its height and the gap's centre x at a game time, and how far
-// from the gap's centre the ship may pass.
+// What the pilot knows of an obstacle: its height and the gap's centre x at a game time, how far from the
+// gap's centre the ship may pass, and, for a gap that is only open at times (a laser across it, closing
+// halves), whether it is open at a game time.
 struct PilotObstacle {
     float y = 0.0f;
     std::function<float(double)> gapCentreAt;
     float tolerance = 0.0f;
+    std::function<bool(double)> openAt;
 };
 
 class TestPilot {
@@ -35,6 +38,13 @@ public:
         }
         const float from = ship->transform().position().y;
         const float to = ship->CurrentDashPosition()->Position.y;
+        // The walls ahead are timed for a ship that drifts to the height its segment chose before dashing
+        // on: a window that comes earlier is a coincidence, and the next wall's would then come too late
+        // for a ship that can only drift so far.
+        const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
+        if (resting != nullptr && resting->SafeDashPositonY && from < *resting->SafeDashPositonY - EARLY) {
+            return false;
+        }
         const float whole = to - from;
         if (whole <= 0.0f) {
             return false;
@@ -42,14 +52,19 @@ public:
         // The dash starts in the next frame and moves from the one after.
         const double start = engine::Time::time() + 2.0 * frameSeconds;
         for (const PilotObstacle& obstacle : obstacles_) {
-            if (obstacle.y <= from || obstacle.y >= to) {
+            // A dash may end in an obstacle's hole (a gravity field's): its gap counts. One that starts
+            // in a hole has the ship in the gap already.
+            if (obstacle.y <= from + IN_HOLE || obstacle.y > to + IN_HOLE) {
                 continue;
             }
-            const float share = (obstacle.y - from) / whole;
+            const float share = std::min((obstacle.y - from) / whole, 1.0f);
             const float speed = ship->GetDashSpeed(0.0f, share, false, 0);
             const double reach = start + (obstacle.y - from) / speed;
             if (std::abs(obstacle.gapCentreAt(reach) - ship->transform().position().x) > obstacle.tolerance) {
                 return false;  // not yet: the gap will not be there
+            }
+            if (obstacle.openAt && !obstacle.openAt(reach)) {
+                return false;  // not yet: the gap will be shut
             }
         }
         game::PlayerInput::tap();
@@ -57,6 +72,11 @@ public:
     }
 
 private:
+    // How far from a hole's height a ship held in it may rest.
+    static constexpr float IN_HOLE = 0.1f;
+    // How far below its planned dash height the ship may start (a player's timing is not exact).
+    static constexpr float EARLY = 0.3f;
+
     std::vector<PilotObstacle> obstacles_;
 };
 
