@@ -15,7 +15,7 @@ std::uint64_t magnitudeOf(std::int64_t value) {
     return value < 0 ? ~static_cast<std::uint64_t>(value) + 1u : static_cast<std::uint64_t>(value);
 }
 
-// The count after a spec letter ("N2" -> 2); none is the default, anything else not a spec.
+// The count after a specifier letter ("N2" -> 2); none is the default, anything else not a specifier.
 bool precisionOf(std::string_view digits, int fallback, int& out) {
     if (digits.empty()) {
         out = fallback;
@@ -83,9 +83,9 @@ std::string NumberFormat::plain(double value) const {
     return (value < 0 ? negativeSign : std::string()) + text;
 }
 
-bool NumberFormat::formatOne(const Argument& arg, std::string_view spec, std::string& out) const {
+bool NumberFormat::formatOne(const Argument& arg, std::string_view specifier, std::string& out) const {
     if (const auto* text = std::get_if<std::string_view>(&arg)) {
-        if (!spec.empty()) {
+        if (!specifier.empty()) {
             return false;
         }
         out += *text;
@@ -93,28 +93,28 @@ bool NumberFormat::formatOne(const Argument& arg, std::string_view spec, std::st
     }
     const bool isInteger = std::holds_alternative<std::int64_t>(arg);
     const double real = isInteger ? static_cast<double>(std::get<std::int64_t>(arg)) : std::get<double>(arg);
-    if (spec.empty()) {
+    if (specifier.empty()) {
         out += isInteger ? integer(std::get<std::int64_t>(arg)) : plain(real);
         return true;
     }
-    const char letter = static_cast<char>(spec.front() & ~0x20);  // upper case
+    const char letter = static_cast<char>(specifier.front() & ~0x20);  // upper case
     int precision = 0;
     switch (letter) {
         case 'N':
-            if (!precisionOf(spec.substr(1), 2, precision)) {
+            if (!precisionOf(specifier.substr(1), 2, precision)) {
                 return false;
             }
             out += isInteger && precision == 0 ? grouped(std::get<std::int64_t>(arg))
                                                : fixed(real, precision, true);
             return true;
         case 'F':
-            if (!precisionOf(spec.substr(1), 2, precision)) {
+            if (!precisionOf(specifier.substr(1), 2, precision)) {
                 return false;
             }
             out += fixed(real, precision, false);
             return true;
         case 'D': {
-            if (!isInteger || !precisionOf(spec.substr(1), 0, precision)) {
+            if (!isInteger || !precisionOf(specifier.substr(1), 0, precision)) {
                 return false;
             }
             const std::int64_t value = std::get<std::int64_t>(arg);
@@ -159,13 +159,13 @@ std::string NumberFormat::format(std::string_view pattern, std::initializer_list
         const std::string_view item = pattern.substr(i + 1, close - i - 1);
         const std::size_t colon = item.find(':');
         const std::string_view indexText = item.substr(0, colon);
-        const std::string_view spec =
+        const std::string_view specifier =
             colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
         std::size_t index = 0;
         const auto [end, error] =
             std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         if (indexText.empty() || error != std::errc{} || end != indexText.data() + indexText.size() ||
-            index >= args.size() || !formatOne(*(args.begin() + index), spec, out)) {
+            index >= args.size() || !formatOne(*(args.begin() + index), specifier, out)) {
             return std::string(pattern);
         }
         i = close;
