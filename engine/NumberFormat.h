@@ -1,11 +1,11 @@
 #pragma once
 // NumberFormat: how numbers are written in texts: the decimal separator, the separator between digit
 // groups, the group size and the negative sign. format() fills a composite text in the common
-// "{index[:spec]}" form: "{0}" writes the value plainly, "{0:N0}" with digit groups and no decimals,
+// "{index[:format]}" form: "{0}" writes the value plainly, "{0:N0}" with digit groups and no decimals,
 // "{1:N2}" grouped with two decimals, "{0:F1}" ungrouped with one decimal, "{0:D3}" an integer with at
 // least three digits; "{{" and "}}" are literal braces. Texts fill "{0}" as they are. A malformed text
-// (an unknown index, an unclosed brace, an unknown spec) is returned as written rather than failing, since
-// the formats often come from translations.
+// (an unknown index, an unclosed brace, an unknown format letter) is returned as written rather than failing,
+// since the formats often come from translations.
 
 #include <cstdint>
 #include <initializer_list>
@@ -37,7 +37,7 @@ public:
 
 private:
     [[nodiscard]] std::string withGroups(std::string digits) const;
-    [[nodiscard]] bool formatOne(const Argument& arg, std::string_view spec, std::string& out) const;
+    [[nodiscard]] bool formatOne(const Argument& arg, std::string_view specifier, std::string& out) const;
 };
 
 }  // namespace engine

@@ -46,8 +46,8 @@ TEST(NumberFormatTest, FillsCompositeFormatsAndReturnsMalformedOnesAsWritten) {
         {"{3}", "{3}"},          // no such argument
         {"{0", "{0"},            // unclosed
         {"a}b", "a}b"},          // lone closing brace
-        {"{0:X}", "{0:X}"},      // unknown spec
-        {"{2:N0}", "{2:N0}"},    // a number spec on a text
+        {"{0:X}", "{0:X}"},      // unknown format letter
+        {"{2:N0}", "{2:N0}"},    // a number format on a text
         {"{1:D2}", "{1:D2}"},    // digits of a fraction
         {"{0:N99}", "{0:N99}"},  // no such precision
     };
