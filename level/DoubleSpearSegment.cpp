@@ -17,13 +17,6 @@ namespace {
 
 constexpr const char* NotUsed = "This method is not used for the DoubleSpearSegment";
 
-void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotationProperties& tuning) {
-    rotation.RotationSpeedInterpolationCurve = tuning.RotationSpeedInterpolationCurve();
-    rotation.IsRotationSpeedInterpolationCurveReversed =
-        tuning.GetIsRotationSpeedInterpolationCurveReversed();
-    rotation.IsRotationLimited = tuning.IsRotationLimited();
-}
-
 DoubleSpearObstaclePart& partInstance(ObstacleBase& obstacle) {
     auto* part = dynamic_cast<DoubleSpearObstaclePart*>(&obstacle);
     if (part == nullptr) {
@@ -54,11 +47,11 @@ void DoubleSpearSegment::InstantiateObstacles() {
     record.IsReversed = IsReversed;
     record.SpeedInterpolationCurve = GetRandomSpeedInterpolationCurve();
     record.IsSpeedInterpolationCurveReversed = GetIsSpeedInterpolationCurveReversed();
-    fillRotationCurve(record.Rotation, rotationProperties);
-    fillRotationCurve(record.GfxRotation, gfxRotationProperties);
+    FillRotation(record.Rotation, rotationProperties);
+    FillRotation(record.GfxRotation, gfxRotationProperties);
     gfxRecord.GfxPartsRotations.assign(1, ObstacleRotationProperties{});
     ObstacleRotationProperties& parts = gfxRecord.GfxPartsRotations[0];
-    fillRotationCurve(parts, gfxPartsRotationProperties);
+    FillRotation(parts, gfxPartsRotationProperties);
     record.StopMovingAtTarget = stopMovingAtTarget;
     // Parts shake only once they stand at their target.
     record.ShakeAtTarget = isShaking;

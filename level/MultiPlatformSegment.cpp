@@ -36,13 +36,6 @@ MultiPlatformObstacleGFX& platformGfx(const engine::Template& gfxTemplate) {
     return *gfx;
 }
 
-void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotationProperties& tuning) {
-    rotation.RotationSpeedInterpolationCurve = tuning.RotationSpeedInterpolationCurve();
-    rotation.IsRotationSpeedInterpolationCurveReversed =
-        tuning.GetIsRotationSpeedInterpolationCurveReversed();
-    rotation.IsRotationLimited = tuning.IsRotationLimited();
-}
-
 // A uniform integer in [min, max], both ends possible.
 int rangeInclusive(int min, int max) {
     return engine::Random::game().range(min, max + 1);
@@ -134,7 +127,7 @@ void MultiPlatformSegment::FillPartsRotations(int obstacleIndex, const ObstacleG
                                               MultiPlatformObstacleGfxProperties& gfxp) {
     gfxp.GfxPartsRotations.assign(gfx.CollidersFromLeftToRight().size(), ObstacleRotationProperties{});
     for (ObstacleRotationProperties& entry : gfxp.GfxPartsRotations) {
-        fillRotationCurve(entry, gfxPartsRotationProperties);
+        FillRotation(entry, gfxPartsRotationProperties);
         entry.RotationSpeed = gfxPartsRotationProperties.GetRotationSpeed(obstacleIndex);
         entry.RotationDirection = gfxPartsRotationProperties.GetRotationDirection();
         entry.InitialRotationZ = gfxPartsRotationProperties.GetInitialRotationZ(obstacleIndex);
@@ -213,14 +206,7 @@ void MultiPlatformSegment::InstantiateObstacles() {
 
     MultiPlatformObstacleProperties record;
     MultiPlatformObstacleGfxProperties gfxRecord(this);
-    record.IsReversed = IsReversed;
-    record.IsShaking = isShaking;
-    record.ShakeCurve = shakeCurve_;
-    record.ShakeDirection = shakeDirection;
-    record.SpeedInterpolationCurve = GetRandomSpeedInterpolationCurve();
-    record.IsSpeedInterpolationCurveReversed = GetIsSpeedInterpolationCurveReversed();
-    fillRotationCurve(record.Rotation, rotationProperties);
-    fillRotationCurve(record.GfxRotation, gfxRotationProperties);
+    FillSharedMotion(record);
     record.IsGfxRotationDirectionBoundToMovementDirection = isGfxRotationDirectionBoundToMovementDirection;
     record.NormalizedHoleTargetPositionX = GetInitialNormalizedHoleTargetPositionX();
     record.MovementDirection = GetInitialDirection();

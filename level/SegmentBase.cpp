@@ -861,6 +861,25 @@ float SegmentBase::GetShakeCycleTime(int i) {
         MIN_SHAKE_CYCLE_TIME_LIMIT, MAX_SHAKE_CYCLE_TIME_LIMIT);
 }
 
+void SegmentBase::FillRotation(ObstacleRotationProperties& rotation,
+                               const SegmentRotationProperties& tuning) {
+    rotation.RotationSpeedInterpolationCurve = tuning.RotationSpeedInterpolationCurve();
+    rotation.IsRotationSpeedInterpolationCurveReversed =
+        tuning.GetIsRotationSpeedInterpolationCurveReversed();
+    rotation.IsRotationLimited = tuning.IsRotationLimited();
+}
+
+void SegmentBase::FillSharedMotion(ObstacleBaseProperties& record) {
+    record.IsReversed = IsReversed;
+    record.IsShaking = isShaking;
+    record.ShakeCurve = shakeCurve_;
+    record.ShakeDirection = shakeDirection;
+    record.SpeedInterpolationCurve = GetRandomSpeedInterpolationCurve();
+    record.IsSpeedInterpolationCurveReversed = GetIsSpeedInterpolationCurveReversed();
+    FillRotation(record.Rotation, rotationProperties);
+    FillRotation(record.GfxRotation, gfxRotationProperties);
+}
+
 float SegmentBase::GetShakeAmplitude(int i) {
     return std::clamp(
         CalculateFloatPropertyInterpolatedValue(i, shakeAmplitude, minShakeAmplitudeInterpolation,

@@ -294,6 +294,11 @@ public:
                                                                float safeDashStartPointY);
 
     /* PER-OBSTACLE PARAMETERS */
+    // A rotation record from its tuning: the curve, whether it runs reversed, whether it is limited.
+    static void FillRotation(ObstacleRotationProperties& rotation, const SegmentRotationProperties& tuning);
+    // What every kind's obstacle record shares: reversal, shake, the speed curve drawn for this segment and
+    // both rotations.
+    void FillSharedMotion(ObstacleBaseProperties& record);
     [[nodiscard]] virtual std::optional<float> GetInitialNormalizedHoleTargetPositionX();
     [[nodiscard]] virtual std::optional<float> GetNextNormalizedHoleTargetPositionX(
         float previousNormalizedHoleTargetPositionX, int obstacleIndex);

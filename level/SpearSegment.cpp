@@ -74,18 +74,6 @@ void SpearSegment::FillPartsRotation(int i, ObstacleRotationProperties& entry) {
     gfxPartsRotationProperties.CalculateRotationLimitAngles(i, entry);
 }
 
-namespace {
-
-// The curve flags of a rotation record, taken once per segment.
-void fillRotationCurve(ObstacleRotationProperties& rotation, const SegmentRotationProperties& tuning) {
-    rotation.RotationSpeedInterpolationCurve = tuning.RotationSpeedInterpolationCurve();
-    rotation.IsRotationSpeedInterpolationCurveReversed =
-        tuning.GetIsRotationSpeedInterpolationCurveReversed();
-    rotation.IsRotationLimited = tuning.IsRotationLimited();
-}
-
-}  // namespace
-
 void SpearSegment::InstantiateObstacles() {
     Obstacles.clear();
     Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)));
@@ -95,20 +83,13 @@ void SpearSegment::InstantiateObstacles() {
     SpearObstacleProperties record;
     ObstacleGfxBaseProperties gfxRecord(this);
     gfxRecord.InstantiateVisualElements = true;
-    record.IsReversed = IsReversed;
-    record.IsShaking = isShaking;
-    record.ShakeCurve = shakeCurve_;
-    record.ShakeDirection = shakeDirection;
-    record.SpeedInterpolationCurve = GetRandomSpeedInterpolationCurve();
-    record.IsSpeedInterpolationCurveReversed = GetIsSpeedInterpolationCurveReversed();
-    fillRotationCurve(record.Rotation, rotationProperties);
-    fillRotationCurve(record.GfxRotation, gfxRotationProperties);
+    FillSharedMotion(record);
     record.NormalizedHoleTargetPositionX = GetInitialNormalizedHoleTargetPositionX();
     record.MovementDirection = GetInitialDirection();
     // No side before the first spear: a cycle's first pick is its own.
     record.ObstacleSide = static_cast<ScreenSide>(0);
     gfxRecord.GfxPartsRotations.assign(1, ObstacleRotationProperties{});
-    fillRotationCurve(gfxRecord.GfxPartsRotations[0], gfxPartsRotationProperties);
+    FillRotation(gfxRecord.GfxPartsRotations[0], gfxPartsRotationProperties);
 
     SpearObstacle* previous = nullptr;
     for (int i = 0; i < ObstaclesCount; ++i) {

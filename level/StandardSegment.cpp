@@ -38,21 +38,7 @@ void StandardSegment::InstantiateObstacles() {
     ObstacleBaseProperties record;
     ObstacleGfxBaseProperties gfxRecord(this);
     gfxRecord.InstantiateVisualElements = true;
-    record.IsReversed = IsReversed;
-    record.IsShaking = isShaking;
-    record.ShakeCurve = shakeCurve_;
-    record.ShakeDirection = shakeDirection;
-    record.SpeedInterpolationCurve = GetRandomSpeedInterpolationCurve();
-    record.IsSpeedInterpolationCurveReversed = GetIsSpeedInterpolationCurveReversed();
-    record.Rotation.RotationSpeedInterpolationCurve = rotationProperties.RotationSpeedInterpolationCurve();
-    record.Rotation.IsRotationSpeedInterpolationCurveReversed =
-        rotationProperties.GetIsRotationSpeedInterpolationCurveReversed();
-    record.Rotation.IsRotationLimited = rotationProperties.IsRotationLimited();
-    record.GfxRotation.RotationSpeedInterpolationCurve =
-        gfxRotationProperties.RotationSpeedInterpolationCurve();
-    record.GfxRotation.IsRotationSpeedInterpolationCurveReversed =
-        gfxRotationProperties.GetIsRotationSpeedInterpolationCurveReversed();
-    record.GfxRotation.IsRotationLimited = gfxRotationProperties.IsRotationLimited();
+    FillSharedMotion(record);
     record.NormalizedHoleTargetPositionX = GetInitialNormalizedHoleTargetPositionX();
     record.MovementDirection = GetInitialDirection();
     record.ModifyHoleWidthOverTime = modifyHoleWidthOverTime;
