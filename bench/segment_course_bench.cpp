@@ -2,6 +2,10 @@
 // frame (the ship, the camera, the spawner's activation and removal, every wall's motion, the physics
 // step), and the allocations the game makes per segment once its pools are warm. The pilot's own work is
 // outside both figures.
+// This file replaces the global allocation functions with a counting malloc and free, a pairing the compiler
+// cannot see through once it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include "level/CourseFixture.h"
 
 #include <benchmark/benchmark.h>

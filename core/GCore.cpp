@@ -11,6 +11,7 @@
 #include "services/assets/AssetBundleManager.h"
 #include "services/bridge/Ads.h"
 #include "services/bridge/Misc.h"
+#include "services/bridge/NComm.h"
 #include "services/bridge/Social.h"
 #include "services/bridge/ThreadBehaviour.h"
 #include "services/storage/CloudLogStorage2.h"
@@ -26,6 +27,10 @@ namespace core {
 namespace {
 
 std::unique_ptr<GCore>& instanceSlot() {
+    // The bridge's slot is made first so that it is destroyed after this one at exit: a core that ends
+    // then still lets go of the bridge's callbacks.
+    static const bool bridgeFirst = (services::NComm::getInstance(), true);
+    (void)bridgeFirst;
     static std::unique_ptr<GCore> instance;
     return instance;
 }

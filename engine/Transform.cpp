@@ -89,6 +89,13 @@ Transform* Transform::find(std::string_view path) const {
     return at == this ? nullptr : const_cast<Transform*>(at);
 }
 
+void Transform::invalidateBelow() {
+    worldValid_ = false;
+    for (Transform* child : children_) {
+        child->invalidateWorld();
+    }
+}
+
 void Transform::detachFromParent() {
     if (parent_ != nullptr) {
         std::erase(parent_->children_, this);
@@ -117,6 +124,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 
     detachFromParent();
     parent_ = parent;
+    invalidateWorld();
     if (parent != nullptr) {
         parent->children_.push_back(this);
     } else if (wasSurvivor) {
@@ -132,6 +140,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
                 localScale_[axis] = worldScale[axis] / parentScale[axis];
             }
         }
+        invalidateWorld();
     }
     object.refreshActive();
     // An element of a canvas moved to another parent is laid out in its new place.
@@ -143,6 +152,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 void Transform::setLocalRotation(glm::quat rotation) {
     const float length = glm::length(rotation);
     localRotation_ = length > 0.0f ? rotation / length : rotation;
+    invalidateWorld();
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -151,12 +161,17 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::setLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = fromEulerDegrees(degrees);
+    invalidateWorld();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    if (!worldValid_) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                                glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+        worldValid_ = true;
+    }
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -169,6 +184,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(glm::vec3 position) {
     localPosition_ = parent_ != nullptr ? parent_->inverseTransformPoint(position) : position;
+    invalidateWorld();
 }
 
 glm::quat Transform::rotation() const {

@@ -1,7 +1,8 @@
 #pragma once
 // Where an object is: a position, a rotation and a scale relative to its parent, and the parent and
 // children links of the scene hierarchy. World values are the parent's world transform applied to the
-// local translation * rotation * scale (TRS), composed up the chain on each call.
+// local translation * rotation * scale (TRS). The world matrix is kept until the object or one of its parents
+// changes: physics, drawing and the game read it far more often than things move.
 //
 // Axes: x right, y up, z forward. Rotations are quaternions, so a 180-degree turn about the up axis
 // mirrors an object left to right, as a flat sprite turned around shows its back. Euler angles are in
@@ -39,11 +40,17 @@ public:
 
     /* LOCAL */
     [[nodiscard]] glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(glm::vec3 position) { localPosition_ = position; }
+    void setLocalPosition(glm::vec3 position) {
+        localPosition_ = position;
+        invalidateWorld();
+    }
     [[nodiscard]] glm::quat localRotation() const { return localRotation_; }
     void setLocalRotation(glm::quat rotation);
     [[nodiscard]] glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(glm::vec3 scale) { localScale_ = scale; }
+    void setLocalScale(glm::vec3 scale) {
+        localScale_ = scale;
+        invalidateWorld();
+    }
     [[nodiscard]] glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
 
@@ -78,12 +85,22 @@ private:
     friend class Engine;
 
     void detachFromParent();
+    // A kept world matrix means the parents' are kept too, so a change stops at the first object below it
+    // whose matrix is already out of date.
+    void invalidateWorld() {
+        if (worldValid_) {
+            invalidateBelow();
+        }
+    }
+    void invalidateBelow();
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable bool worldValid_ = false;
 };
 
 }  // namespace engine

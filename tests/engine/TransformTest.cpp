@@ -85,6 +85,33 @@ TEST_F(TransformTest, SetParentKeepsWorldOrLocalValuesAsAsked) {
     EXPECT_EQ(parent.childCount(), 0u);
 }
 
+// World values are kept between reads; every kind of change above an object, read or not in between, must
+// reach it.
+TEST_F(TransformTest, AKeptWorldPositionFollowsEveryChangeAboveIt) {
+    Transform& grandchild = GameObject::create("grandchild").transform();
+    child.setParent(&parent, false);
+    grandchild.setParent(&child, false);
+    grandchild.setLocalPosition({1, 0, 0});
+    expectNear(grandchild.position(), {1, 0, 0}, "at first");
+    parent.setLocalPosition({0, 5, 0});
+    expectNear(grandchild.position(), {1, 5, 0}, "grandparent moved");
+    child.setLocalEulerAngles({0, 0, 90});
+    expectNear(grandchild.position(), {0, 6, 0}, "parent turned");
+    // Two changes with no read between: the second finds the matrices already out of date.
+    parent.setLocalScale({2, 2, 2});
+    parent.setLocalPosition({0, 0, 0});
+    expectNear(grandchild.position(), {0, 2, 0}, "scaled and moved back");
+    parent.setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    expectNear(grandchild.position(), {-2, 0, 0}, "grandparent turned");
+    Transform& other = GameObject::create("other").transform();
+    other.setPosition({10, 0, 0});
+    expectNear(other.position(), {10, 0, 0}, "other read");
+    child.setParent(&other, false);
+    expectNear(grandchild.position(), {10, 1, 0}, "moved under another parent");
+    child.setParent(nullptr, false);
+    expectNear(grandchild.position(), {0, 1, 0}, "made a root");
+}
+
 TEST_F(TransformTest, CyclesAreRefused) {
     child.setParent(&parent);
     Transform& grandchild = GameObject::create("grandchild").transform();
