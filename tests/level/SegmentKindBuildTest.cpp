@@ -1,5 +1,6 @@
 // Each segment kind built from its templates: what its chain of obstacles and dash positions looks like.
 
+#include "level/CourseFixture.h"
 #include "level/DoubleSpearSegment.h"
 #include "level/GravitySpearSegment.h"
 #include "level/GravityStandardSegment.h"
@@ -247,6 +248,31 @@ TEST_F(TimedWallsBuildTest, LasersGetTheirOnAndOffTimes) {
         EXPECT_LE(laser.laserActivatedDuration(), 1.75f + 0.05f + 1e-5f);
         EXPECT_GE(laser.laserDeactivatedDuration(), 1.25f);
         EXPECT_LE(laser.laserDeactivatedDuration(), 1.5f);
+    }
+}
+
+TEST_F(TimedWallsBuildTest, EveryTimedTemplateOpensItsHoleOverTheShipsLine) {
+    // A laser's or closing wall's gap is open around the ship's planned arrival only, so at that moment the
+    // hole must cover the ship's line (the segment's centre line, where every dash runs) with the hull
+    // inside it; a hole target beside the line leaves a ship that keeps the segment's timing no way through.
+    const char* templates[] = {"segments/z4/collect_a", "segments/z4/collect_b", "segments/z4/slow_a",
+                               "segments/z4/slow_b",    "segments/z4/fast_a",    "segments/z4/fast_b",
+                               "segments/z4/sprint"};
+    for (const char* name : templates) {
+        SCOPED_TRACE(name);
+        // Enough copies for the hole targets' draws to reach the ends of their range.
+        for (int copy = 0; copy < 12; ++copy) {
+            auto& walls = build(name, {}, 3.0f + 40.0f * static_cast<float>(copy));
+            for (game::ObstacleBase* wall : walls.Obstacles) {
+                const auto* closing = dynamic_cast<game::ClosingStandardObstacle*>(wall);
+                ASSERT_TRUE(closing != nullptr || dynamic_cast<game::LaserObstacle*>(wall) != nullptr);
+                const float halfHole =
+                    closing != nullptr ? closing->openHoleWidth() * 0.5f : wall->Gfx().HalfHoleWidth();
+                EXPECT_LE(std::abs(wall->HoleTargetLocalPosition().x) + leveltest::CourseFixture::HULL,
+                          halfHole)
+                    << "copy " << copy << ": hole target " << wall->HoleTargetLocalPosition().x;
+            }
+        }
     }
 }
 
