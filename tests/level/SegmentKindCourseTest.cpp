@@ -25,6 +25,8 @@ std::vector<Kind> kinds() {
         {"Spear", {"segments/z2/fast_a", "segments/z2/fast_b"}},
         {"DoubleSpear", {"segments/z2/special_a", "segments/z2/special_b"}},
         {"Closing", {"segments/z4/fast_a", "segments/z4/fast_b", "segments/z4/sprint"}},
+        {"ManyInOne",
+         {"segments/z5/collect_a", "segments/z5/collect_b", "segments/arcade/complex_endurance_a"}},
     };
 }
 
