@@ -476,6 +476,32 @@ TEST_F(CompositeBuildTest, PoolsCountEveryEntryOfTheSpawnOrder) {
     EXPECT_EQ(composite.SubSegments().size(), 2u);
 }
 
+TEST_F(CompositeBuildTest, ThePiecesSlideInOneByOneWhileTheCompositeStaysPut) {
+    engine::GameObject& object =
+        library.loadTemplate("segments/z5/collect_b")
+            ->instantiate(glm::vec3(0.0f, 3.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    auto& composite = *object.getComponent<game::ManyInOneSegment>();
+    composite.Init(true, true, nullptr);
+    const auto& pieces = composite.SubSegments();
+    ASSERT_GE(pieces.size(), 3u);
+    std::vector<float> highest(pieces.size(), 0.0f);
+    float moved = 0.0f;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        driver.step();
+        moved = std::max(moved, glm::length(composite.transform().position() - composite.SegmentPosition));
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            highest[n] =
+                std::max(highest[n], pieces[n]->transform().position().y - pieces[n]->SegmentPosition.y);
+        }
+    }
+    EXPECT_EQ(moved, 0.0f);
+    EXPECT_EQ(composite.SegmentPosition, glm::vec3(0.0f, 3.0f, 0.0f));
+    for (std::size_t n = 0; n < pieces.size(); ++n) {
+        EXPECT_NEAR(highest[n], game::SegmentBase::INITIAL_POSITION_OFFSET_AMOUNT, 0.1f) << "piece " << n;
+        EXPECT_EQ(pieces[n]->transform().position(), pieces[n]->SegmentPosition) << "piece " << n;
+    }
+}
+
 TEST_F(CompositeBuildTest, ObstaclesDestroyedThroughTheCompositeLeaveNoSubSegmentList) {
     auto& composite = build<game::ManyInOneSegment>("segments/z5/collect_a");
     game::SegmentBase* sub = composite.SubSegments().front();

@@ -27,6 +27,8 @@ std::vector<Kind> kinds() {
         {"Closing", {"segments/z4/fast_a", "segments/z4/fast_b", "segments/z4/sprint"}},
         {"Laser",
          {"segments/z4/collect_a", "segments/z4/collect_b", "segments/z4/slow_a", "segments/z4/slow_b"}},
+        {"ManyInOne",
+         {"segments/z5/collect_a", "segments/z5/collect_b", "segments/arcade/complex_endurance_a"}},
     };
 }
 
