@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
+#include "level/ManyInOneSegment.h"
 #include "run/AudioManager.h"
 #include "run/EventsController.h"
 #include "run/InterpolationCurve.h"
@@ -311,6 +312,16 @@ void ObstacleBase::OnPlayerEnteredSegment() {
 SegmentBase* ObstacleBase::GetDirectSegment() {
     if (directSegment_ == nullptr) {
         directSegment_ = Segment;
+        // A composite's obstacle belongs to the piece whose list holds it: its sounds go with that piece.
+        if (const auto* composite = dynamic_cast<const ManyInOneSegment*>(Segment)) {
+            for (SegmentBase* piece : composite->SubSegments()) {
+                if (std::find(piece->Obstacles.begin(), piece->Obstacles.end(), this) !=
+                    piece->Obstacles.end()) {
+                    directSegment_ = piece;
+                    break;
+                }
+            }
+        }
     }
     return directSegment_;
 }

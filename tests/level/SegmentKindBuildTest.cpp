@@ -502,6 +502,18 @@ TEST_F(CompositeBuildTest, ThePiecesSlideInOneByOneWhileTheCompositeStaysPut) {
     }
 }
 
+TEST_F(CompositeBuildTest, EachObstacleReportsThePieceThatHoldsItAsItsDirectSegment) {
+    auto& composite = build<game::ManyInOneSegment>("segments/z5/collect_a");
+    for (game::ObstacleBase* obstacle : composite.Obstacles) {
+        obstacle->Segment = &composite;  // as the spawner sets it
+    }
+    for (game::SegmentBase* piece : composite.SubSegments()) {
+        for (game::ObstacleBase* obstacle : piece->Obstacles) {
+            EXPECT_EQ(obstacle->GetDirectSegment(), piece);
+        }
+    }
+}
+
 TEST_F(CompositeBuildTest, ObstaclesDestroyedThroughTheCompositeLeaveNoSubSegmentList) {
     auto& composite = build<game::ManyInOneSegment>("segments/z5/collect_a");
     game::SegmentBase* sub = composite.SubSegments().front();
