@@ -17,12 +17,14 @@ namespace testing_support {
 
 // What the pilot knows of an obstacle: its height and the gap's centre x at a game time, how far from the
 // gap's centre the ship may pass, and, for a gap that is only open at times (a laser across it, closing
-// halves), whether it is open at a game time.
+// halves), whether it is open at a game time. A solid piece with free room on either side (a platform of
+// a row) has no gap: instead it tells whether the ship's line is clear of it at a game time.
 struct PilotObstacle {
     float y = 0.0f;
     std::function<float(double)> gapCentreAt;
     float tolerance = 0.0f;
     std::function<bool(double)> openAt;
+    std::function<bool(double)> clearAt;
 };
 
 class TestPilot {
@@ -60,8 +62,12 @@ public:
             const float share = std::min((obstacle.y - from) / whole, 1.0f);
             const float speed = ship->GetDashSpeed(0.0f, share, false, 0);
             const double reach = start + (obstacle.y - from) / speed;
-            if (std::abs(obstacle.gapCentreAt(reach) - ship->transform().position().x) > obstacle.tolerance) {
+            if (obstacle.gapCentreAt &&
+                std::abs(obstacle.gapCentreAt(reach) - ship->transform().position().x) > obstacle.tolerance) {
                 return false;  // not yet: the gap will not be there
+            }
+            if (obstacle.clearAt && !obstacle.clearAt(reach)) {
+                return false;  // not yet: the piece will be across the ship's line
             }
             if (obstacle.openAt && !obstacle.openAt(reach)) {
                 return false;  // not yet: the gap will be shut
