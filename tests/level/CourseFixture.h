@@ -323,18 +323,14 @@ public:
         const float shake = platform.Props().IsShaking ? platform.Props().ShakeAmplitude : 0.0f;
         const float halfWidth = platform.halfObstacleWidth() + shake;
         const float halfThickness = platform.Gfx().GfxHalfHeight() + shake;
-        const bool hidden = !platform.Gfx().gameObject().activeInHierarchy();
         const bool still =
             platform.Props().MovementSpeed == 0.0f && platform.Props().Rotation.RotationSpeed < 0.01f;
         return {crossing,
                 {},
                 0.0f,
                 {},
-                [&platform, shipX, halfWidth, halfThickness, hidden, known = known || still,
+                [&platform, shipX, halfWidth, halfThickness, known = known || still,
                  step = frameStep](double at) {
-                    if (hidden) {
-                        return true;
-                    }
                     if (!known) {
                         return false;
                     }
@@ -345,7 +341,8 @@ public:
                     const glm::vec3 d = glm::normalize(onLineAt(platform, x + 1.0f, angle) - c);
                     const float reach = halfWidth * std::abs(d.x) + halfThickness * std::abs(d.y);
                     return std::abs(c.x - shipX) > reach + HULL + 0.12f;
-                }};
+                },
+                !platform.Gfx().gameObject().activeInHierarchy()};
     }
 
     // One frame of the test pilot over the walls now on the course.

@@ -25,6 +25,8 @@ struct PilotObstacle {
     float tolerance = 0.0f;
     std::function<bool(double)> openAt;
     std::function<bool(double)> clearAt;
+    // A piece whose time is over (it shrank away): no longer there.
+    bool gone = false;
 };
 
 class TestPilot {
@@ -43,8 +45,21 @@ public:
         // The walls ahead are timed for a ship that drifts to the height its segment chose before dashing
         // on: a window that comes earlier is a coincidence, and the next wall's would then come too late
         // for a ship that can only drift so far.
+        // A dash may end in an obstacle's hole (a gravity field's): its gap counts. One that starts in a
+        // hole has the ship in the gap already.
+        const auto ahead = [&](const PilotObstacle& obstacle) {
+            return obstacle.y > from + IN_HOLE && obstacle.y <= to + IN_HOLE;
+        };
+        // Pieces that are gone leave nothing to time: leaving early past them only to wait longer at the
+        // next would put every later dash of the segment early, so the ship keeps to the planned height.
+        const bool onlyGoneAhead =
+            std::any_of(obstacles_.begin(), obstacles_.end(),
+                        [&](const PilotObstacle& obstacle) { return ahead(obstacle) && obstacle.gone; }) &&
+            std::none_of(obstacles_.begin(), obstacles_.end(),
+                         [&](const PilotObstacle& obstacle) { return ahead(obstacle) && !obstacle.gone; });
         const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
-        if (resting != nullptr && resting->SafeDashPositonY && from < *resting->SafeDashPositonY - EARLY) {
+        if (resting != nullptr && resting->SafeDashPositonY &&
+            from < *resting->SafeDashPositonY - (onlyGoneAhead ? 0.0f : EARLY)) {
             return false;
         }
         const float whole = to - from;
@@ -54,9 +69,7 @@ public:
         // The dash starts in the next frame and moves from the one after.
         const double start = engine::Time::time() + 2.0 * frameSeconds;
         for (const PilotObstacle& obstacle : obstacles_) {
-            // A dash may end in an obstacle's hole (a gravity field's): its gap counts. One that starts
-            // in a hole has the ship in the gap already.
-            if (obstacle.y <= from + IN_HOLE || obstacle.y > to + IN_HOLE) {
+            if (!ahead(obstacle) || obstacle.gone) {
                 continue;
             }
             const float share = std::min((obstacle.y - from) / whole, 1.0f);
