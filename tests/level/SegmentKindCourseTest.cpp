@@ -1,6 +1,7 @@
 // Courses of segment kinds flown by the test pilot: 100 segments of each kind, dealt from its templates,
-// without a death. The pilot reads where an obstacle's gap will be from its motion, and when a closing
-// wall's gap is open from its cycle; it dashes on from the height the segment timed its walls for. Each
+// without a death. The pilot reads where an obstacle's gap will be from its motion, when a closing wall's
+// gap is open from its cycle, and when a row's platforms leave the ship's line free from their motion
+// (bounces, wraps, the row's swing); it dashes on from the height the segment timed its walls for. Each
 // course opens with the goal-message stretch (two still walls), as a run does, so that the ship's opening
 // dash, which no pilot times, crosses nothing that moves.
 
@@ -25,6 +26,11 @@ std::vector<Kind> kinds() {
         {"Spear", {"segments/z2/fast_a", "segments/z2/fast_b"}},
         {"DoubleSpear", {"segments/z2/special_a", "segments/z2/special_b"}},
         {"Closing", {"segments/z4/fast_a", "segments/z4/fast_b", "segments/z4/sprint"}},
+        {"MultiPlatform",
+         {"segments/z4/special_a", "segments/z4/special_b", "segments/arcade/complex_risk_a",
+          "segments/arcade/complex_risk_b"}},
+        {"ScrollingPlatforms", {"segments/z5/fast_a", "segments/z5/fast_b"}},
+        {"RotatingPlatforms", {"segments/z5/slow_a", "segments/z5/slow_b"}},
     };
 }
 
