@@ -42,16 +42,16 @@ public:
         }
         const float from = ship->transform().position().y;
         const float to = ship->CurrentDashPosition()->Position.y;
-        // The walls ahead are timed for a ship that drifts to the height its segment chose before dashing
-        // on: a window that comes earlier is a coincidence, and the next wall's would then come too late
-        // for a ship that can only drift so far.
         // A dash may end in an obstacle's hole (a gravity field's): its gap counts. One that starts in a
         // hole has the ship in the gap already.
         const auto ahead = [&](const PilotObstacle& obstacle) {
             return obstacle.y > from + IN_HOLE && obstacle.y <= to + IN_HOLE;
         };
-        // Pieces that are gone leave nothing to time: leaving early past them only to wait longer at the
-        // next would put every later dash of the segment early, so the ship keeps to the planned height.
+        // The walls ahead are timed for a ship that drifts to the height its segment chose before dashing
+        // on: a window that comes earlier is a coincidence, and the next wall's would then come too late
+        // for a ship that can only drift so far. Pieces that are gone leave nothing to time: leaving early
+        // past them only to wait longer at the next would put every later dash early, so the ship keeps to
+        // the planned height itself.
         const bool onlyGoneAhead =
             std::any_of(obstacles_.begin(), obstacles_.end(),
                         [&](const PilotObstacle& obstacle) { return ahead(obstacle) && obstacle.gone; }) &&
