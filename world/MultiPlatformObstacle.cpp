@@ -32,6 +32,37 @@ void MultiPlatformObstacle::Init(const ObstacleBaseProperties& properties) {
     // A pooled visual shrunk at the end of an earlier platform's lifetime is measured at full size.
     multiPlatformGfx_->transform().setLocalScale(glm::vec3(1.0f));
     ObstacleBase::Init(Props());
+    for (MultiPlatformObstacle* edge : {PropsMP().LeftStaticSibling, PropsMP().RightStaticSibling}) {
+        if (edge != nullptr && edge != this) {
+            edge->turnedBy_.push_back(this);
+        }
+    }
+}
+
+void MultiPlatformObstacle::DestroySelf() {
+    ForgetStaticSiblings();
+    ObstacleBase::DestroySelf();
+}
+
+void MultiPlatformObstacle::ForgetStaticSiblings() {
+    for (MultiPlatformObstacle* platform : turnedBy_) {
+        MultiPlatformObstacleProperties& props = platform->PropsMP();
+        if (props.LeftStaticSibling == this) {
+            props.LeftStaticSibling = nullptr;
+        }
+        if (props.RightStaticSibling == this) {
+            props.RightStaticSibling = nullptr;
+        }
+    }
+    turnedBy_.clear();
+    if (!hasProps()) {
+        return;
+    }
+    for (MultiPlatformObstacle* edge : {PropsMP().LeftStaticSibling, PropsMP().RightStaticSibling}) {
+        if (edge != nullptr && edge != this) {
+            std::erase(edge->turnedBy_, this);
+        }
+    }
 }
 
 MultiPlatformObstacleProperties& MultiPlatformObstacle::PropsMP() const {

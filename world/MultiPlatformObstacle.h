@@ -15,6 +15,8 @@
 #include "world/MultiPlatformObstacleProperties.h"
 #include "world/ObstacleBase.h"
 
+#include <vector>
+
 namespace game {
 
 class MultiPlatformObstacle : public ObstacleBase {
@@ -28,6 +30,9 @@ public:
     // properties must be a multi-platform record with a multi-platform visual (std::bad_cast otherwise).
     void Init(const ObstacleBaseProperties& properties) override;
     void Activate() override;
+    // A row's pieces leave one by one (a tilted row's ends pass out of sight first): a leaving platform
+    // and the static platforms it turns forget each other first.
+    void DestroySelf() override;
 
     [[nodiscard]] MultiPlatformObstacleProperties& PropsMP() const;
     [[nodiscard]] MultiPlatformObstacleGFX& GfxMP() const { return *multiPlatformGfx_; }
@@ -67,9 +72,13 @@ protected:
     int movementLimitesReachedCount_ = 0;
 
 private:
+    void ForgetStaticSiblings();
+
     mutable MultiPlatformObstacleProperties* propsMP_ = nullptr;
     MultiPlatformObstacleGFX* multiPlatformGfx_ = nullptr;
     bool activated_ = false;
+    // The platforms whose records name this one as a static sibling.
+    std::vector<MultiPlatformObstacle*> turnedBy_;
 };
 
 }  // namespace game

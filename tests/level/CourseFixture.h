@@ -36,8 +36,10 @@
 #include "run/TestPilot.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/LaserObstacle.h"
+#include "world/MultiPlatformObstacle.h"
 #include "world/ObstacleBase.h"
 #include "world/ObstacleGFXBase.h"
+#include "world/ScrollingMultiPlatformObstacle.h"
 
 #include <cmath>
 #include <filesystem>
@@ -209,14 +211,15 @@ public:
         return found;
     }
 
-    // Where a wall's gap will be (world x) after `ahead` seconds, stepping its motion as its frames will.
-    static float gapCentreAfter(const game::ObstacleBase& wall, double ahead, double step) {
+    // Where a wall will be along its line (local x) after `ahead` seconds, stepping its motion as its frames
+    // will: speed, curve, and at a limit a bounce (or, for a scrolling platform, a wrap to the other edge).
+    static float localXAfter(const game::ObstacleBase& wall, double ahead, double step) {
         const game::ObstacleBaseProperties& p = wall.Props();
-        const float now = wall.transform().localPosition().x;
+        float x = wall.transform().localPosition().x;
         if (!wall.isActive() || p.MovementSpeed == 0.0f) {
-            return wall.transform().position().x;
+            return x;
         }
-        float x = now;
+        const bool wraps = dynamic_cast<const game::ScrollingMultiPlatformObstacle*>(&wall) != nullptr;
         float direction = p.MovementDirection;
         const float left = wall.LeftMovementDistanceLimit();
         const float right = wall.RightMovementDistanceLimit();
@@ -233,17 +236,125 @@ public:
             while (true) {
                 const float delta = std::abs(x - origin);
                 if (x > 0.0f && delta > right) {
-                    direction = -direction;
-                    x += (delta - right) * -2.0f;
+                    if (wraps) {
+                        x = delta - right - left;
+                    } else {
+                        direction = -direction;
+                        x += (delta - right) * -2.0f;
+                    }
                 } else if (x < 0.0f && delta > left) {
-                    direction = -direction;
-                    x += (delta - left) * 2.0f;
+                    if (wraps) {
+                        x = right - (delta - left);
+                    } else {
+                        direction = -direction;
+                        x += (delta - left) * 2.0f;
+                    }
                 } else {
                     break;
                 }
             }
         }
+        return x;
+    }
+
+    // Where a wall's gap will be (world x) after `ahead` seconds, stepping its motion as its frames will.
+    static float gapCentreAfter(const game::ObstacleBase& wall, double ahead, double step) {
+        const float now = wall.transform().localPosition().x;
+        const float x = localXAfter(wall, ahead, step);
         return wall.transform().position().x + (x - now) * wall.transform().right().x;
+    }
+
+    // The angle (degrees) a wall's pivot will have turned to after `ahead` seconds, stepped as its frames
+    // will: speed, curve, and between its limits a reflection at each end.
+    static float swingAfter(const game::ObstacleBase& wall, double ahead, double step) {
+        game::ObstacleRotationProperties rotation = wall.Props().Rotation;
+        float angle = wall.currentRotationAngle();
+        if (!wall.isActive() || rotation.RotationSpeed < 0.01f) {
+            return angle;
+        }
+        const float lo =
+            rotation.IsRotationLimited ? rotation.MinRotationLimitAngle : rotation.InitialRotationZ;
+        const float hi = rotation.IsRotationLimited
+                             ? rotation.MaxRotationLimitAngle
+                             : rotation.InitialRotationZ + rotation.RotationDirection * 360.0f;
+        const int steps = static_cast<int>(ahead / step + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            const float k = rotation.RotationSpeedInterpolationCurve
+                                ? rotation.RotationSpeedInterpolationCurve->EvaluateRotationInterpolation(
+                                      angle, lo, hi, rotation.IsRotationSpeedInterpolationCurveReversed)
+                                : 1.0f;
+            angle += k * rotation.RotationSpeed * rotation.RotationDirection * static_cast<float>(step);
+            if (rotation.IsRotationLimited && lo == hi) {
+                angle = lo;
+            } else if (rotation.IsRotationLimited) {
+                for (int bounce = 0; bounce < game::ObstacleBase::MaxReflections; ++bounce) {
+                    if (angle < lo) {
+                        angle = 2.0f * lo - angle;
+                    } else if (angle > hi) {
+                        angle = 2.0f * hi - angle;
+                    } else {
+                        break;
+                    }
+                    rotation.RotationDirection = -rotation.RotationDirection;
+                }
+            }
+            angle = std::fmod(angle, 360.0f);
+        }
+        return angle;
+    }
+
+    // Where a point on a wall's line (its local x) is in the world with its pivot turned to `angle`.
+    static glm::vec3 onLineAt(const game::ObstacleBase& wall, float localX, float angle) {
+        glm::vec3 local = wall.transform().localPosition();
+        local.x = localX;
+        const engine::Transform* frame = wall.transform().parent();
+        const engine::Transform* pivot = wall.RotationTransform();
+        const glm::vec3 world = frame != nullptr ? frame->transformPoint(local) : local;
+        if (pivot == nullptr) {
+            return world;
+        }
+        const glm::vec3 turned =
+            pivot->localPosition() + engine::Transform::fromEulerDegrees({0.0f, 0.0f, angle}) *
+                                         (pivot->localScale() * pivot->inverseTransformPoint(world));
+        return pivot->parent() != nullptr ? pivot->parent()->transformPoint(turned) : turned;
+    }
+
+    // A platform of a row as the pilot sees it: where its row's line crosses the ship's line, and whether
+    // the ship's line is clear of the platform at a game time: its sideways motion and its row's swing
+    // stepped ahead, the platform's reach across x at that tilt, the ship's hull and a margin apart. A
+    // platform whose time is over (hidden) is no longer there; one not yet moving is nowhere to pass.
+    testing_support::PilotObstacle platformAhead(const game::MultiPlatformObstacle& platform,
+                                                 bool known) const {
+        const float shipX = ship->transform().position().x;
+        const glm::vec3 centre = platform.transform().position();
+        const glm::vec3 along = onLineAt(platform, platform.transform().localPosition().x + 1.0f,
+                                         platform.currentRotationAngle()) -
+                                centre;
+        const float crossing =
+            std::abs(along.x) > 1.0e-4f ? centre.y + (shipX - centre.x) * along.y / along.x : centre.y;
+        const float shake = platform.Props().IsShaking ? platform.Props().ShakeAmplitude : 0.0f;
+        const float halfWidth = platform.halfObstacleWidth() + shake;
+        const float halfThickness = platform.Gfx().GfxHalfHeight() + shake;
+        const bool still =
+            platform.Props().MovementSpeed == 0.0f && platform.Props().Rotation.RotationSpeed < 0.01f;
+        return {crossing,
+                {},
+                0.0f,
+                {},
+                [&platform, shipX, halfWidth, halfThickness, known = known || still,
+                 step = frameStep](double at) {
+                    if (!known) {
+                        return false;
+                    }
+                    const double ahead = at - engine::Time::time();
+                    const float x = localXAfter(platform, ahead, step);
+                    const float angle = swingAfter(platform, ahead, step);
+                    const glm::vec3 c = onLineAt(platform, x, angle);
+                    const glm::vec3 d = glm::normalize(onLineAt(platform, x + 1.0f, angle) - c);
+                    const float reach = halfWidth * std::abs(d.x) + halfThickness * std::abs(d.y);
+                    return std::abs(c.x - shipX) > reach + HULL + 0.12f;
+                },
+                !platform.Gfx().gameObject().activeInHierarchy()};
     }
 
     // One frame of the test pilot over the walls now on the course.
@@ -261,6 +372,12 @@ public:
             // at rest) is not to be passed: its gap is nowhere yet.
             const float slide = segment->transform().position().y - segment->SegmentPosition.y;
             const bool known_ = wall->isActive() && slide <= 0.05f;
+            if (const auto* platform = dynamic_cast<const game::MultiPlatformObstacle*>(wall)) {
+                testing_support::PilotObstacle seen = platformAhead(*platform, known_);
+                seen.y -= slide;
+                known.push_back(std::move(seen));
+                continue;
+            }
             known.push_back({wall->transform().position().y - slide,
                              [wall = wall, known_, step = frameStep](double at) {
                                  return known_ ? gapCentreAfter(*wall, at - engine::Time::time(), step)

@@ -358,6 +358,28 @@ TEST_F(PlatformBuildTest, RowsListTheirStaticPlatformsFirstInEveryLayout) {
     }
 }
 
+TEST_F(PlatformBuildTest, EveryPlatformTemplateLeavesItsHoleOpenWhenTheShipArrives) {
+    // Where each platform waits for the ship (its move target), moving or static, none reaches into the
+    // row's hole: beside a static platform the moving ones have a platform width less room.
+    for (const char* name :
+         {"segments/z4/special_a", "segments/z4/special_b", "segments/arcade/complex_risk_a",
+          "segments/arcade/complex_risk_b", "segments/z5/fast_a", "segments/z5/fast_b", "segments/z5/slow_a",
+          "segments/z5/slow_b"}) {
+        SCOPED_TRACE(name);
+        for (int run = 0; run < 6; ++run) {
+            auto& rows = build<game::MultiPlatformSegment>(name);
+            for (game::ObstacleBase* obstacle : rows.Obstacles) {
+                const auto& platform = as<game::MultiPlatformObstacle>(obstacle);
+                const float free =
+                    std::abs(platform.MoveTargetLocalPosition().x - platform.HoleTargetLocalPosition().x) -
+                    platform.halfObstacleWidth();
+                EXPECT_GE(free, platform.Gfx().HalfHoleWidth() - 1e-3f)
+                    << "static " << platform.PropsMP().IsStaticSibling;
+            }
+        }
+    }
+}
+
 TEST_F(PlatformBuildTest, LaterPlatformsDrawTheirSpeedAwayFromThePlatformTwoBefore) {
     for (int run = 0; run < 10; ++run) {
         auto& rows =

@@ -1,6 +1,7 @@
 // Courses of segment kinds flown by the test pilot: 100 segments of each kind, dealt from its templates,
-// without a death. The pilot reads where an obstacle's gap will be from its motion, and when a closing
-// wall's gap is open from its cycle; it dashes on from the height the segment timed its walls for. Each
+// without a death. The pilot reads where an obstacle's gap will be from its motion, when a closing wall's
+// gap is open from its cycle, and when a row's platforms leave the ship's line free from their motion
+// (bounces, wraps, the row's swing); it dashes on from the height the segment timed its walls for. Each
 // course opens with the goal-message stretch (two still walls), as a run does, so that the ship's opening
 // dash, which no pilot times, crosses nothing that moves.
 
@@ -29,6 +30,11 @@ std::vector<Kind> kinds() {
          {"segments/z4/collect_a", "segments/z4/collect_b", "segments/z4/slow_a", "segments/z4/slow_b"}},
         {"ManyInOne",
          {"segments/z5/collect_a", "segments/z5/collect_b", "segments/arcade/complex_endurance_a"}},
+        {"MultiPlatform",
+         {"segments/z4/special_a", "segments/z4/special_b", "segments/arcade/complex_risk_a",
+          "segments/arcade/complex_risk_b"}},
+        {"ScrollingPlatforms", {"segments/z5/fast_a", "segments/z5/fast_b"}},
+        {"RotatingPlatforms", {"segments/z5/slow_a", "segments/z5/slow_b"}},
     };
 }
 

@@ -17,12 +17,16 @@ namespace testing_support {
 
 // What the pilot knows of an obstacle: its height and the gap's centre x at a game time, how far from the
 // gap's centre the ship may pass, and, for a gap that is only open at times (a laser across it, closing
-// halves), whether it is open at a game time.
+// halves), whether it is open at a game time. A solid piece with free room on either side (a platform of
+// a row) has no gap: instead it tells whether the ship's line is clear of it at a game time.
 struct PilotObstacle {
     float y = 0.0f;
     std::function<float(double)> gapCentreAt;
     float tolerance = 0.0f;
     std::function<bool(double)> openAt;
+    std::function<bool(double)> clearAt;
+    // A piece whose time is over (it shrank away): no longer there.
+    bool gone = false;
 };
 
 class TestPilot {
@@ -38,11 +42,24 @@ public:
         }
         const float from = ship->transform().position().y;
         const float to = ship->CurrentDashPosition()->Position.y;
+        // A dash may end in an obstacle's hole (a gravity field's): its gap counts. One that starts in a
+        // hole has the ship in the gap already.
+        const auto ahead = [&](const PilotObstacle& obstacle) {
+            return obstacle.y > from + IN_HOLE && obstacle.y <= to + IN_HOLE;
+        };
         // The walls ahead are timed for a ship that drifts to the height its segment chose before dashing
         // on: a window that comes earlier is a coincidence, and the next wall's would then come too late
-        // for a ship that can only drift so far.
+        // for a ship that can only drift so far. Pieces that are gone leave nothing to time: leaving early
+        // past them only to wait longer at the next would put every later dash early, so the ship keeps to
+        // the planned height itself.
+        const bool onlyGoneAhead =
+            std::any_of(obstacles_.begin(), obstacles_.end(),
+                        [&](const PilotObstacle& obstacle) { return ahead(obstacle) && obstacle.gone; }) &&
+            std::none_of(obstacles_.begin(), obstacles_.end(),
+                         [&](const PilotObstacle& obstacle) { return ahead(obstacle) && !obstacle.gone; });
         const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
-        if (resting != nullptr && resting->SafeDashPositonY && from < *resting->SafeDashPositonY - EARLY) {
+        if (resting != nullptr && resting->SafeDashPositonY &&
+            from < *resting->SafeDashPositonY - (onlyGoneAhead ? 0.0f : EARLY)) {
             return false;
         }
         const float whole = to - from;
@@ -52,16 +69,18 @@ public:
         // The dash starts in the next frame and moves from the one after.
         const double start = engine::Time::time() + 2.0 * frameSeconds;
         for (const PilotObstacle& obstacle : obstacles_) {
-            // A dash may end in an obstacle's hole (a gravity field's): its gap counts. One that starts
-            // in a hole has the ship in the gap already.
-            if (obstacle.y <= from + IN_HOLE || obstacle.y > to + IN_HOLE) {
+            if (!ahead(obstacle) || obstacle.gone) {
                 continue;
             }
             const float share = std::min((obstacle.y - from) / whole, 1.0f);
             const float speed = ship->GetDashSpeed(0.0f, share, false, 0);
             const double reach = start + (obstacle.y - from) / speed;
-            if (std::abs(obstacle.gapCentreAt(reach) - ship->transform().position().x) > obstacle.tolerance) {
+            if (obstacle.gapCentreAt &&
+                std::abs(obstacle.gapCentreAt(reach) - ship->transform().position().x) > obstacle.tolerance) {
                 return false;  // not yet: the gap will not be there
+            }
+            if (obstacle.clearAt && !obstacle.clearAt(reach)) {
+                return false;  // not yet: the piece will be across the ship's line
             }
             if (obstacle.openAt && !obstacle.openAt(reach)) {
                 return false;  // not yet: the gap will be shut

@@ -377,6 +377,34 @@ TEST_F(MultiPlatformObstacleTest, LinkedEdgePlatformsTurnWithTheMovingOne) {
     EXPECT_EQ(edge.gfxRotationCurveY(), moving.gfxRotationCurveY());
 }
 
+TEST_F(MultiPlatformObstacleTest, ALinkedRowKeepsGoingWhileItsPiecesLeaveInEitherOrder) {
+    // A tilted row's ends leave sight before its middle: its pieces are destroyed one by one.
+    for (const bool edgeFirst : {true, false}) {
+        SCOPED_TRACE(edgeFirst ? "edge platform first" : "moving platform first");
+        record = {};
+        record.NormalizedHoleTargetPositionX = 0.0f;
+        record.IsStaticSibling = true;
+        record.NormalizedMoveTargetPositionX = -1.0f;
+        MultiPlatformObstacle& edge = platform(1.0f, Layout::Block);
+        record.IsStaticSibling = false;
+        record.LeftStaticSibling = &edge;
+        record.AreStaticSiblingsLinkedWithGfxCurve = true;
+        record.MovementSpeed = 1.0f;
+        record.MovementDirection = -1.0f;
+        MultiPlatformObstacle& moving = platform(1.0f);
+        moving.OnActiveUpdate(0.1f);
+        segment->Obstacles.clear();
+        MultiPlatformObstacle& first = edgeFirst ? edge : moving;
+        MultiPlatformObstacle& last = edgeFirst ? moving : edge;
+        first.DestroySelf();
+        driver.step();
+        last.OnActiveUpdate(0.1f);
+        EXPECT_EQ(last.PropsMP().LeftStaticSibling, nullptr);
+        last.DestroySelf();
+        driver.step();
+    }
+}
+
 // Stands for the pick-up a platform carries: counts how often it is made ready again.
 class CountingPickUp : public engine::Component, public game::Spawnable {
 public:
