@@ -1,5 +1,6 @@
 #include "level/SegmentBase.h"
 
+#include "engine/BlockStore.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -412,7 +413,8 @@ ObstacleBase& SegmentBase::GetObstacleInstance() {
 
 DashPositionPtr SegmentBase::CreateIdleDashPosition(glm::vec3 position, bool shouldActivateNextSegment,
                                                     bool isDashInside) {
-    auto made = std::make_shared<IdleDashPosition>(position, shouldActivateNextSegment, isDashInside, this);
+    auto made =
+        engine::makeRecycled<IdleDashPosition>(position, shouldActivateNextSegment, isDashInside, this);
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(made);
     }
