@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <stdexcept>
 
@@ -494,16 +493,34 @@ float SegmentBase::LeadTime() {
     return timeOver(target - shipY, GetAverageDashSpeedBetweenPositionsY(start, target, shipY));
 }
 
+namespace {
+
+// The dash positions the timing walks through in order, taken from the front (a view: nothing copied).
+struct DashQueue {
+    DashPositionBase* head;  // met before the segment's own
+    bool hasHead;
+    const std::vector<DashPositionPtr>& rest;
+    std::size_t next = 0;
+
+    [[nodiscard]] bool empty() const { return !hasHead && next >= rest.size(); }
+    [[nodiscard]] DashPositionBase* front() const { return hasHead ? head : rest[next].get(); }
+    void pop_front() {
+        if (hasHead) {
+            hasHead = false;
+        } else {
+            ++next;
+        }
+    }
+};
+
+}  // namespace
+
 void SegmentBase::ActivateNormalDashing() {
     const Player* player = Player::Instance();
     if (player == nullptr) {
         return;
     }
-    std::deque<DashPositionBase*> queue;
-    queue.push_back(PlayerDashPositionBeforeSegment.get());
-    for (const DashPositionPtr& position : PlayerDashPositions) {
-        queue.push_back(position.get());
-    }
+    DashQueue queue{PlayerDashPositionBeforeSegment.get(), true, PlayerDashPositions};
     const CameraController* camera = CameraController::Instance();
     const float span = camera != nullptr ? camera->CameraHeightThreeByFour() * 0.6666667f : 0.0f;
 
@@ -555,10 +572,7 @@ void SegmentBase::ActivateChainDashing() {
         PlayerDashPositions.empty()) {
         return;
     }
-    std::deque<DashPositionBase*> queue;
-    for (const DashPositionPtr& position : PlayerDashPositions) {
-        queue.push_back(position.get());
-    }
+    DashQueue queue{nullptr, false, PlayerDashPositions};
     const CameraController* camera = CameraController::Instance();
     const float span = camera != nullptr ? camera->CameraHeightThreeByFour() * 0.6666667f : 0.0f;
 
