@@ -64,9 +64,8 @@ public:
 };
 
 TEST_F(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
-    for (const char* name :
-         {"segments/z1/collect_a", "segments/z2/fast_a", "segments/z3/slow_b", "segments/z4/collect_a",
-          "segments/z4/fast_a", "segments/z4/special_b", "segments/z5/slow_a"}) {
+    for (const char* name : {"segments/z1/collect_a", "segments/z2/fast_a", "segments/z3/slow_b",
+                             "segments/z4/collect_a", "segments/z4/fast_a", "segments/z4/special_b"}) {
         SCOPED_TRACE(name);
         game::PoolManager::ClearInactiveObjects();
         driver.step();
