@@ -1,7 +1,9 @@
 // A headless campaign course of standard segments flown by the test pilot: the whole game logic of one
 // frame (the ship, the camera, the spawner's activation and removal, every wall's motion, the physics
 // step), and the allocations the game makes per segment once its pools are warm. The pilot's own work is
-// outside both figures.
+// outside both figures. A whole run with every segment kind in the mix (every zone's templates and the
+// arcade groups') is timed the same way with death off: the figure is the logic's time per frame, and
+// not every kind is one the pilot can fly yet.
 // This file replaces the global allocation functions with a counting malloc and free, a pairing the compiler
 // cannot see through once it inlines them.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -10,9 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -28,18 +32,51 @@ const std::vector<std::string>& driftCourse() {
     return names;
 }
 
+// Every template of the zones and the arcade groups, as the content holds them (sorted: a fixed mix).
+const std::vector<std::string>& wholeRunCourse() {
+    static const std::vector<std::string> names = [] {
+        const std::filesystem::path root = std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" /
+                                           "prefabs" / "assets" / "prefabs" / "forceinclude" / "segments";
+        std::vector<std::string> found;
+        for (const char* group : {"z1", "z2", "z3", "z4", "z5", "arcade"}) {
+            std::vector<std::string> inGroup;
+            for (const auto& entry : std::filesystem::directory_iterator(root / group)) {
+                if (entry.path().extension() == ".json") {
+                    inGroup.push_back(std::string("segments/") + group + "/" + entry.path().stem().string());
+                }
+            }
+            std::sort(inGroup.begin(), inGroup.end());
+            found.insert(found.end(), inGroup.begin(), inGroup.end());
+        }
+        return found;
+    }();
+    return names;
+}
+
 class Course : public leveltest::CourseFixture {
 public:
     int completed = 0;
-    Course() : leveltest::CourseFixture(1.0 / 60.0) {
-        use(driftCourse());
+    // With death off the ship also dashes on when the pilot has found no moment for a while (a kind it
+    // cannot fly), so that the run goes on through every kind.
+    explicit Course(const std::vector<std::string>& names, bool canDie = true)
+        : leveltest::CourseFixture(1.0 / 60.0), canDie_(canDie) {
+        use(names);
+        game::Player::CanDie = canDie;
         start();
         game::EventsController::OnSegmentCompleted.add(this, &Course::heard);
     }
-    ~Course() override { game::EventsController::OnSegmentCompleted.remove(this, &Course::heard); }
+    ~Course() override {
+        game::EventsController::OnSegmentCompleted.remove(this, &Course::heard);
+        game::Player::CanDie = true;
+    }
     // One frame: the pilot decides, then the game runs (timed and counted).
     double frame() {
-        pilotFrame();
+        if (pilotFrame() || ship->IsDashing() || !ship->CurrentDashPosition()) {
+            waited_ = 0;
+        } else if (!canDie_ && ++waited_ > PATIENCE_FRAMES) {
+            game::PlayerInput::tap();
+            waited_ = 0;
+        }
         counting = true;
         const auto t0 = std::chrono::steady_clock::now();
         driver.step();
@@ -54,11 +91,14 @@ public:
     }
 
 private:
+    static constexpr int PATIENCE_FRAMES = 120;
     void heard(game::SegmentBase*, game::SegmentBase*) { ++completed; }
+    bool canDie_ = true;
+    int waited_ = 0;
 };
 
 void BM_CourseFrame(benchmark::State& state) {
-    Course course;
+    Course course(driftCourse());
     course.warmUp(20);
     for (auto _ : state) {
         state.SetIterationTime(course.frame());
@@ -71,8 +111,18 @@ void BM_CourseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CourseFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
+void BM_WholeRunFrame(benchmark::State& state) {
+    Course course(wholeRunCourse(), false);
+    course.warmUp(static_cast<int>(wholeRunCourse().size()));
+    for (auto _ : state) {
+        state.SetIterationTime(course.frame());
+    }
+    state.counters["segments"] = course.completed;
+}
+BENCHMARK(BM_WholeRunFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40000);
+
 void BM_AllocationsPerSegment(benchmark::State& state) {
-    Course course;
+    Course course(driftCourse());
     course.warmUp(30);
     for (auto _ : state) {
         allocations = 0;

@@ -216,7 +216,11 @@ void Engine::deliverPostedMessages() {
 }
 
 void Engine::runStarts() {
-    const std::vector<StartEntry> queue = std::exchange(startQueue_, {});
+    // The queue changes places with the emptied round list: both keep their storage. A start() that
+    // queues more adds to the emptied queue, for the next frame.
+    std::vector<StartEntry>& queue = startRound_;
+    queue.clear();
+    queue.swap(startQueue_);
     for (const StartEntry& entry : queue) {
         GameObject* object = resolve(entry.object);
         if (object == nullptr) {
@@ -244,9 +248,19 @@ void Engine::refreshWalk() {
     // order and, within one order, in the order they were met. A component's order is fixed when it is
     // added, so the sequence holds until the list goes stale.
     if (orderedComponents_ > 0) {
-        std::stable_sort(walk_.begin(), walk_.end(), [](const WalkEntry& a, const WalkEntry& b) {
-            return a.component->executionOrder_ < b.component->executionOrder_;
+        walkMet_.assign(walk_.begin(), walk_.end());
+        walkPlaces_.resize(walkMet_.size());
+        for (std::size_t i = 0; i < walkPlaces_.size(); ++i) {
+            walkPlaces_[i] = static_cast<std::uint32_t>(i);
+        }
+        std::sort(walkPlaces_.begin(), walkPlaces_.end(), [this](std::uint32_t a, std::uint32_t b) {
+            const int orderA = walkMet_[a].component->executionOrder_;
+            const int orderB = walkMet_[b].component->executionOrder_;
+            return orderA != orderB ? orderA < orderB : a < b;
         });
+        for (std::size_t i = 0; i < walkPlaces_.size(); ++i) {
+            walk_[i] = walkMet_[walkPlaces_[i]];
+        }
     }
     walkStale_ = false;
 }
@@ -314,14 +328,29 @@ void Engine::notifyQuit() {
 }
 
 void Engine::destroyMarked() {
+    if (destroying_) {
+        std::vector<ObjectId> round;
+        std::vector<GameObject*> roots;
+        std::vector<GameObject*> doomed;
+        destroyMarkedWith(round, roots, doomed);
+        return;
+    }
+    const FlagScope scope(destroying_);
+    destroyMarkedWith(markedRound_, doomedRoots_, doomed_);
+}
+
+void Engine::destroyMarkedWith(std::vector<ObjectId>& ids, std::vector<GameObject*>& roots,
+                               std::vector<GameObject*>& doomed) {
     for (int round = 0; !marked_.empty(); ++round) {
         if (round == kMaxDestroyRounds) {
             Log::error("Destruction still cascading after {} rounds; {} objects wait for the next frame",
                        kMaxDestroyRounds, marked_.size());
             return;
         }
-        const std::vector<ObjectId> ids = std::exchange(marked_, {});
-        std::vector<GameObject*> roots;
+        // The round's marks change places with the emptied list: both keep their storage.
+        ids.clear();
+        ids.swap(marked_);
+        roots.clear();
         for (const ObjectId id : ids) {
             GameObject* object = resolve(id);
             if (object == nullptr || object->tearingDown_) {
@@ -334,12 +363,12 @@ void Engine::destroyMarked() {
             }
             roots.push_back(object);
         }
-        tearDown(roots);
+        tearDown(roots, doomed);
     }
 }
 
-void Engine::tearDown(std::vector<GameObject*>& roots) {
-    std::vector<GameObject*> doomed;
+void Engine::tearDown(std::vector<GameObject*>& roots, std::vector<GameObject*>& doomed) {
+    doomed.clear();
     for (GameObject* root : roots) {
         collectSubtree(*root, doomed);
     }

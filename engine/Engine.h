@@ -139,7 +139,9 @@ private:
     void notifyAll(const char* callback, F&& call);
     // Tears down what is marked, in rounds, until nothing is left (or a round limit is reached).
     void destroyMarked();
-    void tearDown(std::vector<GameObject*>& roots);
+    void destroyMarkedWith(std::vector<ObjectId>& round, std::vector<GameObject*>& roots,
+                           std::vector<GameObject*>& doomed);
+    void tearDown(std::vector<GameObject*>& roots, std::vector<GameObject*>& doomed);
     void performLoad(const std::string& name);
 
     static Engine* current_;
@@ -160,11 +162,21 @@ private:
     };
     std::vector<WalkEntry> walk_;
     bool walkStale_ = true;
+    // The walk's sort: entries as met, and their places (sorting places by order, then place, keeps
+    // the order stable without the buffer a stable sort allocates).
+    std::vector<WalkEntry> walkMet_;
+    std::vector<std::uint32_t> walkPlaces_;
     std::vector<ObjectId> marked_;
+    // The destruction step's lists, kept between frames (a destruction inside one uses lists of its own).
+    std::vector<ObjectId> markedRound_;
+    std::vector<GameObject*> doomedRoots_;
+    std::vector<GameObject*> doomed_;
+    bool destroying_ = false;
     // Live objects marked by destroy: while there are none, no object needs its parents searched.
     std::size_t markedAlive_ = 0;
     std::vector<StartEntry> startQueue_;
-    std::size_t orderedComponents_ = 0;  // live components whose type has a non-zero ExecutionOrder
+    std::vector<StartEntry> startRound_;  // the starts being run
+    std::size_t orderedComponents_ = 0;   // live components whose type has a non-zero ExecutionOrder
     RoutineScheduler routines_;
 
     std::mutex postedMutex_;

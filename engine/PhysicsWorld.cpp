@@ -507,7 +507,19 @@ void PhysicsWorld::beginContact(b2Fixture* a, b2Fixture* b) {
         std::swap(ia, ib);
     }
     const PairKey key{ia, ib};
-    auto [it, inserted] = pairs_.try_emplace(key);
+    auto it = pairs_.find(key);
+    const bool inserted = it == pairs_.end();
+    if (inserted) {
+        if (spareNodes_.empty()) {
+            it = pairs_.try_emplace(key).first;
+        } else {
+            auto node = std::move(spareNodes_.back());
+            spareNodes_.pop_back();
+            node.key() = key;
+            node.mapped() = PairState{};
+            it = pairs_.insert(std::move(node)).position;
+        }
+    }
     ++it->second.fixtureContacts;
     if (inserted) {
         it->second.trigger = a->IsSensor() || b->IsSensor();
@@ -534,7 +546,7 @@ void PhysicsWorld::endContact(b2Fixture* a, b2Fixture* b) {
         return;
     }
     const bool trigger = it->second.trigger;
-    pairs_.erase(it);
+    erasePair(it);
     // One that began in this step and ends in it too keeps both events, in order.
     pending_.push_back(Event{Phase::Exit, trigger, ia, ib});
 }
@@ -636,7 +648,7 @@ void PhysicsWorld::dispatch() {
         if (state.fixtureContacts == 0) {
             // A collider remade its fixtures and no longer touches.
             dispatching_.push_back(Event{Phase::Exit, state.trigger, it->first.a, it->first.b});
-            it = pairs_.erase(it);
+            it = erasePair(it);
             continue;
         }
         if (!state.fresh) {
@@ -652,6 +664,13 @@ void PhysicsWorld::dispatch() {
         deliver(event);
     }
     events.swap(dispatching_);  // keeps the capacity for the next step
+}
+
+std::map<PhysicsWorld::PairKey, PhysicsWorld::PairState>::iterator PhysicsWorld::erasePair(
+    std::map<PairKey, PairState>::iterator it) {
+    const auto next = std::next(it);
+    spareNodes_.push_back(pairs_.extract(it));
+    return next;
 }
 
 void PhysicsWorld::deliver(const Event& event) {

@@ -171,6 +171,8 @@ private:
     void deliver(const Event& event);
     void deliverTo(GameObject& object, const Contact& contact, const Event& event);
     void refilterAll();
+    // Takes a pair out, keeping its node for the next one (the iterator after it).
+    std::map<PairKey, PairState>::iterator erasePair(std::map<PairKey, PairState>::iterator it);
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
@@ -187,6 +189,8 @@ private:
     std::vector<Collider*> placed_;  // colliders in the world, in the order they came in
     std::vector<Body*> bodies_;      // enabled non-static bodies
     std::map<PairKey, PairState> pairs_;
+    // Nodes of ended pairs, reused by the next ones: touching and parting allocates nothing once warm.
+    std::vector<std::map<PairKey, PairState>::node_type> spareNodes_;
     std::vector<Event> pending_;  // found since the last dispatch
     std::vector<Event> dispatching_;
     std::vector<CastHit> castScratch_;

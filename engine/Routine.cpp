@@ -1,11 +1,20 @@
 #include "engine/Routine.h"
 
+#include "engine/BlockStore.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
 
 #include <stdexcept>
 
 namespace engine {
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return takeBlock(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    giveBlock(frame, size);
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {

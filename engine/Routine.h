@@ -28,6 +28,7 @@
 #include "engine/Time.h"
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -137,6 +138,11 @@ public:
         // Anything else would suspend without telling the scheduler when to resume.
         template <class Other>
         void await_transform(Other&&) = delete;
+
+        // Frames come from a recycling store: a routine started again and again (every dash, every
+        // segment) reuses a frame of its size instead of allocating one.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 };
 

@@ -45,8 +45,8 @@ std::optional<WorldRect> TrailRenderer::worldBounds() const {
         return std::nullopt;
     }
     WorldRect bounds = WorldRect::around(glm::vec2(transform().position()));
-    for (const Point& point : points_) {
-        bounds.include(glm::vec2(point.position));
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        bounds.include(glm::vec2(points_[i].position));
     }
     const float margin = widest();
     return WorldRect{bounds.minX - margin, bounds.minY - margin, bounds.maxX + margin, bounds.maxY + margin};
@@ -69,8 +69,8 @@ void TrailRenderer::draw(DrawContext& context) {
     if (glm::length(glm::vec2(head - points_.back().position)) > 1e-5f) {
         add(head, now);
     }
-    for (auto it = points_.rbegin(); it != points_.rend(); ++it) {
-        add(it->position, it->born);
+    for (std::size_t i = points_.size(); i-- > 0;) {
+        add(points_[i].position, points_[i].born);
     }
     drawPoints(context, strip);
 }

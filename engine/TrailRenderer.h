@@ -4,11 +4,10 @@
 // than time seconds (game time) go. The head always sits on the object. StripRenderer's width and colour
 // run over the age: t = 0 at the head, 1 at time seconds old.
 
+#include "engine/RingQueue.h"
 #include "engine/StripRenderer.h"
 
 #include <glm/vec3.hpp>
-
-#include <deque>
 
 namespace engine {
 
@@ -48,7 +47,7 @@ private:
     };
     void dropOld(double now);
 
-    std::deque<Point> points_;
+    RingQueue<Point> points_;
     float time_ = 0.5f;
     float minVertexDistance_ = 0.05f;
     bool emitting_ = true;

@@ -1,5 +1,6 @@
 #include "engine/Tween.h"
 
+#include "engine/BlockStore.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -463,7 +464,7 @@ TweenPtr started(TweenPtr tween) {
 }
 
 TweenPtr to(Transform& transform, Channel channel, glm::vec3 target, float seconds) {
-    return started(std::make_shared<ToTween>(transform, channel, target, seconds));
+    return started(makeRecycled<ToTween>(transform, channel, target, seconds));
 }
 
 // Shake offsets: a zig-zag through vibrato-per-second points, each turned from the last by 180 degrees
@@ -525,52 +526,49 @@ TweenPtr rotate(Transform& transform, glm::vec3 toDegrees, float seconds) {
 
 TweenPtr shakePosition(Transform& transform, float seconds, glm::vec3 strength, int vibrato, float randomness,
                        bool fadeOut) {
-    return started(
-        std::make_shared<OffsetTween>(transform, Channel::LocalPosition, seconds,
-                                      shakeOffsets(seconds, strength, vibrato, randomness, fadeOut)));
+    return started(makeRecycled<OffsetTween>(transform, Channel::LocalPosition, seconds,
+                                             shakeOffsets(seconds, strength, vibrato, randomness, fadeOut)));
 }
 
 TweenPtr shakeRotation(Transform& transform, float seconds, glm::vec3 strength, int vibrato, float randomness,
                        bool fadeOut) {
-    return started(
-        std::make_shared<OffsetTween>(transform, Channel::Rotation, seconds,
-                                      shakeOffsets(seconds, strength, vibrato, randomness, fadeOut)));
+    return started(makeRecycled<OffsetTween>(transform, Channel::Rotation, seconds,
+                                             shakeOffsets(seconds, strength, vibrato, randomness, fadeOut)));
 }
 
 TweenPtr shakeScale(Transform& transform, float seconds, glm::vec3 strength, int vibrato, float randomness,
                     bool fadeOut) {
-    return started(std::make_shared<OffsetTween>(
-        transform, Channel::Scale, seconds, shakeOffsets(seconds, strength, vibrato, randomness, fadeOut)));
+    return started(makeRecycled<OffsetTween>(transform, Channel::Scale, seconds,
+                                             shakeOffsets(seconds, strength, vibrato, randomness, fadeOut)));
 }
 
 TweenPtr punchPosition(Transform& transform, glm::vec3 punch, float seconds, int vibrato, float elasticity) {
-    return started(std::make_shared<OffsetTween>(transform, Channel::LocalPosition, seconds,
-                                                 punchOffsets(punch, vibrato, elasticity)));
+    return started(makeRecycled<OffsetTween>(transform, Channel::LocalPosition, seconds,
+                                             punchOffsets(punch, vibrato, elasticity)));
 }
 
 TweenPtr punchRotation(Transform& transform, glm::vec3 punchDegrees, float seconds, int vibrato,
                        float elasticity) {
-    return started(std::make_shared<OffsetTween>(transform, Channel::Rotation, seconds,
-                                                 punchOffsets(punchDegrees, vibrato, elasticity)));
+    return started(makeRecycled<OffsetTween>(transform, Channel::Rotation, seconds,
+                                             punchOffsets(punchDegrees, vibrato, elasticity)));
 }
 
 TweenPtr punchScale(Transform& transform, glm::vec3 punch, float seconds, int vibrato, float elasticity) {
-    return started(std::make_shared<OffsetTween>(transform, Channel::Scale, seconds,
-                                                 punchOffsets(punch, vibrato, elasticity)));
+    return started(makeRecycled<OffsetTween>(transform, Channel::Scale, seconds,
+                                             punchOffsets(punch, vibrato, elasticity)));
 }
 
 TweenPtr value(float from, float to, float seconds, std::function<void(float)> setter) {
-    return started(std::make_shared<ValueTween>(from, to, seconds, std::move(setter)));
+    return started(makeRecycled<ValueTween>(from, to, seconds, std::move(setter)));
 }
 
 TweenPtr colourOf(const WeakObject& target, std::function<Colour()> get, std::function<void(Colour)> set,
                   Colour to, bool alphaOnly, float seconds) {
-    return started(
-        std::make_shared<ColourTween>(target, std::move(get), std::move(set), to, alphaOnly, seconds));
+    return started(makeRecycled<ColourTween>(target, std::move(get), std::move(set), to, alphaOnly, seconds));
 }
 
 std::shared_ptr<Sequence> sequence() {
-    auto made = std::make_shared<Sequence>();
+    auto made = makeRecycled<Sequence>();
     TweenRunner::get().add(made);
     return made;
 }

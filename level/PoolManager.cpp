@@ -125,8 +125,9 @@ void PoolManager::setActive(engine::GameObject& object, Entry& entry, bool isAct
     }
 }
 
-engine::GameObject& PoolManager::handOut(Pool& pool, const std::function<engine::GameObject&()>& make,
-                                         glm::vec3 position, glm::quat rotation) {
+template <class Make>
+engine::GameObject& PoolManager::handOut(Pool& pool, const Make& make, glm::vec3 position,
+                                         glm::quat rotation) {
     engine::Engine& engine = gameObject().engine();
     engine::GameObject* object = nullptr;
     while (object == nullptr && !pool.idle.empty()) {

@@ -102,8 +102,9 @@ private:
     Entry& adopt(engine::GameObject& object);
     void setActive(engine::GameObject& object, Entry& entry, bool isActive);
     void take(Entry& entry);
-    engine::GameObject& handOut(Pool& pool, const std::function<engine::GameObject&()>& make,
-                                glm::vec3 position, glm::quat rotation);
+    // make builds a new object when the pool has no idle one (a callable, so no function object is made).
+    template <class Make>
+    engine::GameObject& handOut(Pool& pool, const Make& make, glm::vec3 position, glm::quat rotation);
     void clear(bool active);
     engine::Routine DespawnRoutine(engine::ObjectId object, float delay);
 

@@ -1,5 +1,6 @@
 #include "level/SegmentBase.h"
 
+#include "engine/BlockStore.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <stdexcept>
 
@@ -412,7 +412,8 @@ ObstacleBase& SegmentBase::GetObstacleInstance() {
 
 DashPositionPtr SegmentBase::CreateIdleDashPosition(glm::vec3 position, bool shouldActivateNextSegment,
                                                     bool isDashInside) {
-    auto made = std::make_shared<IdleDashPosition>(position, shouldActivateNextSegment, isDashInside, this);
+    auto made =
+        engine::makeRecycled<IdleDashPosition>(position, shouldActivateNextSegment, isDashInside, this);
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(made);
     }
@@ -492,16 +493,34 @@ float SegmentBase::LeadTime() {
     return timeOver(target - shipY, GetAverageDashSpeedBetweenPositionsY(start, target, shipY));
 }
 
+namespace {
+
+// The dash positions the timing walks through in order, taken from the front (a view: nothing copied).
+struct DashQueue {
+    DashPositionBase* head;  // met before the segment's own
+    bool hasHead;
+    const std::vector<DashPositionPtr>& rest;
+    std::size_t next = 0;
+
+    [[nodiscard]] bool empty() const { return !hasHead && next >= rest.size(); }
+    [[nodiscard]] DashPositionBase* front() const { return hasHead ? head : rest[next].get(); }
+    void pop_front() {
+        if (hasHead) {
+            hasHead = false;
+        } else {
+            ++next;
+        }
+    }
+};
+
+}  // namespace
+
 void SegmentBase::ActivateNormalDashing() {
     const Player* player = Player::Instance();
     if (player == nullptr) {
         return;
     }
-    std::deque<DashPositionBase*> queue;
-    queue.push_back(PlayerDashPositionBeforeSegment.get());
-    for (const DashPositionPtr& position : PlayerDashPositions) {
-        queue.push_back(position.get());
-    }
+    DashQueue queue{PlayerDashPositionBeforeSegment.get(), true, PlayerDashPositions};
     const CameraController* camera = CameraController::Instance();
     const float span = camera != nullptr ? camera->CameraHeightThreeByFour() * 0.6666667f : 0.0f;
 
@@ -553,10 +572,7 @@ void SegmentBase::ActivateChainDashing() {
         PlayerDashPositions.empty()) {
         return;
     }
-    std::deque<DashPositionBase*> queue;
-    for (const DashPositionPtr& position : PlayerDashPositions) {
-        queue.push_back(position.get());
-    }
+    DashQueue queue{nullptr, false, PlayerDashPositions};
     const CameraController* camera = CameraController::Instance();
     const float span = camera != nullptr ? camera->CameraHeightThreeByFour() * 0.6666667f : 0.0f;
 

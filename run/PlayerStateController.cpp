@@ -1,5 +1,6 @@
 #include "run/PlayerStateController.h"
 
+#include "engine/BlockStore.h"
 #include "run/AutoScrollingPlayerState.h"
 #include "run/DashPositionBase.h"
 #include "run/DashingPlayerState.h"
@@ -30,23 +31,23 @@ void PlayerStateController::SwitchPlayerState(const std::shared_ptr<IPlayerState
 }
 
 void PlayerStateController::SwitchToDashingPlayerState() {
-    SwitchPlayerState(std::make_shared<DashingPlayerState>());
+    SwitchPlayerState(engine::makeRecycled<DashingPlayerState>());
 }
 
 void PlayerStateController::SwitchToAutoScrollingPlayerState() {
-    SwitchPlayerState(std::make_shared<AutoScrollingPlayerState>());
+    SwitchPlayerState(engine::makeRecycled<AutoScrollingPlayerState>());
 }
 
 void PlayerStateController::EnqueueIdlePlayerState(DashPositionBase& dashPosition) {
-    EnqueuePlayerState(std::make_shared<IdlePlayerState>(), dashPosition);
+    EnqueuePlayerState(engine::makeRecycled<IdlePlayerState>(), dashPosition);
 }
 
 void PlayerStateController::EnqueueGravityFieldPlayerState(DashPositionBase& dashPosition) {
-    EnqueuePlayerState(std::make_shared<GravityFieldPlayerState>(), dashPosition);
+    EnqueuePlayerState(engine::makeRecycled<GravityFieldPlayerState>(), dashPosition);
 }
 
 void PlayerStateController::EnqueueSideGravitationPlayerState(DashPositionBase& dashPosition) {
-    EnqueuePlayerState(std::make_shared<SideGravitationPlayerState>(), dashPosition);
+    EnqueuePlayerState(engine::makeRecycled<SideGravitationPlayerState>(), dashPosition);
 }
 
 void PlayerStateController::EnqueuePlayerState(const std::shared_ptr<IPlayerState>& newPlayerState,

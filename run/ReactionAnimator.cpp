@@ -163,12 +163,18 @@ void ReactionAnimator::spinTo(float degrees, float seconds, engine::Ease ease, A
         engine::tween::value(from, degrees, seconds, [this](float value) { setSpinDegrees(value); });
     tween->setEase(ease).setTarget(gameObject());
     engine::Tween* self = tween.get();
-    tween->onComplete([this, self, onComplete = std::move(onComplete)] {
-        if (spinRotationTweener_.get() == self) {
-            spinRotationTweener_.reset();
+    spinOnComplete_ = std::move(onComplete);
+    tween->onComplete([this, self] {
+        // A spin that was replaced took its callback with it (a killed tween does not complete).
+        if (spinRotationTweener_.get() != self) {
+            return;
         }
-        if (onComplete) {
-            onComplete();
+        spinRotationTweener_.reset();
+        // Taken out first: the callback may start the next spin.
+        const Action done = std::move(spinOnComplete_);
+        spinOnComplete_ = nullptr;
+        if (done) {
+            done();
         }
     });
     spinRotationTweener_ = std::move(tween);
@@ -177,6 +183,7 @@ void ReactionAnimator::spinTo(float degrees, float seconds, engine::Ease ease, A
 void ReactionAnimator::stopSpin() {
     if (spinRotationTweener_) {
         engine::TweenPtr tween = std::move(spinRotationTweener_);
+        spinOnComplete_ = nullptr;
         tween->kill();
     }
 }

@@ -90,6 +90,8 @@ protected:
     PlayerRotationState rotationState_ = PlayerRotationState::NoRotation;
     ScreenSide previousSpinScreenSide_ = ScreenSide::Left;
     engine::TweenPtr spinRotationTweener_;
+    // What the running spin calls when it ends (kept here: the tween's own callback stays small).
+    Action spinOnComplete_;
     engine::TweenPtr shakeTweener_;
     float spinDegrees_ = 0.0f;
 

@@ -11,12 +11,16 @@ namespace game {
 
 void LaserBeam::Init(glm::vec3 leftStart, glm::vec3 rightStart) {
     const glm::vec3 o = laserBeamStartLocalPositionOffset;
-    if (leftLineRenderer != nullptr) {
-        leftLineRenderer->setPositions({leftStart - o, rightStart + o});
-    }
-    if (rightLineRenderer != nullptr) {
-        rightLineRenderer->setPositions({rightStart + o, leftStart - o});
-    }
+    // Set in place: a pooled beam keeps its two points' storage.
+    const auto place = [](engine::LineRenderer* line, glm::vec3 from, glm::vec3 to) {
+        if (line != nullptr) {
+            line->setPositionCount(2);
+            line->setPosition(0, from);
+            line->setPosition(1, to);
+        }
+    };
+    place(leftLineRenderer, leftStart - o, rightStart + o);
+    place(rightLineRenderer, rightStart + o, leftStart - o);
     if (leftParticleSystem != nullptr && rightParticleSystem != nullptr) {
         // Particles running along the beam live as long as they take to cross it, and already cover it.
         const float lifetime = glm::distance(leftStart, rightStart);

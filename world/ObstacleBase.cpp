@@ -8,6 +8,7 @@
 #include "engine/Transform.h"
 #include "engine/Tween.h"
 #include "level/ManyInOneSegment.h"
+#include "level/PoolManager.h"
 #include "run/AudioManager.h"
 #include "run/EventsController.h"
 #include "run/InterpolationCurve.h"
@@ -40,6 +41,16 @@ float clampedIfLimited(float angle, const ObstacleRotationProperties& rotation, 
 
 AudioManager* audio() {
     return AudioManager::Instance();
+}
+
+const std::string PIVOT_POOL = "Obstacle pivot";
+
+// A pivot with its frame: the frame stays the pivot's only child while pooled.
+engine::GameObject& makePivot() {
+    engine::GameObject& pivot = engine::GameObject::create(PIVOT_POOL);
+    engine::GameObject& frame = engine::GameObject::create("Obstacle frame");
+    frame.transform().setParent(&pivot.transform(), false);
+    return pivot;
 }
 
 }  // namespace
@@ -126,12 +137,16 @@ void ObstacleBase::CalculateTargetPositions() {
 
 void ObstacleBase::InitializeRotationPoint() {
     engine::Transform* parent = transform().parent();
-    engine::GameObject& pivot = engine::GameObject::create(gameObject().name() + " pivot");
-    engine::GameObject& frame = engine::GameObject::create(gameObject().name() + " frame");
+    // The pivot and its frame come from the pool (they go back when the obstacle goes): placed as new.
+    engine::GameObject& pivot = PoolManager::Spawn(PIVOT_POOL, makePivot, glm::vec3(0.0f));
+    engine::GameObject& frame = pivot.transform().child(0).gameObject();
+    pivot.transform().setLocalScale(glm::vec3(1.0f));
     pivot.transform().setParent(parent, false);
     frame.transform().setParent(parent, false);
     pivot.transform().setLocalPosition(rotationLocalPosition_);
     frame.transform().setLocalPosition(glm::vec3(0.0f));
+    frame.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    frame.transform().setLocalScale(glm::vec3(1.0f));
     frame.transform().setParent(&pivot.transform(), true);
     transform().setParent(&frame.transform(), true);
     rotationTransform_ = &pivot.transform();
@@ -278,6 +293,14 @@ void ObstacleBase::DestroySelf() {
         props_->ObstacleGFX = nullptr;
     }
     Deactivate();
+    if (rotationTransform_ != nullptr) {
+        // The obstacle leaves its pivot for the segment, and the pivot goes back to the pool.
+        engine::GameObject& pivot = rotationTransform_->gameObject();
+        transform().setParent(rotationTransform_->parent(), true);
+        rotationTransform_ = nullptr;
+        segmentTransform_ = nullptr;
+        PoolManager::Despawn(pivot);
+    }
     engine::GameObject::destroy(gameObject());
 }
 
@@ -587,7 +610,9 @@ void ObstacleBase::RotateObstacleMain(float deltaTime) {
     }
     a = std::fmod(a, 360.0f);
     currentRotationAngle_ = a;
-    rotationTransform_->setLocalRotation(aboutForward(a));
+    if (rotationTransform_ != nullptr) {
+        rotationTransform_->setLocalRotation(aboutForward(a));
+    }
 }
 
 void ObstacleBase::RotateObstacleGfx(float deltaTime) {

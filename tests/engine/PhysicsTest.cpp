@@ -97,6 +97,22 @@ TEST_F(PhysicsTest, TriggerContactsBeginStayAndEndInOrderAcrossFrames) {
                      "5:ship.stay(wall)", "5:wall.stay(ship)", "6:ship.exit(wall)", "6:wall.exit(ship)"}));
 }
 
+// Pairs that ended leave their records for the next ones: a later pair begins afresh all the same.
+TEST_F(PhysicsTest, APairAfterAnEndedOneBeginsStaysAndEndsAsTheFirst) {
+    ship();
+    GameObject& first = wall("first", {3, 0});
+    GameObject& second = wall("second", {9, 0});
+    for (int frame = 0; frame < 13; ++frame) {
+        driver.step();
+        for (GameObject* w : {&first, &second}) {
+            w->transform().setPosition(w->transform().position() - glm::vec3(1, 0, 0));
+        }
+    }
+    EXPECT_EQ(contacts, (Lines{"3:ship.enter(first)", "4:ship.stay(first)", "5:ship.stay(first)",
+                               "6:ship.exit(first)", "9:ship.enter(second)", "10:ship.stay(second)",
+                               "11:ship.stay(second)", "12:ship.exit(second)"}));
+}
+
 TEST_F(PhysicsTest, SolidContactsNeedADynamicBodyAndTriggersABody) {
     // A falling ball lands on a static floor: hit once, then pressed while it rests.
     GameObject& ball = GameObject::create("ball");
