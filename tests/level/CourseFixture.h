@@ -32,14 +32,18 @@
 #include "run/PlayerInput.h"
 #include "run/PlayerStateBase.h"
 #include "run/PlayerStateController.h"
+#include "run/SideGravitationPlayerState.h"
 #include "run/TestPilot.h"
 #include "world/ClosingStandardObstacle.h"
+#include "world/GravitySpearObstacle.h"
 #include "world/LaserObstacle.h"
 #include "world/ObstacleBase.h"
 #include "world/ObstacleGFXBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +119,17 @@ inline std::function<bool(double)> openTimes(const game::ObstacleBase& wall) {
         };
     }
     return {};
+}
+
+// The side on which a gravity spear leaves the shaft open beyond its gap (its body lies on the other, the
+// side its held ship drifts to); 0 for any other wall, which the pilot passes through its gap only.
+inline int openSide(const game::ObstacleBase& wall) {
+    const auto* spear = dynamic_cast<const game::GravitySpearObstacle*>(&wall);
+    if (spear == nullptr) {
+        return 0;
+    }
+    const bool left = spear->PropsS().ObstacleSide == game::ScreenSide::Left;
+    return left != spear->Props().IsReversed ? 1 : -1;
 }
 
 class CourseFixture {
@@ -236,8 +251,24 @@ public:
 
     // One frame of the test pilot over the walls now on the course.
     bool pilotFrame() {
+        if (ship->PreviousDashPosition != resting_.lock()) {
+            resting_ = ship->PreviousDashPosition;  // the ship has just reached its next position
+            rest_ = {engine::Time::time()};
+            holdKnown_ = false;
+        }
         if (ship->IsDashing() || !ship->CurrentDashPosition()) {
             return false;  // the pilot has nothing to decide
+        }
+        if (!holdKnown_) {
+            holdKnown_ = true;
+            const auto* at =
+                dynamic_cast<const game::SideGravitationDashPosition*>(ship->PreviousDashPosition.get());
+            const auto* spear = at != nullptr
+                                    ? dynamic_cast<const game::GravitySpearObstacle*>(at->RelatedObstacle)
+                                    : nullptr;
+            if (spear != nullptr && at->RelatedGravityObstacle() != nullptr) {
+                rest_.safeUntil = holdSafeUntil(*at, *spear);
+            }
         }
         std::vector<testing_support::PilotObstacle> known;
         for (const auto& [wall, segment] : walls()) {
@@ -249,15 +280,21 @@ public:
             // at rest) is not to be passed: its gap is nowhere yet.
             const float slide = segment->transform().position().y - segment->SegmentPosition.y;
             const bool known_ = wall->isActive() && slide <= 0.05f;
-            known.push_back({wall->transform().position().y - slide,
+            float y = wall->transform().position().y - slide;
+            // A dash into a gravity field ends in its hole, though the wall's centre may have turned above
+            // the field's dash position (which keeps the height the wall was built at).
+            if (wall == ship->CurrentDashPosition()->RelatedObstacle) {
+                y = std::min(y, ship->CurrentDashPosition()->Position.y);
+            }
+            known.push_back({y,
                              [wall = wall, known_, step = frameStep](double at) {
                                  return known_ ? gapCentreAfter(*wall, at - engine::Time::time(), step)
                                                : 1.0e9f;
                              },
                              halfOpening(*wall) - HULL - shake - 0.12f,
-                             known_ ? openTimes(*wall) : std::function<bool(double)>{}});
+                             known_ ? openTimes(*wall) : std::function<bool(double)>{}, openSide(*wall)});
         }
-        return testing_support::TestPilot(std::move(known)).fly(frameStep);
+        return testing_support::TestPilot(std::move(known), rest_).fly(frameStep);
     }
 
     // Flies until the ship has passed `segments` segments or died; the segments completed.
@@ -285,6 +322,34 @@ public:
     game::Player* ship = nullptr;
 
 private:
+    // How far ahead the pilot looks for the spear that holds the ship.
+    static constexpr double HOLD_HORIZON = 6.0;
+
+    // Until when a gravity spear that holds the ship at its height leaves it room: the ship drifts toward
+    // the spear's side at the position's speed, within the hole's reach, while the spear moves on.
+    [[nodiscard]] double holdSafeUntil(const game::SideGravitationDashPosition& at,
+                                       const game::GravitySpearObstacle& spear) const {
+        const float reach = spear.HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
+        const int open = openSide(spear);
+        const float drift = static_cast<float>(-open) * at.SideGravitationSpeed;
+        const float tolerance = halfOpening(spear) - HULL - 0.12f;
+        const float step = static_cast<float>(frameStep);
+        float x = ship->transform().position().x;
+        for (int i = 1; i * frameStep <= HOLD_HORIZON; ++i) {
+            x = std::clamp(x + drift * step, -reach, reach);
+            const float off = x - gapCentreAfter(spear, i * frameStep, frameStep);
+            if (static_cast<float>(open) * off < -tolerance) {
+                return engine::Time::time() + (i - 1) * frameStep;
+            }
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+
+    // The position the ship last reached, when, and how long it may stay.
+    std::weak_ptr<game::DashPositionBase> resting_;
+    testing_support::PilotRest rest_;
+    bool holdKnown_ = false;
+
     void countCompleted(game::SegmentBase*, game::SegmentBase*) {
         if (completed_ != nullptr) {
             ++*completed_;

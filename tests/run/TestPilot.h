@@ -11,23 +11,36 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace testing_support {
 
 // What the pilot knows of an obstacle: its height and the gap's centre x at a game time, how far from the
 // gap's centre the ship may pass, and, for a gap that is only open at times (a laser across it, closing
-// halves), whether it is open at a game time.
+// halves), whether it is open at a game time. A one-sided wall (a spear) bounds the gap on one side only:
+// `openSide` is the side (-1 left, +1 right) on which nothing stands beyond the gap; 0 for a gap between
+// two sides.
 struct PilotObstacle {
     float y = 0.0f;
     std::function<float(double)> gapCentreAt;
     float tolerance = 0.0f;
     std::function<bool(double)> openAt;
+    int openSide = 0;
+};
+
+// What the caller knows of the position the ship rests at: when the ship reached it, and until when staying
+// there is safe (a gravity spear reaches the ship it holds in time).
+struct PilotRest {
+    double since = 0.0;
+    double safeUntil = std::numeric_limits<double>::infinity();
 };
 
 class TestPilot {
 public:
-    explicit TestPilot(std::vector<PilotObstacle> obstacles) : obstacles_(std::move(obstacles)) {}
+    explicit TestPilot(std::vector<PilotObstacle> obstacles, std::optional<PilotRest> rest = {})
+        : obstacles_(std::move(obstacles)), rest_(rest) {}
 
     // Called once per frame, between frames: taps when a dash started in the next frame is safe.
     // Returns whether it tapped.
@@ -42,7 +55,7 @@ public:
         // on: a window that comes earlier is a coincidence, and the next wall's would then come too late
         // for a ship that can only drift so far.
         const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
-        if (resting != nullptr && resting->SafeDashPositonY && from < *resting->SafeDashPositonY - EARLY) {
+        if (resting != nullptr && resting->SafeDashPositonY && !timeToGo(*ship, *resting, from)) {
             return false;
         }
         const float whole = to - from;
@@ -60,7 +73,11 @@ public:
             const float share = std::min((obstacle.y - from) / whole, 1.0f);
             const float speed = ship->GetDashSpeed(0.0f, share, false, 0);
             const double reach = start + (obstacle.y - from) / speed;
-            if (std::abs(obstacle.gapCentreAt(reach) - ship->transform().position().x) > obstacle.tolerance) {
+            const float off = ship->transform().position().x - obstacle.gapCentreAt(reach);
+            const bool clear = obstacle.openSide > 0   ? off >= -obstacle.tolerance
+                               : obstacle.openSide < 0 ? off <= obstacle.tolerance
+                                                       : std::abs(off) <= obstacle.tolerance;
+            if (!clear) {
                 return false;  // not yet: the gap will not be there
             }
             if (obstacle.openAt && !obstacle.openAt(reach)) {
@@ -72,12 +89,27 @@ public:
     }
 
 private:
+    // Whether the ship has waited at its position as long as the walls ahead were timed for.
+    [[nodiscard]] bool timeToGo(const game::Player& ship, const game::DashPositionBase& resting,
+                                float from) const {
+        const float planned = *resting.SafeDashPositonY - EARLY;
+        if (resting.RelatedGravityObstacle() == nullptr || !rest_) {
+            return from >= planned;
+        }
+        // A gravity position holds the ship at its height (a field pulls it to its centre, a spear's pins
+        // it): the walls were timed all the same for a drift to the planned height, so the pilot waits as
+        // long as the drift would take, unless the spear holding the ship will reach it sooner.
+        const double at = rest_->since + (planned - resting.Position.y) / ship.IdleVelocity().y;
+        return engine::Time::time() >= at || rest_->safeUntil < at;
+    }
+
     // How far from a hole's height a ship held in it may rest.
     static constexpr float IN_HOLE = 0.1f;
     // How far below its planned dash height the ship may start (a player's timing is not exact).
     static constexpr float EARLY = 0.3f;
 
     std::vector<PilotObstacle> obstacles_;
+    std::optional<PilotRest> rest_;
 };
 
 }  // namespace testing_support
