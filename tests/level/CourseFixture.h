@@ -212,41 +212,82 @@ public:
         return found;
     }
 
-    // Where a wall's gap will be (world x) after `ahead` seconds, stepping its motion as its frames will.
-    static float gapCentreAfter(const game::ObstacleBase& wall, double ahead, double step) {
-        const game::ObstacleBaseProperties& p = wall.Props();
-        const float now = wall.transform().localPosition().x;
-        if (!wall.isActive() || p.MovementSpeed == 0.0f) {
-            return wall.transform().position().x;
+    // Steps a wall's gap along its motion as its frames will (speed, curve, bounces at its limits), from
+    // where it is now.
+    class GapStepper {
+    public:
+        GapStepper(const game::ObstacleBase& wall, double step)
+            : wall_(wall),
+              step_(static_cast<float>(step)),
+              now_(wall.transform().localPosition().x),
+              x_(now_),
+              direction_(wall.Props().MovementDirection),
+              moving_(wall.isActive() && wall.Props().MovementSpeed != 0.0f) {}
+
+        // The gap's centre (world x) at the current step.
+        [[nodiscard]] float centre() const {
+            if (!moving_) {
+                return wall_.transform().position().x;
+            }
+            return wall_.transform().position().x + (x_ - now_) * wall_.transform().right().x;
         }
-        float x = now;
-        float direction = p.MovementDirection;
-        const float left = wall.LeftMovementDistanceLimit();
-        const float right = wall.RightMovementDistanceLimit();
-        const float origin = wall.InitialLocalPosition().x;
-        const int steps = static_cast<int>(ahead / step + 0.5);
-        for (int i = 0; i < steps; ++i) {
+
+        void advance() {
+            if (!moving_) {
+                return;
+            }
+            const game::ObstacleBaseProperties& p = wall_.Props();
+            const float left = wall_.LeftMovementDistanceLimit();
+            const float right = wall_.RightMovementDistanceLimit();
+            const float origin = wall_.InitialLocalPosition().x;
             if (p.SpeedInterpolationCurve) {
-                x += p.SpeedInterpolationCurve->EvaluateTravelDistance(x, left, right, p.MovementSpeed,
-                                                                       direction, static_cast<float>(step),
-                                                                       true, 0.0f, 0.0f, 1.0f);
+                x_ += p.SpeedInterpolationCurve->EvaluateTravelDistance(
+                    x_, left, right, p.MovementSpeed, direction_, step_, true, 0.0f, 0.0f, 1.0f);
             } else {
-                x += p.MovementSpeed * direction * static_cast<float>(step);
+                x_ += p.MovementSpeed * direction_ * step_;
             }
             while (true) {
-                const float delta = std::abs(x - origin);
-                if (x > 0.0f && delta > right) {
-                    direction = -direction;
-                    x += (delta - right) * -2.0f;
-                } else if (x < 0.0f && delta > left) {
-                    direction = -direction;
-                    x += (delta - left) * 2.0f;
+                const float delta = std::abs(x_ - origin);
+                if (x_ > 0.0f && delta > right) {
+                    direction_ = -direction_;
+                    x_ += (delta - right) * -2.0f;
+                } else if (x_ < 0.0f && delta > left) {
+                    direction_ = -direction_;
+                    x_ += (delta - left) * 2.0f;
                 } else {
                     break;
                 }
             }
         }
-        return wall.transform().position().x + (x - now) * wall.transform().right().x;
+
+    private:
+        const game::ObstacleBase& wall_;
+        float step_;
+        float now_;
+        float x_;
+        float direction_;
+        bool moving_;
+    };
+
+    // Where a wall's gap will be (world x) after `ahead` seconds.
+    static float gapCentreAfter(const game::ObstacleBase& wall, double ahead, double step) {
+        GapStepper gap(wall, step);
+        const int steps = static_cast<int>(ahead / step + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            gap.advance();
+        }
+        return gap.centre();
+    }
+
+    // Where a wall's gap will be at each of the next `frames` frames (the first: now).
+    [[nodiscard]] std::vector<float> gapTrack(const game::ObstacleBase& wall, int frames) const {
+        std::vector<float> track;
+        GapStepper gap(wall, frameStep);
+        for (int i = 0; i < frames; ++i) {
+            track.push_back(gap.centre());
+            gap.advance();
+        }
+        return track;
     }
 
     // One frame of the test pilot over the walls now on the course.
@@ -286,13 +327,18 @@ public:
             if (wall == ship->CurrentDashPosition()->RelatedObstacle) {
                 y = std::min(y, ship->CurrentDashPosition()->Position.y);
             }
+            std::function<double(double)> stayable;
+            if (known_ && wall == ship->CurrentDashPosition()->RelatedObstacle) {
+                stayable = leavable(*ship->CurrentDashPosition());
+            }
             known.push_back({y,
                              [wall = wall, known_, step = frameStep](double at) {
                                  return known_ ? gapCentreAfter(*wall, at - engine::Time::time(), step)
                                                : 1.0e9f;
                              },
                              halfOpening(*wall) - HULL - shake - 0.12f,
-                             known_ ? openTimes(*wall) : std::function<bool(double)>{}, openSide(*wall)});
+                             known_ ? openTimes(*wall) : std::function<bool(double)>{}, openSide(*wall),
+                             std::move(stayable)});
         }
         return testing_support::TestPilot(std::move(known), rest_).fly(frameStep);
     }
@@ -339,11 +385,128 @@ private:
             x = std::clamp(x + drift * step, -reach, reach);
             const float off = x - gapCentreAfter(spear, i * frameStep, frameStep);
             if (static_cast<float>(open) * off < -tolerance) {
-                return engine::Time::time() + (i - 1) * frameStep;
+                return engine::Time::time() + (i - 1 - DEPARTURE_FRAMES) * frameStep;
             }
         }
         return std::numeric_limits<double>::infinity();
     }
+
+    // A wall's gap as the pilot sees it, frame by frame from now.
+    struct Passage {
+        float y;
+        std::vector<float> centre;
+        float tolerance;
+        int openSide;
+
+        [[nodiscard]] bool clear(std::size_t frame, float x) const {
+            const float off = x - centre[std::min(frame, centre.size() - 1)];
+            return openSide > 0   ? off >= -tolerance
+                   : openSide < 0 ? off <= tolerance
+                                  : std::abs(off) <= tolerance;
+        }
+    };
+
+    [[nodiscard]] Passage passage(const game::ObstacleBase& wall, int frames) const {
+        const float shake = wall.Props().IsShaking ? wall.Props().ShakeAmplitude : 0.0f;
+        return {wall.transform().position().y, gapTrack(wall, frames),
+                halfOpening(wall) - HULL - shake - 0.12f, openSide(wall)};
+    }
+
+    // For a dash into a gravity spear's position: how long a ship arriving there at a game time (at its x
+    // now) may stay before the spear reaches it, the ship drifting toward the spear's side all the while;
+    // infinity when a way on through the walls up to the next position opens before then. Empty for any
+    // other position.
+    [[nodiscard]] std::function<double(double)> leavable(const game::DashPositionBase& target) const {
+        const auto* at = dynamic_cast<const game::SideGravitationDashPosition*>(&target);
+        const auto* held =
+            at != nullptr ? dynamic_cast<const game::GravitySpearObstacle*>(at->RelatedObstacle) : nullptr;
+        if (held == nullptr || target.RelatedSegment == nullptr) {
+            return {};
+        }
+        const auto& positions = target.RelatedSegment->PlayerDashPositions;
+        const auto here = std::find_if(positions.begin(), positions.end(),
+                                       [&](const auto& position) { return position.get() == &target; });
+        if (here == positions.end() || here + 1 == positions.end()) {
+            return {};
+        }
+        const float from = target.Position.y;
+        const float to = (*(here + 1))->Position.y;
+        const int frames = static_cast<int>((HOLD_HORIZON + 1.0) / frameStep);
+        // The next position may hold the ship at a gravity spear of its own.
+        const auto* nextAt = dynamic_cast<const game::SideGravitationDashPosition*>(here[1].get());
+        const auto* nextHeld = nextAt != nullptr
+                                   ? dynamic_cast<const game::GravitySpearObstacle*>(nextAt->RelatedObstacle)
+                                   : nullptr;
+        int nextIndex = -1;
+        float nextDrift = 0.0f;
+        float nextReach = 0.0f;
+        std::vector<Passage> ahead;
+        std::vector<int> dashFrames;
+        for (const auto& [wall, segment] : walls()) {
+            const float y = wall->transform().position().y;
+            if (wall == held || !wall->hasProps() || wall->Props().ObstacleGFX == nullptr || y <= from ||
+                y > to + 0.1f) {
+                continue;
+            }
+            if (!wall->isActive()) {
+                return {};  // a wall on the way whose gap is nowhere yet: no telling
+            }
+            ahead.push_back(passage(*wall, frames));
+            if (wall == nextHeld) {
+                nextIndex = static_cast<int>(ahead.size()) - 1;
+                nextDrift = static_cast<float>(-ahead.back().openSide) * nextAt->SideGravitationSpeed;
+                nextReach = nextHeld->HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
+            }
+            const float speed = ship->GetDashSpeed(0.0f, std::min((y - from) / (to - from), 1.0f), false, 0);
+            dashFrames.push_back(static_cast<int>((y - from) / speed / frameStep + 0.5));
+        }
+        const Passage spear = passage(*held, frames);
+        const float reach = held->HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
+        const float drift = static_cast<float>(-spear.openSide) * at->SideGravitationSpeed;
+        const float x0 = ship->transform().position().x;
+        const double now = engine::Time::time();
+        const double seconds = frameStep;
+        return [=](double arrival) {
+            const int first = static_cast<int>((arrival - now) / seconds + 0.5);
+            const auto step = static_cast<float>(seconds);
+            for (int k = 0; first + k < frames; ++k) {
+                const auto heldX = [&](int j) {
+                    return std::clamp(x0 + drift * step * static_cast<float>(j), -reach, reach);
+                };
+                const float x = heldX(k);
+                const auto frame = static_cast<std::size_t>(first + k);
+                // A dash started now must carry the ship out of the spear's row before the spear is there.
+                if (!spear.clear(frame + DEPARTURE_FRAMES, heldX(k + DEPARTURE_FRAMES))) {
+                    return k * seconds;
+                }
+                if (k < SETTLE_FRAMES) {
+                    continue;  // the dash's effects fade before the ship can dash again
+                }
+                bool through = true;
+                for (std::size_t i = 0; i < ahead.size() && through; ++i) {
+                    through = ahead[i].clear(frame + 2 + static_cast<std::size_t>(dashFrames[i]), x);
+                }
+                // A way on into the next spear's hold counts if that hold lasts a while.
+                for (int m = 1; m <= NEXT_HOLD_FRAMES && through && nextIndex >= 0; ++m) {
+                    const auto i = static_cast<std::size_t>(nextIndex);
+                    const float nextX =
+                        std::clamp(x + nextDrift * step * static_cast<float>(m), -nextReach, nextReach);
+                    through = ahead[i].clear(frame + 2 + static_cast<std::size_t>(dashFrames[i] + m), nextX);
+                }
+                if (through) {
+                    return std::numeric_limits<double>::infinity();
+                }
+            }
+            return std::numeric_limits<double>::infinity();  // room as far as the pilot looks
+        };
+    }
+
+    // Frames from a tap until the dash has carried the ship out of the spear's row.
+    static constexpr int DEPARTURE_FRAMES = 3;
+    // How long a hold ahead must last for a way into it to count (frames).
+    static constexpr int NEXT_HOLD_FRAMES = 15;
+    // Frames from a dash's end until the ship may dash again.
+    static constexpr int SETTLE_FRAMES = 4;
 
     // The position the ship last reached, when, and how long it may stay.
     std::weak_ptr<game::DashPositionBase> resting_;

@@ -25,6 +25,7 @@ std::vector<Kind> kinds() {
         {"Spear", {"segments/z2/fast_a", "segments/z2/fast_b"}},
         {"DoubleSpear", {"segments/z2/special_a", "segments/z2/special_b"}},
         {"Closing", {"segments/z4/fast_a", "segments/z4/fast_b", "segments/z4/sprint"}},
+        {"GravitySpear", {"segments/z3/special_a", "segments/z3/special_b"}},
         {"GravityField",
          {"segments/z3/collect_a", "segments/z3/collect_b", "segments/z3/slow_a", "segments/z3/slow_b",
           "segments/z3/sprint"}},

@@ -21,13 +21,16 @@ namespace testing_support {
 // gap's centre the ship may pass, and, for a gap that is only open at times (a laser across it, closing
 // halves), whether it is open at a game time. A one-sided wall (a spear) bounds the gap on one side only:
 // `openSide` is the side (-1 left, +1 right) on which nothing stands beyond the gap; 0 for a gap between
-// two sides.
+// two sides. For a wall that holds the ship the dash ends at (a gravity spear), `stayable` tells how long a
+// ship that arrives at a game time may stay before the wall reaches it, infinity when it finds a way on
+// before then.
 struct PilotObstacle {
     float y = 0.0f;
     std::function<float(double)> gapCentreAt;
     float tolerance = 0.0f;
     std::function<bool(double)> openAt;
     int openSide = 0;
+    std::function<double(double)> stayable;
 };
 
 // What the caller knows of the position the ship rests at: when the ship reached it, and until when staying
@@ -54,8 +57,14 @@ public:
         // The walls ahead are timed for a ship that drifts to the height its segment chose before dashing
         // on: a window that comes earlier is a coincidence, and the next wall's would then come too late
         // for a ship that can only drift so far.
+        // A dash that ends held at a gravity spear has no such schedule to keep: the hold lasts only until
+        // the spear reaches the ship, so the pilot takes the first window from which it can leave again.
+        const bool endsHeld = std::any_of(obstacles_.begin(), obstacles_.end(), [&](const PilotObstacle& o) {
+            return o.stayable && o.y > from + IN_HOLE && o.y <= to + IN_HOLE;
+        });
         const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
-        if (resting != nullptr && resting->SafeDashPositonY && !timeToGo(*ship, *resting, from)) {
+        if (resting != nullptr && resting->SafeDashPositonY && !endsHeld &&
+            !timeToGo(*ship, *resting, from)) {
             return false;
         }
         const float whole = to - from;
@@ -64,6 +73,9 @@ public:
         }
         // The dash starts in the next frame and moves from the one after.
         const double start = engine::Time::time() + 2.0 * frameSeconds;
+        // Near the end of a hold staying is a sure loss: the pilot then also takes a hold ahead with no way
+        // on seen, if it lasts longer.
+        const bool lastChance = rest_ && start + LAST_CHANCE >= rest_->safeUntil;
         for (const PilotObstacle& obstacle : obstacles_) {
             // A dash may end in an obstacle's hole (a gravity field's): its gap counts. One that starts
             // in a hole has the ship in the gap already.
@@ -82,6 +94,12 @@ public:
             }
             if (obstacle.openAt && !obstacle.openAt(reach)) {
                 return false;  // not yet: the gap will be shut
+            }
+            if (obstacle.stayable) {
+                const double stay = obstacle.stayable(reach);
+                if (!std::isinf(stay) && !(lastChance && reach + stay > rest_->safeUntil + LAST_CHANCE)) {
+                    return false;  // not yet: the ship would be held there with no way on
+                }
             }
         }
         game::PlayerInput::tap();
@@ -103,6 +121,8 @@ private:
         return engine::Time::time() >= at || rest_->safeUntil < at;
     }
 
+    // How long before a hold ends the pilot takes its last chance.
+    static constexpr double LAST_CHANCE = 0.5;
     // How far from a hole's height a ship held in it may rest.
     static constexpr float IN_HOLE = 0.1f;
     // How far below its planned dash height the ship may start (a player's timing is not exact).
