@@ -1,7 +1,9 @@
 // The desktop program: one window (portrait, resizable, F11 for full screen), the engine's frame loop on
-// the entry scene "InitialScene", until the window is closed.
+// the entry scene "InitialScene" (or, with --level-tester, on the designers' scene "LevelTester"), until the
+// window is closed.
 #include "app/ArchiveFolders.h"
 #include "app/GameStart.h"
+#include "app/ProgramOptions.h"
 #include "app/SoundAndInput.h"
 #include "engine/AppFolders.h"
 #include "engine/Art.h"
@@ -17,10 +19,20 @@
 
 #include <cstdio>
 #include <exception>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
-int main() {
+int main(int argc, char** argv) {
     try {
+        const app::ProgramOptions options =
+            app::ProgramOptions::parse(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+        if (options.help) {
+            fmt::print("{}", app::ProgramOptions::USAGE);
+            return 0;
+        }
         game::registerGameTypes(engine::TypeRegistry::global());
         app::ArchiveFolders::use();
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
@@ -28,6 +40,11 @@ int main() {
         engine::Terms::global().loadFolder(engine::AppFolders::resources() / "text");
         engine::Terms::global().useSystemLanguage();
         engine::Engine engine;
+        // A wrong template name stops the program before its window opens.
+        std::vector<game::SegmentTemplate> testerSegments;
+        if (options.levelTester) {
+            testerSegments = app::levelTesterSegments(options.segments);
+        }
         engine::DesktopDriver driver(engine, engine::WindowSettings{});
         std::string error;
         if (!driver.open(&error)) {
@@ -37,10 +54,17 @@ int main() {
         app::useSoundAndInput(engine);
         engine::SceneManager scenes(engine, engine::ContentLibrary::global());
         app::prepareGameCore();
-        app::openEntryScene(scenes);
+        if (options.levelTester) {
+            app::openLevelTesterScene(scenes, std::move(testerSegments));
+        } else {
+            app::openEntryScene(scenes);
+        }
         const int result = driver.run();
         app::endGameCore();
         return result;
+    } catch (const std::invalid_argument& e) {
+        fmt::print(stderr, "quorvel: {}\n{}", e.what(), app::ProgramOptions::USAGE);
+        return 2;
     } catch (const std::exception& e) {
         fmt::print(stderr, "Quorvel stopped: {}\n", e.what());
         return 1;

@@ -31,10 +31,11 @@ void LaserObstacle::Init(const ObstacleBaseProperties& properties) {
 
 void LaserObstacle::Init(float laserActivatedDuration, float laserDeactivatedDuration) {
     laserActivatedDuration_ = laserActivatedDuration + LASER_STRETCH_DURATION;
-    // The charge-up is taken from the off phase: an off phase no longer than it would leave the laser
-    // switching without a pause, so it keeps at least one stretch of rest.
+    // The charge-up is taken from the off phase. A rest shorter than the beam's shrink (and the frame that
+    // ends it) would find the beam still on at the switch back, and the laser would stay on for good: it
+    // rests at least as long as the laser segments' shortest off time leaves.
     laserDeactivatedDuration_ =
-        std::max(laserDeactivatedDuration, LASER_CHARGE_UP_DURATION + LASER_STRETCH_DURATION);
+        std::max(laserDeactivatedDuration, LASER_CHARGE_UP_DURATION + MIN_REST_DURATION);
 }
 
 void LaserObstacle::ActivationInitialization() {

@@ -21,6 +21,8 @@ public:
     static constexpr float LASER_CHARGE_UP_DURATION = 0.5f;
     static constexpr float LASER_STRETCH_DURATION = 0.05f;
     static constexpr float MIN_CHARGE_UP_SPRITE_ALPHA = 0.25f;
+    // The shortest off phase once the charge-up is taken from it.
+    static constexpr float MIN_REST_DURATION = 0.25f;
 
     // The record's visual must be a LaserObstacleGFX (std::bad_cast otherwise).
     void Init(const ObstacleBaseProperties& properties) override;

@@ -19,6 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "level/ManyInOneSegment.h"
 #include "level/SegmentBase.h"
 #include "level/SegmentCacheController.h"
 #include "level/SegmentGroup.h"
@@ -197,15 +198,26 @@ public:
     }
     [[nodiscard]] float shipY() const { return ship->transform().position().y; }
 
-    // The live walls of the course, bottom first, each with its segment.
+    // The live walls of the course, bottom first, each with the segment that moves it (a composite's
+    // pieces slide in one by one while the composite stays put).
     [[nodiscard]] std::vector<std::pair<game::ObstacleBase*, game::SegmentBase*>> walls() const {
         std::vector<std::pair<game::ObstacleBase*, game::SegmentBase*>> found;
         for (const auto* list : {&spawner->Segments(), &spawner->SegmentsForCleanUp()}) {
             for (const auto& ref : *list) {
-                if (game::SegmentBase* segment = ref.get()) {
-                    for (game::ObstacleBase* wall : segment->Obstacles) {
-                        found.emplace_back(wall, segment);
+                game::SegmentBase* segment = ref.get();
+                if (segment == nullptr) {
+                    continue;
+                }
+                if (const auto* composite = dynamic_cast<const game::ManyInOneSegment*>(segment)) {
+                    for (game::SegmentBase* piece : composite->SubSegments()) {
+                        for (game::ObstacleBase* wall : piece->Obstacles) {
+                            found.emplace_back(wall, piece);
+                        }
                     }
+                    continue;
+                }
+                for (game::ObstacleBase* wall : segment->Obstacles) {
+                    found.emplace_back(wall, segment);
                 }
             }
         }

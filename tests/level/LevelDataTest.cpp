@@ -5,7 +5,9 @@
 
 #include "run/Extensions.h"
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -117,9 +119,17 @@ TEST_F(LevelDataCheck, EmptyOrderedGroupsAndTutorialTextsFail) {
 
 class SegmentGroupDealing : public LevelFixture {};
 
-// Frames until the group's background preload has ended (its file is read on a worker thread).
+// Frames until the group's background preload has ended. Its file is read on a worker thread, which a
+// loaded machine may leave waiting for longer than thousands of quick headless frames take, so the frames
+// are paced (up to about a minute).
 void settle(LevelFixture& t, const game::SegmentGroup& group) {
-    EXPECT_TRUE(t.driver.stepUntil([&] { return !group.isPreloading(); }, 6000));
+    for (int frame = 0; frame < 60000 && group.isPreloading(); ++frame) {
+        t.driver.step();
+        if (group.isPreloading()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_FALSE(group.isPreloading());
 }
 
 // Names in the order the group deals them, each preload let in before the next pick.

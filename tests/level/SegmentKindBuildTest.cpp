@@ -1,5 +1,6 @@
 // Each segment kind built from its templates: what its chain of obstacles and dash positions looks like.
 
+#include "level/CourseFixture.h"
 #include "level/DoubleSpearSegment.h"
 #include "level/GravitySpearSegment.h"
 #include "level/GravityStandardSegment.h"
@@ -250,6 +251,31 @@ TEST_F(TimedWallsBuildTest, LasersGetTheirOnAndOffTimes) {
     }
 }
 
+TEST_F(TimedWallsBuildTest, EveryTimedTemplateOpensItsHoleOverTheShipsLine) {
+    // A laser's or closing wall's gap is open around the ship's planned arrival only, so at that moment the
+    // hole must cover the ship's line (the segment's centre line, where every dash runs) with the hull
+    // inside it; a hole target beside the line leaves a ship that keeps the segment's timing no way through.
+    const char* templates[] = {"segments/z4/collect_a", "segments/z4/collect_b", "segments/z4/slow_a",
+                               "segments/z4/slow_b",    "segments/z4/fast_a",    "segments/z4/fast_b",
+                               "segments/z4/sprint"};
+    for (const char* name : templates) {
+        SCOPED_TRACE(name);
+        // Enough copies for the hole targets' draws to reach the ends of their range.
+        for (int copy = 0; copy < 12; ++copy) {
+            auto& walls = build(name, {}, 3.0f + 40.0f * static_cast<float>(copy));
+            for (game::ObstacleBase* wall : walls.Obstacles) {
+                const auto* closing = dynamic_cast<game::ClosingStandardObstacle*>(wall);
+                ASSERT_TRUE(closing != nullptr || dynamic_cast<game::LaserObstacle*>(wall) != nullptr);
+                const float halfHole =
+                    closing != nullptr ? closing->openHoleWidth() * 0.5f : wall->Gfx().HalfHoleWidth();
+                EXPECT_LE(std::abs(wall->HoleTargetLocalPosition().x) + leveltest::CourseFixture::HULL,
+                          halfHole)
+                    << "copy " << copy << ": hole target " << wall->HoleTargetLocalPosition().x;
+            }
+        }
+    }
+}
+
 TEST_F(TimedWallsBuildTest, ClosingWallsAreOpenAndCentredOnTheHoleWhenTheShipArrives) {
     auto& walls = build<game::ClosingStandardSegment>("segments/z4/fast_a");
     ASSERT_EQ(walls.Obstacles.size(), 4u);
@@ -448,6 +474,32 @@ TEST_F(CompositeBuildTest, PoolsCountEveryEntryOfTheSpawnOrder) {
     }
     EXPECT_EQ(lasers, 2 * 2);  // subs/lasers: up to 2 walls, twice in the order
     EXPECT_EQ(composite.SubSegments().size(), 2u);
+}
+
+TEST_F(CompositeBuildTest, ThePiecesSlideInOneByOneWhileTheCompositeStaysPut) {
+    engine::GameObject& object =
+        library.loadTemplate("segments/z5/collect_b")
+            ->instantiate(glm::vec3(0.0f, 3.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    auto& composite = *object.getComponent<game::ManyInOneSegment>();
+    composite.Init(true, true, nullptr);
+    const auto& pieces = composite.SubSegments();
+    ASSERT_GE(pieces.size(), 3u);
+    std::vector<float> highest(pieces.size(), 0.0f);
+    float moved = 0.0f;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        driver.step();
+        moved = std::max(moved, glm::length(composite.transform().position() - composite.SegmentPosition));
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            highest[n] =
+                std::max(highest[n], pieces[n]->transform().position().y - pieces[n]->SegmentPosition.y);
+        }
+    }
+    EXPECT_EQ(moved, 0.0f);
+    EXPECT_EQ(composite.SegmentPosition, glm::vec3(0.0f, 3.0f, 0.0f));
+    for (std::size_t n = 0; n < pieces.size(); ++n) {
+        EXPECT_NEAR(highest[n], game::SegmentBase::INITIAL_POSITION_OFFSET_AMOUNT, 0.1f) << "piece " << n;
+        EXPECT_EQ(pieces[n]->transform().position(), pieces[n]->SegmentPosition) << "piece " << n;
+    }
 }
 
 TEST_F(CompositeBuildTest, ObstaclesDestroyedThroughTheCompositeLeaveNoSubSegmentList) {

@@ -29,6 +29,10 @@ std::vector<Kind> kinds() {
         {"GravityField",
          {"segments/z3/collect_a", "segments/z3/collect_b", "segments/z3/slow_a", "segments/z3/slow_b",
           "segments/z3/sprint"}},
+        {"Laser",
+         {"segments/z4/collect_a", "segments/z4/collect_b", "segments/z4/slow_a", "segments/z4/slow_b"}},
+        {"ManyInOne",
+         {"segments/z5/collect_a", "segments/z5/collect_b", "segments/arcade/complex_endurance_a"}},
     };
 }
 

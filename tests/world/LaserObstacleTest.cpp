@@ -194,9 +194,25 @@ TEST_F(LaserObstacleTest, BeamsSharingAMaterialScrollItOncePerFrame) {
 }
 
 TEST_F(LaserObstacleTest, AnOffPhaseShorterThanTheChargeUpKeepsARest) {
-    LaserObstacle& obstacle = laser(1.0f, 0.2f);
-    obstacle.PrepareForActivation(3.0f);
-    EXPECT_GT(obstacle.laserDeactivatedDuration(), 0.0f);
+    // Off times no laser segment gives (its shortest is 0.75 s): the beam must still go off around the
+    // ship's arrival and in every cycle after it, not stay on once its shrink overlaps the switch back.
+    for (const float off : {0.2f, 0.55f, 0.6f}) {
+        SCOPED_TRACE(off);
+        LaserObstacle& obstacle = laser(1.0f, off);
+        const double start = engine::Time::time();
+        obstacle.PrepareForActivation(3.0f);
+        EXPECT_GT(obstacle.laserDeactivatedDuration(), 0.0f);
+        obstacle.Activate();
+        const float cycle = obstacle.laserActivatedDuration() + obstacle.laserDeactivatedDuration();
+        for (const float arrival : {3.0f, 3.0f + cycle, 3.0f + 2.0f * cycle}) {
+            while (engine::Time::time() - 0.5 / 60.0 < start + arrival) {
+                driver.step();
+            }
+            EXPECT_FALSE(colliderOn(obstacle)) << "at " << arrival << " s";
+        }
+        segment->removeObstacles();
+        driver.step();
+    }
 }
 
 }  // namespace
