@@ -33,16 +33,20 @@
 #include "run/PlayerInput.h"
 #include "run/PlayerStateBase.h"
 #include "run/PlayerStateController.h"
+#include "run/SideGravitationPlayerState.h"
 #include "run/TestPilot.h"
 #include "world/ClosingStandardObstacle.h"
+#include "world/GravitySpearObstacle.h"
 #include "world/LaserObstacle.h"
 #include "world/MultiPlatformObstacle.h"
 #include "world/ObstacleBase.h"
 #include "world/ObstacleGFXBase.h"
 #include "world/ScrollingMultiPlatformObstacle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +122,17 @@ inline std::function<bool(double)> openTimes(const game::ObstacleBase& wall) {
         };
     }
     return {};
+}
+
+// The side on which a gravity spear leaves the shaft open beyond its gap (its body lies on the other, the
+// side its held ship drifts to); 0 for any other wall, which the pilot passes through its gap only.
+inline int openSide(const game::ObstacleBase& wall) {
+    const auto* spear = dynamic_cast<const game::GravitySpearObstacle*>(&wall);
+    if (spear == nullptr) {
+        return 0;
+    }
+    const bool left = spear->PropsS().ObstacleSide == game::ScreenSide::Left;
+    return left != spear->Props().IsReversed ? 1 : -1;
 }
 
 class CourseFixture {
@@ -211,57 +226,105 @@ public:
         return found;
     }
 
-    // Where a wall will be along its line (local x) after `ahead` seconds, stepping its motion as its frames
-    // will: speed, curve, and at a limit a bounce (or, for a scrolling platform, a wrap to the other edge).
-    static float localXAfter(const game::ObstacleBase& wall, double ahead, double step) {
-        const game::ObstacleBaseProperties& p = wall.Props();
-        float x = wall.transform().localPosition().x;
-        if (!wall.isActive() || p.MovementSpeed == 0.0f) {
-            return x;
+    // Steps a wall's gap along its motion as its frames will (speed, curve, and at a limit a bounce or, for a
+    // scrolling platform, a wrap to the other edge), from where it is now.
+    class GapStepper {
+    public:
+        GapStepper(const game::ObstacleBase& wall, double step)
+            : wall_(wall),
+              step_(static_cast<float>(step)),
+              now_(wall.transform().localPosition().x),
+              x_(now_),
+              direction_(wall.Props().MovementDirection),
+              moving_(wall.isActive() && wall.Props().MovementSpeed != 0.0f),
+              wraps_(dynamic_cast<const game::ScrollingMultiPlatformObstacle*>(&wall) != nullptr) {}
+
+        // Where the wall is along its line (local x) at the current step.
+        [[nodiscard]] float localX() const { return x_; }
+
+        // The gap's centre (world x) at the current step.
+        [[nodiscard]] float centre() const {
+            if (!moving_) {
+                return wall_.transform().position().x;
+            }
+            return wall_.transform().position().x + (x_ - now_) * wall_.transform().right().x;
         }
-        const bool wraps = dynamic_cast<const game::ScrollingMultiPlatformObstacle*>(&wall) != nullptr;
-        float direction = p.MovementDirection;
-        const float left = wall.LeftMovementDistanceLimit();
-        const float right = wall.RightMovementDistanceLimit();
-        const float origin = wall.InitialLocalPosition().x;
-        const int steps = static_cast<int>(ahead / step + 0.5);
-        for (int i = 0; i < steps; ++i) {
+
+        void advance() {
+            if (!moving_) {
+                return;
+            }
+            const game::ObstacleBaseProperties& p = wall_.Props();
+            const float left = wall_.LeftMovementDistanceLimit();
+            const float right = wall_.RightMovementDistanceLimit();
+            const float origin = wall_.InitialLocalPosition().x;
             if (p.SpeedInterpolationCurve) {
-                x += p.SpeedInterpolationCurve->EvaluateTravelDistance(x, left, right, p.MovementSpeed,
-                                                                       direction, static_cast<float>(step),
-                                                                       true, 0.0f, 0.0f, 1.0f);
+                x_ += p.SpeedInterpolationCurve->EvaluateTravelDistance(
+                    x_, left, right, p.MovementSpeed, direction_, step_, true, 0.0f, 0.0f, 1.0f);
             } else {
-                x += p.MovementSpeed * direction * static_cast<float>(step);
+                x_ += p.MovementSpeed * direction_ * step_;
             }
             while (true) {
-                const float delta = std::abs(x - origin);
-                if (x > 0.0f && delta > right) {
-                    if (wraps) {
-                        x = delta - right - left;
+                const float delta = std::abs(x_ - origin);
+                if (x_ > 0.0f && delta > right) {
+                    if (wraps_) {
+                        x_ = delta - right - left;
                     } else {
-                        direction = -direction;
-                        x += (delta - right) * -2.0f;
+                        direction_ = -direction_;
+                        x_ += (delta - right) * -2.0f;
                     }
-                } else if (x < 0.0f && delta > left) {
-                    if (wraps) {
-                        x = right - (delta - left);
+                } else if (x_ < 0.0f && delta > left) {
+                    if (wraps_) {
+                        x_ = right - (delta - left);
                     } else {
-                        direction = -direction;
-                        x += (delta - left) * 2.0f;
+                        direction_ = -direction_;
+                        x_ += (delta - left) * 2.0f;
                     }
                 } else {
                     break;
                 }
             }
         }
-        return x;
+
+    private:
+        const game::ObstacleBase& wall_;
+        float step_;
+        float now_;
+        float x_;
+        float direction_;
+        bool moving_;
+        bool wraps_;
+    };
+
+    // Where a wall will be along its line (local x) after `ahead` seconds.
+    static float localXAfter(const game::ObstacleBase& wall, double ahead, double step) {
+        GapStepper gap(wall, step);
+        const int steps = static_cast<int>(ahead / step + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            gap.advance();
+        }
+        return gap.localX();
     }
 
-    // Where a wall's gap will be (world x) after `ahead` seconds, stepping its motion as its frames will.
+    // Where a wall's gap will be (world x) after `ahead` seconds.
     static float gapCentreAfter(const game::ObstacleBase& wall, double ahead, double step) {
-        const float now = wall.transform().localPosition().x;
-        const float x = localXAfter(wall, ahead, step);
-        return wall.transform().position().x + (x - now) * wall.transform().right().x;
+        GapStepper gap(wall, step);
+        const int steps = static_cast<int>(ahead / step + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            gap.advance();
+        }
+        return gap.centre();
+    }
+
+    // Where a wall's gap will be at each of the next `frames` frames (the first: now).
+    [[nodiscard]] std::vector<float> gapTrack(const game::ObstacleBase& wall, int frames) const {
+        std::vector<float> track;
+        GapStepper gap(wall, frameStep);
+        for (int i = 0; i < frames; ++i) {
+            track.push_back(gap.centre());
+            gap.advance();
+        }
+        return track;
     }
 
     // The angle (degrees) a wall's pivot will have turned to after `ahead` seconds, stepped as its frames
@@ -341,6 +404,8 @@ public:
                 {},
                 0.0f,
                 {},
+                0,
+                {},
                 [&platform, shipX, halfWidth, halfThickness, known = known || still,
                  step = frameStep](double at) {
                     if (!known) {
@@ -359,8 +424,24 @@ public:
 
     // One frame of the test pilot over the walls now on the course.
     bool pilotFrame() {
+        if (ship->PreviousDashPosition != resting_.lock()) {
+            resting_ = ship->PreviousDashPosition;  // the ship has just reached its next position
+            rest_ = {engine::Time::time()};
+            holdKnown_ = false;
+        }
         if (ship->IsDashing() || !ship->CurrentDashPosition()) {
             return false;  // the pilot has nothing to decide
+        }
+        if (!holdKnown_) {
+            holdKnown_ = true;
+            const auto* at =
+                dynamic_cast<const game::SideGravitationDashPosition*>(ship->PreviousDashPosition.get());
+            const auto* spear = at != nullptr
+                                    ? dynamic_cast<const game::GravitySpearObstacle*>(at->RelatedObstacle)
+                                    : nullptr;
+            if (spear != nullptr && at->RelatedGravityObstacle() != nullptr) {
+                rest_.safeUntil = holdSafeUntil(*at, *spear);
+            }
         }
         std::vector<testing_support::PilotObstacle> known;
         for (const auto& [wall, segment] : walls()) {
@@ -378,15 +459,26 @@ public:
                 known.push_back(std::move(seen));
                 continue;
             }
-            known.push_back({wall->transform().position().y - slide,
+            float y = wall->transform().position().y - slide;
+            // A dash into a gravity field ends in its hole, though the wall's centre may have turned above
+            // the field's dash position (which keeps the height the wall was built at).
+            if (wall == ship->CurrentDashPosition()->RelatedObstacle) {
+                y = std::min(y, ship->CurrentDashPosition()->Position.y);
+            }
+            std::function<double(double)> stayable;
+            if (known_ && wall == ship->CurrentDashPosition()->RelatedObstacle) {
+                stayable = leavable(*ship->CurrentDashPosition());
+            }
+            known.push_back({y,
                              [wall = wall, known_, step = frameStep](double at) {
                                  return known_ ? gapCentreAfter(*wall, at - engine::Time::time(), step)
                                                : 1.0e9f;
                              },
                              halfOpening(*wall) - HULL - shake - 0.12f,
-                             known_ ? openTimes(*wall) : std::function<bool(double)>{}});
+                             known_ ? openTimes(*wall) : std::function<bool(double)>{}, openSide(*wall),
+                             std::move(stayable)});
         }
-        return testing_support::TestPilot(std::move(known)).fly(frameStep);
+        return testing_support::TestPilot(std::move(known), rest_).fly(frameStep);
     }
 
     // Flies until the ship has passed `segments` segments or died; the segments completed.
@@ -414,6 +506,151 @@ public:
     game::Player* ship = nullptr;
 
 private:
+    // How far ahead the pilot looks for the spear that holds the ship.
+    static constexpr double HOLD_HORIZON = 6.0;
+
+    // Until when a gravity spear that holds the ship at its height leaves it room: the ship drifts toward
+    // the spear's side at the position's speed, within the hole's reach, while the spear moves on.
+    [[nodiscard]] double holdSafeUntil(const game::SideGravitationDashPosition& at,
+                                       const game::GravitySpearObstacle& spear) const {
+        const float reach = spear.HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
+        const int open = openSide(spear);
+        const float drift = static_cast<float>(-open) * at.SideGravitationSpeed;
+        const float tolerance = halfOpening(spear) - HULL - 0.12f;
+        const float step = static_cast<float>(frameStep);
+        float x = ship->transform().position().x;
+        for (int i = 1; i * frameStep <= HOLD_HORIZON; ++i) {
+            x = std::clamp(x + drift * step, -reach, reach);
+            const float off = x - gapCentreAfter(spear, i * frameStep, frameStep);
+            if (static_cast<float>(open) * off < -tolerance) {
+                return engine::Time::time() + (i - 1 - DEPARTURE_FRAMES) * frameStep;
+            }
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+
+    // A wall's gap as the pilot sees it, frame by frame from now.
+    struct Passage {
+        float y;
+        std::vector<float> centre;
+        float tolerance;
+        int openSide;
+
+        [[nodiscard]] bool clear(std::size_t frame, float x) const {
+            const float off = x - centre[std::min(frame, centre.size() - 1)];
+            return openSide > 0   ? off >= -tolerance
+                   : openSide < 0 ? off <= tolerance
+                                  : std::abs(off) <= tolerance;
+        }
+    };
+
+    [[nodiscard]] Passage passage(const game::ObstacleBase& wall, int frames) const {
+        const float shake = wall.Props().IsShaking ? wall.Props().ShakeAmplitude : 0.0f;
+        return {wall.transform().position().y, gapTrack(wall, frames),
+                halfOpening(wall) - HULL - shake - 0.12f, openSide(wall)};
+    }
+
+    // For a dash into a gravity spear's position: how long a ship arriving there at a game time (at its x
+    // now) may stay before the spear reaches it, the ship drifting toward the spear's side all the while;
+    // infinity when a way on through the walls up to the next position opens before then. Empty for any
+    // other position.
+    [[nodiscard]] std::function<double(double)> leavable(const game::DashPositionBase& target) const {
+        const auto* at = dynamic_cast<const game::SideGravitationDashPosition*>(&target);
+        const auto* held =
+            at != nullptr ? dynamic_cast<const game::GravitySpearObstacle*>(at->RelatedObstacle) : nullptr;
+        if (held == nullptr || target.RelatedSegment == nullptr) {
+            return {};
+        }
+        const auto& positions = target.RelatedSegment->PlayerDashPositions;
+        const auto here = std::find_if(positions.begin(), positions.end(),
+                                       [&](const auto& position) { return position.get() == &target; });
+        if (here == positions.end() || here + 1 == positions.end()) {
+            return {};
+        }
+        const float from = target.Position.y;
+        const float to = (*(here + 1))->Position.y;
+        const int frames = static_cast<int>((HOLD_HORIZON + 1.0) / frameStep);
+        // The next position may hold the ship at a gravity spear of its own.
+        const auto* nextAt = dynamic_cast<const game::SideGravitationDashPosition*>(here[1].get());
+        const auto* nextHeld = nextAt != nullptr
+                                   ? dynamic_cast<const game::GravitySpearObstacle*>(nextAt->RelatedObstacle)
+                                   : nullptr;
+        int nextIndex = -1;
+        float nextDrift = 0.0f;
+        float nextReach = 0.0f;
+        std::vector<Passage> ahead;
+        std::vector<int> dashFrames;
+        for (const auto& [wall, segment] : walls()) {
+            const float y = wall->transform().position().y;
+            if (wall == held || !wall->hasProps() || wall->Props().ObstacleGFX == nullptr || y <= from ||
+                y > to + 0.1f) {
+                continue;
+            }
+            if (!wall->isActive()) {
+                return {};  // a wall on the way whose gap is nowhere yet: no telling
+            }
+            ahead.push_back(passage(*wall, frames));
+            if (wall == nextHeld) {
+                nextIndex = static_cast<int>(ahead.size()) - 1;
+                nextDrift = static_cast<float>(-ahead.back().openSide) * nextAt->SideGravitationSpeed;
+                nextReach = nextHeld->HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
+            }
+            const float speed = ship->GetDashSpeed(0.0f, std::min((y - from) / (to - from), 1.0f), false, 0);
+            dashFrames.push_back(static_cast<int>((y - from) / speed / frameStep + 0.5));
+        }
+        const Passage spear = passage(*held, frames);
+        const float reach = held->HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
+        const float drift = static_cast<float>(-spear.openSide) * at->SideGravitationSpeed;
+        const float x0 = ship->transform().position().x;
+        const double now = engine::Time::time();
+        const double seconds = frameStep;
+        return [=](double arrival) {
+            const int first = static_cast<int>((arrival - now) / seconds + 0.5);
+            const auto step = static_cast<float>(seconds);
+            for (int k = 0; first + k < frames; ++k) {
+                const auto heldX = [&](int j) {
+                    return std::clamp(x0 + drift * step * static_cast<float>(j), -reach, reach);
+                };
+                const float x = heldX(k);
+                const auto frame = static_cast<std::size_t>(first + k);
+                // A dash started now must carry the ship out of the spear's row before the spear is there.
+                if (!spear.clear(frame + DEPARTURE_FRAMES, heldX(k + DEPARTURE_FRAMES))) {
+                    return k * seconds;
+                }
+                if (k < SETTLE_FRAMES) {
+                    continue;  // the dash's effects fade before the ship can dash again
+                }
+                bool through = true;
+                for (std::size_t i = 0; i < ahead.size() && through; ++i) {
+                    through = ahead[i].clear(frame + 2 + static_cast<std::size_t>(dashFrames[i]), x);
+                }
+                // A way on into the next spear's hold counts if that hold lasts a while.
+                for (int m = 1; m <= NEXT_HOLD_FRAMES && through && nextIndex >= 0; ++m) {
+                    const auto i = static_cast<std::size_t>(nextIndex);
+                    const float nextX =
+                        std::clamp(x + nextDrift * step * static_cast<float>(m), -nextReach, nextReach);
+                    through = ahead[i].clear(frame + 2 + static_cast<std::size_t>(dashFrames[i] + m), nextX);
+                }
+                if (through) {
+                    return std::numeric_limits<double>::infinity();
+                }
+            }
+            return std::numeric_limits<double>::infinity();  // room as far as the pilot looks
+        };
+    }
+
+    // Frames from a tap until the dash has carried the ship out of the spear's row.
+    static constexpr int DEPARTURE_FRAMES = 3;
+    // How long a hold ahead must last for a way into it to count (frames).
+    static constexpr int NEXT_HOLD_FRAMES = 15;
+    // Frames from a dash's end until the ship may dash again.
+    static constexpr int SETTLE_FRAMES = 4;
+
+    // The position the ship last reached, when, and how long it may stay.
+    std::weak_ptr<game::DashPositionBase> resting_;
+    testing_support::PilotRest rest_;
+    bool holdKnown_ = false;
+
     void countCompleted(game::SegmentBase*, game::SegmentBase*) {
         if (completed_ != nullptr) {
             ++*completed_;

@@ -11,27 +11,43 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace testing_support {
 
 // What the pilot knows of an obstacle: its height and the gap's centre x at a game time, how far from the
 // gap's centre the ship may pass, and, for a gap that is only open at times (a laser across it, closing
-// halves), whether it is open at a game time. A solid piece with free room on either side (a platform of
-// a row) has no gap: instead it tells whether the ship's line is clear of it at a game time.
+// halves), whether it is open at a game time. A one-sided wall (a spear) bounds the gap on one side only:
+// `openSide` is the side (-1 left, +1 right) on which nothing stands beyond the gap; 0 for a gap between
+// two sides. For a wall that holds the ship the dash ends at (a gravity spear), `stayable` tells how long a
+// ship that arrives at a game time may stay before the wall reaches it, infinity when it finds a way on
+// before then. A solid piece with free room on either side (a platform of a row) has no gap: instead it
+// tells whether the ship's line is clear of it at a game time.
 struct PilotObstacle {
     float y = 0.0f;
     std::function<float(double)> gapCentreAt;
     float tolerance = 0.0f;
     std::function<bool(double)> openAt;
+    int openSide = 0;
+    std::function<double(double)> stayable;
     std::function<bool(double)> clearAt;
     // A piece whose time is over (it shrank away): no longer there.
     bool gone = false;
 };
 
+// What the caller knows of the position the ship rests at: when the ship reached it, and until when staying
+// there is safe (a gravity spear reaches the ship it holds in time).
+struct PilotRest {
+    double since = 0.0;
+    double safeUntil = std::numeric_limits<double>::infinity();
+};
+
 class TestPilot {
 public:
-    explicit TestPilot(std::vector<PilotObstacle> obstacles) : obstacles_(std::move(obstacles)) {}
+    explicit TestPilot(std::vector<PilotObstacle> obstacles, std::optional<PilotRest> rest = {})
+        : obstacles_(std::move(obstacles)), rest_(rest) {}
 
     // Called once per frame, between frames: taps when a dash started in the next frame is safe.
     // Returns whether it tapped.
@@ -52,14 +68,18 @@ public:
         // for a ship that can only drift so far. Pieces that are gone leave nothing to time: leaving early
         // past them only to wait longer at the next would put every later dash early, so the ship keeps to
         // the planned height itself.
+        // A dash that ends held at a gravity spear has no such schedule to keep: the hold lasts only until
+        // the spear reaches the ship, so the pilot takes the first window from which it can leave again.
+        const bool endsHeld = std::any_of(obstacles_.begin(), obstacles_.end(),
+                                          [&](const PilotObstacle& o) { return o.stayable && ahead(o); });
         const bool onlyGoneAhead =
             std::any_of(obstacles_.begin(), obstacles_.end(),
                         [&](const PilotObstacle& obstacle) { return ahead(obstacle) && obstacle.gone; }) &&
             std::none_of(obstacles_.begin(), obstacles_.end(),
                          [&](const PilotObstacle& obstacle) { return ahead(obstacle) && !obstacle.gone; });
         const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
-        if (resting != nullptr && resting->SafeDashPositonY &&
-            from < *resting->SafeDashPositonY - (onlyGoneAhead ? 0.0f : EARLY)) {
+        if (resting != nullptr && resting->SafeDashPositonY && !endsHeld &&
+            !timeToGo(*ship, *resting, from, onlyGoneAhead ? 0.0f : EARLY)) {
             return false;
         }
         const float whole = to - from;
@@ -68,6 +88,9 @@ public:
         }
         // The dash starts in the next frame and moves from the one after.
         const double start = engine::Time::time() + 2.0 * frameSeconds;
+        // Near the end of a hold staying is a sure loss: the pilot then also takes a hold ahead with no way
+        // on seen, if it lasts longer.
+        const bool lastChance = rest_ && start + LAST_CHANCE >= rest_->safeUntil;
         for (const PilotObstacle& obstacle : obstacles_) {
             if (!ahead(obstacle) || obstacle.gone) {
                 continue;
@@ -75,9 +98,14 @@ public:
             const float share = std::min((obstacle.y - from) / whole, 1.0f);
             const float speed = ship->GetDashSpeed(0.0f, share, false, 0);
             const double reach = start + (obstacle.y - from) / speed;
-            if (obstacle.gapCentreAt &&
-                std::abs(obstacle.gapCentreAt(reach) - ship->transform().position().x) > obstacle.tolerance) {
-                return false;  // not yet: the gap will not be there
+            if (obstacle.gapCentreAt) {
+                const float off = ship->transform().position().x - obstacle.gapCentreAt(reach);
+                const bool clear = obstacle.openSide > 0   ? off >= -obstacle.tolerance
+                                   : obstacle.openSide < 0 ? off <= obstacle.tolerance
+                                                           : std::abs(off) <= obstacle.tolerance;
+                if (!clear) {
+                    return false;  // not yet: the gap will not be there
+                }
             }
             if (obstacle.clearAt && !obstacle.clearAt(reach)) {
                 return false;  // not yet: the piece will be across the ship's line
@@ -85,18 +113,41 @@ public:
             if (obstacle.openAt && !obstacle.openAt(reach)) {
                 return false;  // not yet: the gap will be shut
             }
+            if (obstacle.stayable) {
+                const double stay = obstacle.stayable(reach);
+                if (!std::isinf(stay) && !(lastChance && reach + stay > rest_->safeUntil + LAST_CHANCE)) {
+                    return false;  // not yet: the ship would be held there with no way on
+                }
+            }
         }
         game::PlayerInput::tap();
         return true;
     }
 
 private:
+    // Whether the ship has waited at its position as long as the walls ahead were timed for.
+    [[nodiscard]] bool timeToGo(const game::Player& ship, const game::DashPositionBase& resting, float from,
+                                float early) const {
+        const float planned = *resting.SafeDashPositonY - early;
+        if (resting.RelatedGravityObstacle() == nullptr || !rest_) {
+            return from >= planned;
+        }
+        // A gravity position holds the ship at its height (a field pulls it to its centre, a spear's pins
+        // it): the walls were timed all the same for a drift to the planned height, so the pilot waits as
+        // long as the drift would take, unless the spear holding the ship will reach it sooner.
+        const double at = rest_->since + (planned - resting.Position.y) / ship.IdleVelocity().y;
+        return engine::Time::time() >= at || rest_->safeUntil < at;
+    }
+
+    // How long before a hold ends the pilot takes its last chance.
+    static constexpr double LAST_CHANCE = 0.5;
     // How far from a hole's height a ship held in it may rest.
     static constexpr float IN_HOLE = 0.1f;
     // How far below its planned dash height the ship may start (a player's timing is not exact).
     static constexpr float EARLY = 0.3f;
 
     std::vector<PilotObstacle> obstacles_;
+    std::optional<PilotRest> rest_;
 };
 
 }  // namespace testing_support
