@@ -70,6 +70,21 @@ protected:
 
     MultiPlatformObstacleProperties record;
     MultiPlatformObstacleGfxProperties gfxRecord;
+
+    // A static edge platform and a moving platform linked to it, after a first frame of motion.
+    std::pair<MultiPlatformObstacle*, MultiPlatformObstacle*> linkedRow() {
+        record.IsStaticSibling = true;
+        record.NormalizedMoveTargetPositionX = -1.0f;
+        MultiPlatformObstacle& edge = platform(1.0f, Layout::Block);
+        record.IsStaticSibling = false;
+        record.LeftStaticSibling = &edge;
+        record.AreStaticSiblingsLinkedWithGfxCurve = true;
+        record.MovementSpeed = 1.0f;
+        record.MovementDirection = -1.0f;
+        MultiPlatformObstacle& moving = platform(1.0f);
+        moving.OnActiveUpdate(0.1f);
+        return {&edge, &moving};
+    }
 };
 
 TEST_F(MultiPlatformObstacleTest, EachLayoutHasItsPartsAndOneSubVisualEach) {
@@ -363,16 +378,9 @@ TEST_F(MultiPlatformObstacleTest, SubVisualsSpinWithTheirPartsAndFollowThemShaki
 }
 
 TEST_F(MultiPlatformObstacleTest, LinkedEdgePlatformsTurnWithTheMovingOne) {
-    record.IsStaticSibling = true;
-    record.NormalizedMoveTargetPositionX = -1.0f;
-    MultiPlatformObstacle& edge = platform(1.0f, Layout::Block);
-    record.IsStaticSibling = false;
-    record.LeftStaticSibling = &edge;
-    record.AreStaticSiblingsLinkedWithGfxCurve = true;
-    record.MovementSpeed = 1.0f;
-    record.MovementDirection = -1.0f;
-    MultiPlatformObstacle& moving = platform(1.0f);
-    moving.OnActiveUpdate(0.1f);
+    const auto [edgePtr, movingPtr] = linkedRow();
+    MultiPlatformObstacle& edge = *edgePtr;
+    MultiPlatformObstacle& moving = *movingPtr;
     EXPECT_EQ(edge.Props().MovementDirection, moving.Props().MovementDirection);
     EXPECT_EQ(edge.gfxRotationCurveY(), moving.gfxRotationCurveY());
 }
@@ -383,16 +391,9 @@ TEST_F(MultiPlatformObstacleTest, ALinkedRowKeepsGoingWhileItsPiecesLeaveInEithe
         SCOPED_TRACE(edgeFirst ? "edge platform first" : "moving platform first");
         record = {};
         record.NormalizedHoleTargetPositionX = 0.0f;
-        record.IsStaticSibling = true;
-        record.NormalizedMoveTargetPositionX = -1.0f;
-        MultiPlatformObstacle& edge = platform(1.0f, Layout::Block);
-        record.IsStaticSibling = false;
-        record.LeftStaticSibling = &edge;
-        record.AreStaticSiblingsLinkedWithGfxCurve = true;
-        record.MovementSpeed = 1.0f;
-        record.MovementDirection = -1.0f;
-        MultiPlatformObstacle& moving = platform(1.0f);
-        moving.OnActiveUpdate(0.1f);
+        const auto [edgePtr, movingPtr] = linkedRow();
+        MultiPlatformObstacle& edge = *edgePtr;
+        MultiPlatformObstacle& moving = *movingPtr;
         segment->Obstacles.clear();
         MultiPlatformObstacle& first = edgeFirst ? edge : moving;
         MultiPlatformObstacle& last = edgeFirst ? moving : edge;
