@@ -296,24 +296,24 @@ public:
         bool wraps_;
     };
 
-    // Where a wall will be along its line (local x) after `ahead` seconds.
-    static float localXAfter(const game::ObstacleBase& wall, double ahead, double step) {
+    // A wall's motion stepped `ahead` seconds on.
+    static GapStepper steppedAhead(const game::ObstacleBase& wall, double ahead, double step) {
         GapStepper gap(wall, step);
         const int steps = static_cast<int>(ahead / step + 0.5);
         for (int i = 0; i < steps; ++i) {
             gap.advance();
         }
-        return gap.localX();
+        return gap;
+    }
+
+    // Where a wall will be along its line (local x) after `ahead` seconds.
+    static float localXAfter(const game::ObstacleBase& wall, double ahead, double step) {
+        return steppedAhead(wall, ahead, step).localX();
     }
 
     // Where a wall's gap will be (world x) after `ahead` seconds.
     static float gapCentreAfter(const game::ObstacleBase& wall, double ahead, double step) {
-        GapStepper gap(wall, step);
-        const int steps = static_cast<int>(ahead / step + 0.5);
-        for (int i = 0; i < steps; ++i) {
-            gap.advance();
-        }
-        return gap.centre();
+        return steppedAhead(wall, ahead, step).centre();
     }
 
     // Where a wall's gap will be at each of the next `frames` frames (the first: now).
