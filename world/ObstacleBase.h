@@ -22,7 +22,6 @@
 
 #include <memory>
 #include <optional>
-#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -152,13 +151,7 @@ protected:
     // kept from the last use is filled instead when it is of that kind.
     template <class Record>
     void adoptProps(const ObstacleBaseProperties& properties) {
-        const auto& typed = dynamic_cast<const Record&>(properties);
-        if (spareProps_ && typeid(*spareProps_) == typeid(Record)) {
-            static_cast<Record&>(*spareProps_) = typed;
-            props_ = std::move(spareProps_);
-        } else {
-            props_ = std::make_unique<Record>(typed);
-        }
+        copyRecord<Record>(props_, spareProps_, properties);
     }
 
     std::unique_ptr<ObstacleBaseProperties> props_;
