@@ -122,6 +122,12 @@ GameObject* Engine::resolve(ObjectId id) const {
     return slot.generation == id.generation ? slot.object.get() : nullptr;
 }
 
+void Engine::renewId(GameObject& object) {
+    ObjectSlot& slot = slots_[object.id_.index];
+    ++slot.generation;
+    object.id_.generation = slot.generation;
+}
+
 void Engine::markForDestruction(GameObject& object) {
     if (object.tearingDown_ || object.destroyMarked_) {
         return;

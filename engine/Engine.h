@@ -88,6 +88,9 @@ public:
     /* OBJECTS */
     // The object while it lives (also while marked for destruction), else nullptr.
     [[nodiscard]] GameObject* resolve(ObjectId id) const;
+    // Gives a live object the id a new object would get: ids and handles kept from before no longer
+    // find it. For an object a pool hands out again, so that what held it in its last use lets go.
+    void renewId(GameObject& object);
     // Live objects in creation order. Creating objects appends to it: a caller that creates objects while
     // walking it walks by index or walks a copy.
     [[nodiscard]] const std::vector<GameObject*>& objects() const { return objects_; }

@@ -402,7 +402,7 @@ ObstacleBase& SegmentBase::GetObstacleInstance() {
     if (obstacleTemplate == nullptr) {
         throw std::invalid_argument("segment " + gameObject().name() + " has no obstacle template");
     }
-    ObstacleBase& obstacle = SegmentCacheController::Instance().GetObstacleInstance(*obstacleTemplate);
+    ObstacleBase& obstacle = SegmentCacheController::Instance().GetObstacleInstance(obstacleTemplate);
     obstacle.transform().setParent(&transform(), false);
     obstacle.gameObject().setActive(true);
     return obstacle;

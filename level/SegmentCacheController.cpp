@@ -97,7 +97,7 @@ engine::Routine SegmentCacheController::FillObstaclesRoutine() {
     while (!obstacleRequests_.empty()) {
         const Request request = obstacleRequests_.front();
         obstacleRequests_.pop_front();
-        std::deque<ObstacleBase*>& ready = readyObstacles_[keyOf(*request.original)];
+        engine::RingQueue<ObstacleBase*>& ready = readyObstacles_[keyOf(*request.original)];
         while (static_cast<int>(ready.size()) < request.size) {
             engine::GameObject& copy =
                 request.original->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &holder(false));
@@ -107,6 +107,7 @@ engine::Routine SegmentCacheController::FillObstaclesRoutine() {
                 break;
             }
             copy.setActive(false);
+            obstacle->SourceTemplate = request.original;
             ready.push_back(obstacle);
             co_await engine::WaitFrame{};
         }
@@ -114,22 +115,53 @@ engine::Routine SegmentCacheController::FillObstaclesRoutine() {
     obstacleRoutine_.reset();
 }
 
-ObstacleBase& SegmentCacheController::GetObstacleInstance(const engine::Template& obstacleTemplate) {
-    auto found = readyObstacles_.find(keyOf(obstacleTemplate));
+ObstacleBase& SegmentCacheController::GetObstacleInstance(const TemplatePtr& obstacleTemplate) {
+    auto found = readyObstacles_.find(keyOf(*obstacleTemplate));
     if (found != readyObstacles_.end() && !found->second.empty()) {
         ObstacleBase* ready = found->second.front();
         found->second.pop_front();
         return *ready;
     }
     engine::GameObject& copy =
-        obstacleTemplate.instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &holder(false));
+        obstacleTemplate->instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &holder(false));
     auto* obstacle = copy.getComponent<ObstacleBase>();
     if (obstacle == nullptr) {
         engine::GameObject::destroy(copy);
-        throw std::invalid_argument("obstacle template " + obstacleTemplate.name() + " has no obstacle");
+        throw std::invalid_argument("obstacle template " + obstacleTemplate->name() + " has no obstacle");
     }
     copy.setActive(false);
+    obstacle->SourceTemplate = obstacleTemplate;
+    // Its ready list exists from now on, so that it can come back.
+    readyObstacles_.try_emplace(keyOf(*obstacleTemplate));
     return *obstacle;
+}
+
+void SegmentCacheController::ReleaseObstacle(ObstacleBase& obstacle) {
+    engine::GameObject& object = obstacle.gameObject();
+    SegmentCacheController* self = existing();
+    const TemplatePtr source = obstacle.SourceTemplate;
+    auto found = self != nullptr && source != nullptr ? self->readyObstacles_.find(keyOf(*source))
+                                                      : decltype(self->readyObstacles_)::iterator{};
+    if (self == nullptr || source == nullptr || found == self->readyObstacles_.end() ||
+        !obstacle.IsReusable() || object.destroyRequested() || self->gameObject().destroyRequested() ||
+        object.transform().childCount() > 0) {
+        engine::GameObject::destroy(object);
+        return;
+    }
+    // Inactive first: its routines stop and it leaves the game state's listeners.
+    object.setActive(false);
+    object.transform().setParent(&self->holder(false), false);
+    const engine::Template::ObjectSpec& root = source->root();
+    // Where a new copy is made: at the origin, unturned, at the template's scale.
+    object.transform().setPosition(glm::vec3(0.0f));
+    object.transform().setRotation(glm::quat(1, 0, 0, 0));
+    object.transform().setLocalScale(root.scale);
+    if (!obstacle.enabled()) {
+        obstacle.setEnabled(true);
+    }
+    object.engine().renewId(object);
+    obstacle.ResetForReuse();
+    found->second.push_back(&obstacle);
 }
 
 int SegmentCacheController::ReadyObstacleCount(const engine::Template& obstacleTemplate) const {

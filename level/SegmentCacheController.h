@@ -1,14 +1,16 @@
 #pragma once
 // SegmentCacheController: fills ahead, one object per frame, what a segment about to be spawned will need:
 // idle copies of its obstacle visual in the pool and ready, inactive instances of its obstacle logic.
-// Requests are served in the order they came; a request already met costs nothing. Ready obstacle
-// instances are handed out once (obstacle logic is destroyed with its segment); only visuals come back,
-// through the pool.
+// Requests are served in the order they came; a request already met costs nothing. An obstacle its
+// segment lets go of comes back here (ReleaseObstacle), reset to its template's state and with a new
+// id, so that what held it in its last use lets go; kinds that cannot be reset are destroyed instead.
+// Visuals come back through the pool.
 //
 // It also keeps one inactive prototype of each segment template it is asked about: the template's
 // segment component read without spawning it (its pool sizes, its tuning for a collectable stretch).
 
 #include "engine/Component.h"
+#include "engine/RingQueue.h"
 #include "engine/RoutineHandle.h"
 #include "engine/Template.h"
 
@@ -35,7 +37,10 @@ public:
     void CacheObstacleGfxs(const TemplatePtr& obstacleGfxTemplate, int poolSize);
     void CacheObstacles(const TemplatePtr& obstacleTemplate, int poolSize);
     // The oldest ready instance, else a new copy at the origin. The caller parents and activates it.
-    ObstacleBase& GetObstacleInstance(const engine::Template& obstacleTemplate);
+    ObstacleBase& GetObstacleInstance(const TemplatePtr& obstacleTemplate);
+    // Takes back an obstacle its segment is done with (its visual and pivot already gone): kept ready
+    // for the next GetObstacleInstance of its template, or destroyed when it cannot be reused.
+    static void ReleaseObstacle(ObstacleBase& obstacle);
     // Ready instances of a template (for tests and the benchmark).
     [[nodiscard]] int ReadyObstacleCount(const engine::Template& obstacleTemplate) const;
 
@@ -62,7 +67,7 @@ private:
     std::deque<Request> gfxRequests_;
     std::optional<engine::RoutineHandle> obstacleRoutine_;
     std::deque<Request> obstacleRequests_;
-    std::unordered_map<std::string, std::deque<ObstacleBase*>> readyObstacles_;
+    std::unordered_map<std::string, engine::RingQueue<ObstacleBase*>> readyObstacles_;
     std::unordered_map<std::string, SegmentBase*> prototypes_;
     engine::Transform* obstacleHolder_ = nullptr;
     engine::Transform* prototypeHolder_ = nullptr;

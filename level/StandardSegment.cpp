@@ -34,6 +34,8 @@ void StandardSegment::InstantiateObstacles() {
     Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)));
     Height = distanceBeforeObstacles;
     PlayerDashPositions.clear();
+    // One before each obstacle at most, and the last: one allocation instead of one per doubling.
+    PlayerDashPositions.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) + 2);
 
     ObstacleBaseProperties record;
     ObstacleGfxBaseProperties gfxRecord(this);

@@ -7,6 +7,7 @@
 // events carry plain pointers that are valid for the call. A position owns its attached state; the state
 // points back weakly.
 
+#include "engine/BlockStore.h"
 #include "engine/WeakHandle.h"
 #include "run/GravityObstacle.h"
 
@@ -62,7 +63,9 @@ public:
     }
 
 private:
-    std::vector<engine::WeakComponent<ObstacleBase>> obstaclesAfterDashPosition_;
+    // On recycled memory: a position is made for every few obstacles of a run.
+    std::vector<engine::WeakComponent<ObstacleBase>, engine::Recycled<engine::WeakComponent<ObstacleBase>>>
+        obstaclesAfterDashPosition_;
 };
 
 // Open space: on arrival the ship idles.

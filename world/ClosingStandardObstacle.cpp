@@ -91,4 +91,16 @@ bool ClosingStandardObstacle::ShakeObstacle(float /*deltaTime*/) {
     return false;
 }
 
+void ClosingStandardObstacle::ResetForReuse() {
+    StandardObstacle::ResetForReuse();
+    closedDuration_ = 0.0f;
+    openDuration_ = 0.0f;
+    toggleOpenClosedAfterTime_ = 0.0f;
+    openHoleWidth_ = 0.0f;
+    targetHoleWidth_ = 0.0f;
+    previousTargetHoleWidth_ = 0.0f;
+    movementLerpTime_ = 0.0f;
+    toggling_ = false;
+}
+
 }  // namespace game

@@ -16,6 +16,7 @@ public:
     // The pattern's durations (both positive); the open width is the visual's hole width now.
     void Init(float closedDuration, float openDuration);
     void Activate() override;
+    void ResetForReuse() override;
 
     [[nodiscard]] float toggleOpenClosedAfterTime() const { return toggleOpenClosedAfterTime_; }
     [[nodiscard]] float targetHoleWidth() const { return targetHoleWidth_; }

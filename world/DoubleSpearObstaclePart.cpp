@@ -22,8 +22,7 @@ bool approximatelyZero(float value) {
 
 void DoubleSpearObstaclePart::Init(const ObstacleBaseProperties& properties) {
     if (!hasProps()) {
-        adoptProps(std::make_unique<DoubleSpearObstaclePartProperties>(
-            dynamic_cast<const DoubleSpearObstaclePartProperties&>(properties)));
+        adoptProps<DoubleSpearObstaclePartProperties>(properties);
     }
     propsDS_ = nullptr;
     directionChanged_ = false;
@@ -122,6 +121,13 @@ void DoubleSpearObstaclePart::MoveObstacle(float deltaTime) {
     }
     p.x = x;
     transform().setLocalPosition(p);
+}
+
+void DoubleSpearObstaclePart::ResetForReuse() {
+    SpearObstacle::ResetForReuse();
+    maxDistanceToTargetPosition_ = 0.0f;
+    directionChanged_ = false;
+    propsDS_ = nullptr;
 }
 
 }  // namespace game

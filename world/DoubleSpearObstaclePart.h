@@ -14,6 +14,7 @@ public:
     // properties must be a double-spear part record (std::bad_cast otherwise).
     void Init(const ObstacleBaseProperties& properties) override;
     [[nodiscard]] DoubleSpearObstaclePartProperties& PropsDS() const;
+    void ResetForReuse() override;
 
     // The distance from which the part approaches its target: from the target to the farther edge.
     [[nodiscard]] float maxDistanceToTargetPosition() const { return maxDistanceToTargetPosition_; }

@@ -17,6 +17,8 @@ public:
         ObstacleBase::setModifyHoleWidthOverTimeEnabled(enabled);
     }
     void disableVisualColliders() override;
+    // Its gravity state is not reset: a released one is destroyed.
+    [[nodiscard]] bool IsReusable() const override { return false; }
     [[nodiscard]] ScreenSide spearSide() const override { return PropsS().ObstacleSide; }
     [[nodiscard]] bool isReversed() const override { return Props().IsReversed; }
     void disableSegmentCollidersAtOrBelow(float height) override;

@@ -216,4 +216,19 @@ engine::Routine LaserObstacle::DeactivateLaserRoutine(float previousTimeOvershot
     ToggleLaser(false);
 }
 
+void LaserObstacle::ResetForReuse() {
+    StandardObstacle::ResetForReuse();
+    laserBeam_ = nullptr;
+    leftStart_ = glm::vec3(0.0f);
+    rightStart_ = glm::vec3(0.0f);
+    laserActivatedDuration_ = 0.0f;
+    laserDeactivatedDuration_ = 0.0f;
+    toggleLaserAfterTime_ = 0.0f;
+    chargeUpSpriteRenderers_.clear();
+    laserObstacleGfx_ = nullptr;
+    toggleLaserRoutine_.reset();
+    switchRoutine_.reset();
+    hasStartedLaser_ = false;
+}
+
 }  // namespace game

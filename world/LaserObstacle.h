@@ -30,6 +30,7 @@ public:
     void Init(float laserActivatedDuration, float laserDeactivatedDuration);
     void Activate() override;
     void Deactivate() override;
+    void ResetForReuse() override;
 
     [[nodiscard]] float laserActivatedDuration() const { return laserActivatedDuration_; }
     [[nodiscard]] float laserDeactivatedDuration() const { return laserDeactivatedDuration_; }

@@ -23,8 +23,7 @@ constexpr float MinimumLimit = 0.000001f;
 
 void MultiPlatformObstacle::Init(const ObstacleBaseProperties& properties) {
     if (!hasProps()) {
-        adoptProps(std::make_unique<MultiPlatformObstacleProperties>(
-            dynamic_cast<const MultiPlatformObstacleProperties&>(properties)));
+        adoptProps<MultiPlatformObstacleProperties>(properties);
     }
     propsMP_ = nullptr;
     movementLimitesReachedCount_ = 0;
@@ -63,6 +62,21 @@ void MultiPlatformObstacle::ForgetStaticSiblings() {
             std::erase(edge->turnedBy_, this);
         }
     }
+}
+
+void MultiPlatformObstacle::ResetForReuse() {
+    // Its row forgot it on the way out (DestroySelf).
+    ObstacleBase::ResetForReuse();
+    halfObstacleWidth_ = 0.0f;
+    holeLeftLimit_ = glm::vec3(0.0f);
+    holeRightLimit_ = glm::vec3(0.0f);
+    screenLeftLimit_ = glm::vec3(0.0f);
+    screenRightLimit_ = glm::vec3(0.0f);
+    movementLimitesReachedCount_ = 0;
+    propsMP_ = nullptr;
+    multiPlatformGfx_ = nullptr;
+    activated_ = false;
+    turnedBy_.clear();
 }
 
 MultiPlatformObstacleProperties& MultiPlatformObstacle::PropsMP() const {

@@ -33,6 +33,8 @@ public:
     // A row's pieces leave one by one (a tilted row's ends pass out of sight first): a leaving platform
     // and the static platforms it turns forget each other first.
     void DestroySelf() override;
+    [[nodiscard]] bool IsReusable() const override { return true; }
+    void ResetForReuse() override;
 
     [[nodiscard]] MultiPlatformObstacleProperties& PropsMP() const;
     [[nodiscard]] MultiPlatformObstacleGFX& GfxMP() const { return *multiPlatformGfx_; }

@@ -124,8 +124,7 @@ MultiPlatformObstacleGfxProperties& MultiPlatformObstacleGFX::PropsMP() const {
 
 void MultiPlatformObstacleGFX::Init(const ObstacleGfxBaseProperties& gfxProps) {
     if (!props_) {
-        props_ = std::make_unique<MultiPlatformObstacleGfxProperties>(
-            dynamic_cast<const MultiPlatformObstacleGfxProperties&>(gfxProps));
+        copyRecord<MultiPlatformObstacleGfxProperties>(props_, spareProps_, gfxProps);
     }
     ObstacleGFXBase::Init(*props_);
 }

@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 #include "level/ManyInOneSegment.h"
 #include "level/PoolManager.h"
+#include "level/SegmentCacheController.h"
 #include "run/AudioManager.h"
 #include "run/EventsController.h"
 #include "run/InterpolationCurve.h"
@@ -59,7 +60,11 @@ engine::GameObject& makePivot() {
 
 void ObstacleBase::Init(const ObstacleBaseProperties& properties) {
     if (!props_) {
-        props_ = properties.clone();
+        if (typeid(properties) == typeid(ObstacleBaseProperties)) {
+            adoptProps<ObstacleBaseProperties>(properties);
+        } else {
+            props_ = properties.clone();
+        }
     }
     ObstacleGFXBase& gfx = Gfx();
     gfx.Obstacle = this;
@@ -301,7 +306,52 @@ void ObstacleBase::DestroySelf() {
         segmentTransform_ = nullptr;
         PoolManager::Despawn(pivot);
     }
-    engine::GameObject::destroy(gameObject());
+    SegmentCacheController::ReleaseObstacle(*this);
+}
+
+void ObstacleBase::ResetForReuse() {
+    if (props_) {
+        spareProps_ = std::move(props_);
+    }
+    Segment = nullptr;
+    DashPositionBeforeObstacle = nullptr;
+    initialPosition_ = glm::vec3(0.0f);
+    initialLocalPosition_ = glm::vec3(0.0f);
+    holeTargetPosition_ = glm::vec3(0.0f);
+    holeTargetLocalPosition_ = glm::vec3(0.0f);
+    moveTargetPosition_ = glm::vec3(0.0f);
+    moveTargetLocalPosition_ = glm::vec3(0.0f);
+    leftLimit_ = 0.0f;
+    rightLimit_ = 0.0f;
+    obstacleMovementDuration_ = 0.0f;
+    movementStartTime_ = 0.0;
+    isActive_ = false;
+    hasPlayerEnteredSegment_ = false;
+    currentShakeDirections_.clear();
+    shakeCycleSpeed_ = 0.0f;
+    rotationLocalPosition_ = glm::vec3(0.0f);
+    rotationTransform_ = nullptr;
+    segmentTransform_ = nullptr;
+    activationRoutine_.reset();
+    isSegmentMovementCompleted_ = false;
+    obstacleMaxHalfHeight_ = 0.0f;
+    currentRotationAngle_ = 0.0f;
+    currentGfxRotationAngle_ = 0.0f;
+    initialPartsRotationVectors_.clear();
+    partsAngles_.clear();
+    gfxRotationCurveY_ = 1.0f;
+    partsRotationCurvesY_.clear();
+    initialHoleWidth_ = 0.0f;
+    holeWidthModificationDistance_ = 0.0f;
+    normalizedModificationDistance_ = 0.0f;
+    modifyHoleWidthOverTimeEnabled_ = false;
+    modifyHoleWidthStartTime_ = 0.0;
+    directSegment_ = nullptr;
+    ownRenderers_.clear();
+    relatedRenderers_.clear();
+    ownParticleSystems_.clear();
+    relatedParticleSystems_.clear();
+    ownTrailRenderers_.clear();
 }
 
 void ObstacleBase::LeaveScreenDownwards() {

@@ -25,8 +25,9 @@
 #include <vector>
 
 namespace engine {
+class Template;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -55,6 +56,15 @@ public:
     virtual void OnSegmentMovementCompleted() { isSegmentMovementCompleted_ = true; }
     // The segment whose obstacle list holds this obstacle.
     [[nodiscard]] SegmentBase* GetDirectSegment();
+
+    /* REUSE (the segment cache hands a released obstacle out again instead of building a new one) */
+    // Whether this kind resets all of its state in ResetForReuse; other kinds are destroyed on release.
+    [[nodiscard]] virtual bool IsReusable() const { return false; }
+    // Back to the state of a fresh copy of its template (called inactive, once its visual and pivot are
+    // gone); lists keep their memory, and the record is kept for the next Init to fill.
+    virtual void ResetForReuse();
+    // The template it was built from (set by the segment cache).
+    std::shared_ptr<const engine::Template> SourceTemplate;
 
     [[nodiscard]] bool ModifyHoleWidthOverTimeEnabled() const { return modifyHoleWidthOverTimeEnabled_; }
     void setModifyHoleWidthOverTimeEnabled(bool enabled);
@@ -137,10 +147,16 @@ protected:
     void FadeAllRenderers();
     static void FadeRenderer(engine::Renderer& renderer);
 
-    // Kinds with a record of their own make their typed copy first, then call Init(properties).
-    void adoptProps(std::unique_ptr<ObstacleBaseProperties> copy) { props_ = std::move(copy); }
+    // Kinds with a record of their own make their typed copy first, then call Init(properties); a record
+    // kept from the last use is filled instead when it is of that kind.
+    template <class Record>
+    void adoptProps(const ObstacleBaseProperties& properties) {
+        copyRecord<Record>(props_, spareProps_, properties);
+    }
 
     std::unique_ptr<ObstacleBaseProperties> props_;
+    // The record of the last use, kept by ResetForReuse for the next Init to fill.
+    std::unique_ptr<ObstacleBaseProperties> spareProps_;
     glm::vec3 initialPosition_{0.0f};
     glm::vec3 initialLocalPosition_{0.0f};
     glm::vec3 holeTargetPosition_{0.0f};

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace game {
@@ -121,5 +122,18 @@ public:
 private:
     SegmentBase* segment_ = nullptr;
 };
+
+// A record's copy for an obstacle or a visual: the record kept from its last use (spare) is filled when it
+// is of the kind, so a reused one allocates nothing; else a new one is made.
+template <class Record, class Base>
+void copyRecord(std::unique_ptr<Base>& target, std::unique_ptr<Base>& spare, const Base& properties) {
+    const auto& typed = dynamic_cast<const Record&>(properties);
+    if (spare && typeid(*spare) == typeid(Record)) {
+        static_cast<Record&>(*spare) = typed;
+        target = std::move(spare);
+    } else {
+        target = std::make_unique<Record>(typed);
+    }
+}
 
 }  // namespace game

@@ -41,7 +41,11 @@ ObstacleGfxBaseProperties& ObstacleGFXBase::props() const {
 
 void ObstacleGFXBase::Init(const ObstacleGfxBaseProperties& properties) {
     if (!props_) {
-        props_ = properties.clone();
+        if (typeid(properties) == typeid(ObstacleGfxBaseProperties)) {
+            copyRecord<ObstacleGfxBaseProperties>(props_, spareProps_, properties);
+        } else {
+            props_ = properties.clone();
+        }
     }
     CacheHeightAndWidth();
     setHoleWidth(props_->HoleWidth);
@@ -120,7 +124,10 @@ void ObstacleGFXBase::ResetToDefaultColliderRotations() {
 }
 
 void ObstacleGFXBase::OnDespawn() {
-    props_.reset();
+    // Kept for the next use to fill.
+    if (props_) {
+        spareProps_ = std::move(props_);
+    }
     Obstacle = nullptr;
     ResetToDefaultColliderPositions();
     ResetToDefaultColliderRotations();

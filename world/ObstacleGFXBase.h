@@ -82,6 +82,8 @@ protected:
     void ResetToDefaultColliderPositions();
     void ResetToDefaultColliderRotations();
     std::unique_ptr<ObstacleGfxBaseProperties> props_;
+    // The record of the last use (none while in use), for the next Init to fill.
+    std::unique_ptr<ObstacleGfxBaseProperties> spareProps_;
 
 private:
     std::vector<engine::Collider*> colliders_;

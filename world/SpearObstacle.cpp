@@ -23,8 +23,7 @@ glm::quat sideMirror() {
 
 void SpearObstacle::Init(const ObstacleBaseProperties& properties) {
     if (!hasProps()) {
-        adoptProps(std::make_unique<SpearObstacleProperties>(
-            dynamic_cast<const SpearObstacleProperties&>(properties)));
+        adoptProps<SpearObstacleProperties>(properties);
     }
     propsS_ = nullptr;
     StandardObstacle::Init(Props());
@@ -64,6 +63,11 @@ float SpearObstacle::GetDistanceFromCenterToBottomOfTheGfx() {
         v += props_->ShakeAmplitude * scale.y;
     }
     return ObstacleBase::GetDistanceFromCenterToBottomOfTheGfx(GetMaxRotationAngle(), h, v);
+}
+
+void SpearObstacle::ResetForReuse() {
+    StandardObstacle::ResetForReuse();
+    propsS_ = nullptr;
 }
 
 }  // namespace game

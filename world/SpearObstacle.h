@@ -13,6 +13,7 @@ public:
     // properties must be a spear record (std::bad_cast otherwise).
     void Init(const ObstacleBaseProperties& properties) override;
     [[nodiscard]] SpearObstacleProperties& PropsS() const;
+    void ResetForReuse() override;
 
 protected:
     using StandardObstacle::Init;

@@ -10,6 +10,8 @@ namespace game {
 class StandardObstacle : public ObstacleBase {
 public:
     void OnPlayerEnteredSegment() override;
+    // A plain wall has no state beyond the base's.
+    [[nodiscard]] bool IsReusable() const override { return true; }
 
 protected:
     void CalculateMovementBounds() override;

@@ -180,7 +180,7 @@ TEST_F(PoolTest, ReadyObstaclesAreHandedOutOldestFirstThenMadeAtOnce) {
     ASSERT_EQ(cache.ReadyObstacleCount(*wall), 3);
     std::vector<game::ObstacleBase*> handed;
     for (int i = 0; i < 4; ++i) {
-        handed.push_back(&cache.GetObstacleInstance(*wall));
+        handed.push_back(&cache.GetObstacleInstance(wall));
         EXPECT_FALSE(handed.back()->gameObject().activeSelf());
     }
     EXPECT_EQ(cache.ReadyObstacleCount(*wall), 0);

@@ -1,13 +1,21 @@
-// A segment built once the pools are warm (its walls' pivots and visuals handed back by an earlier one)
-// behaves exactly as one built on fresh pools: same wall positions, pivots, speeds and directions, and
-// the same dash positions, at the start and after its walls have moved for a while.
+// A segment built once the pools are warm (its walls, their pivots and visuals handed back by an earlier
+// one) behaves exactly as one built on fresh pools: same wall positions, pivots, speeds, directions,
+// limits, targets, patterns and timings, and the same dash positions, at the start, after its walls have
+// moved for a while and after the ship has entered it. What held a wall in its last use lets go of it.
 
+#include "engine/WeakHandle.h"
 #include "level/PoolManager.h"
+#include "level/SegmentCacheController.h"
 #include "level/SegmentKindsFixture.h"
+#include "world/ClosingStandardObstacle.h"
+#include "world/DoubleSpearObstaclePart.h"
+#include "world/LaserObstacle.h"
 #include "world/ObstacleGFXBase.h"
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace leveltest {
@@ -16,39 +24,128 @@ namespace {
 // What the ship meets of one built segment, as numbers in a fixed order.
 struct Course {
     std::vector<float> numbers;
-    void add(glm::vec3 v) { numbers.insert(numbers.end(), {v.x, v.y, v.z}); }
-    void add(glm::quat q) { numbers.insert(numbers.end(), {q.w, q.x, q.y, q.z}); }
+    // What each number is, for the failure message.
+    std::vector<const char*> names;
+    // Its walls, compared by address only (they may be gone), and handles to them.
+    std::vector<const game::ObstacleBase*> walls;
+    std::vector<engine::WeakComponent<const game::ObstacleBase>> held;
+    void add(const char* name, float v) {
+        numbers.push_back(v);
+        names.push_back(name);
+    }
+    void add(const char* name, bool v) { add(name, v ? 1.0f : 0.0f); }
+    void add(const char* name, glm::vec3 v) {
+        for (int i = 0; i < 3; ++i) {
+            add(name, v[i]);
+        }
+    }
+    void add(const char* name, glm::quat q) {
+        for (const float v : {q.w, q.x, q.y, q.z}) {
+            add(name, v);
+        }
+    }
 };
 
-class SegmentReuseTest : public SegmentKindsFixture {
+// A kind's own state, for the kinds that have some.
+void addKindState(Course& course, game::ObstacleBase& wall) {
+    if (const auto* closing = dynamic_cast<const game::ClosingStandardObstacle*>(&wall)) {
+        course.add("closing->toggleOpenClosedAfterTime()", closing->toggleOpenClosedAfterTime());
+        course.add("closing->targetHoleWidth()", closing->targetHoleWidth());
+        course.add("closing->openHoleWidth()", closing->openHoleWidth());
+        course.add("closing->closedDuration()", closing->closedDuration());
+        course.add("closing->openDuration()", closing->openDuration());
+    }
+    if (const auto* laser = dynamic_cast<const game::LaserObstacle*>(&wall)) {
+        course.add("laser->toggleLaserAfterTime()", laser->toggleLaserAfterTime());
+        course.add("laser->laserActivatedDuration()", laser->laserActivatedDuration());
+        course.add("laser->laserDeactivatedDuration()", laser->laserDeactivatedDuration());
+        course.add("laser->leftLaserBeamStartLocalPosition()", laser->leftLaserBeamStartLocalPosition());
+        course.add("laser->rightLaserBeamStartLocalPosition()", laser->rightLaserBeamStartLocalPosition());
+    }
+    if (const auto* part = dynamic_cast<const game::DoubleSpearObstaclePart*>(&wall)) {
+        course.add("part->maxDistanceToTargetPosition()", part->maxDistanceToTargetPosition());
+        course.add("part->directionChanged()", part->directionChanged());
+    }
+}
+
+struct ReuseCase {
+    const char* name;
+    bool wallsReused;  // the kind's walls come back to the segment cache
+    // Readings compared: at the start, after a second of motion, after the ship entered. A platform row's
+    // motion differs between the first and the second build on one engine even with its walls made new
+    // each time, so only its set-up is compared.
+    int readings = 3;
+    // Tuning laid over the template before it builds (none: as authored).
+    void (*tune)(game::SegmentBase&) = nullptr;
+};
+
+// Walls that turn, and whose holes start shrinking when the ship enters.
+void turnAndShrinkOnEntry(game::SegmentBase& segment) {
+    segment.modifyHoleWidthOverTime = true;
+    segment.startHoleWidthModificationWhenPlayerEntersSegment = true;
+    segment.holeWidthModificationValuePerSecond = 1.0f;
+    segment.holeWidthModificationMinValue = 1.5f;
+    segment.rotationProperties.minRotationSpeed = 20.0f;
+    segment.rotationProperties.maxRotationSpeed = 40.0f;
+    segment.rotationProperties.isRotationLimited = true;
+    segment.gfxRotationProperties.minRotationSpeed = 30.0f;
+    segment.gfxRotationProperties.maxRotationSpeed = 30.0f;
+}
+
+// Each case on an engine of its own: a kind's first build is on fresh pools.
+class SegmentReuseTest : public SegmentKindsFixture, public testing::WithParamInterface<ReuseCase> {
 public:
     // Builds the template from the same seed and start, activates each wall with its own lead time,
-    // reads it at the start and after a second of motion, then removes it and lets the removal finish.
-    Course fly(const std::string& name) {
+    // reads it at the start, after a second of motion and after the ship entered, then removes it and
+    // lets the removal finish.
+    Course fly(const ReuseCase& c) {
         engine::Random::game().setSeed(11);
         game::GravitySpearSegment::ResetPreviousScreenSide();
         start = std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr);
         spawner->setLastDashPosition(start);
-        game::SegmentBase& segment = build(name);
+        game::SegmentBase& segment = c.tune != nullptr
+                                         ? build(c.name, std::function<void(game::SegmentBase&)>(c.tune))
+                                         : build(c.name);
         Course course;
         const auto read = [&] {
-            for (const game::ObstacleBase* wall : segment.Obstacles) {
-                course.add(wall->transform().position());
-                course.add(wall->transform().rotation());
+            for (game::ObstacleBase* wall : segment.Obstacles) {
+                course.add("wall->transform().position()", wall->transform().position());
+                course.add("wall->transform().rotation()", wall->transform().rotation());
+                course.add("wall->transform().localScale()", wall->transform().localScale());
                 if (const engine::Transform* pivot = wall->RotationTransform()) {
-                    course.add(pivot->localPosition());
-                    course.add(pivot->localRotation());
+                    course.add("pivot->localPosition()", pivot->localPosition());
+                    course.add("pivot->localRotation()", pivot->localRotation());
                 }
-                course.numbers.push_back(wall->Props().MovementSpeed);
-                course.numbers.push_back(wall->Props().MovementDirection);
-                course.add(wall->Gfx().transform().position());
-                course.numbers.push_back(wall->Gfx().HoleWidth());
+                course.add("wall->Props().MovementSpeed", wall->Props().MovementSpeed);
+                course.add("wall->Props().MovementDirection", wall->Props().MovementDirection);
+                course.add("wall->Gfx().transform().position()", wall->Gfx().transform().position());
+                course.add("wall->Gfx().HoleWidth()", wall->Gfx().HoleWidth());
+                course.add("wall->InitialPosition()", wall->InitialPosition());
+                course.add("wall->HoleTargetPosition()", wall->HoleTargetPosition());
+                course.add("wall->MoveTargetPosition()", wall->MoveTargetPosition());
+                course.add("wall->LeftMovementDistanceLimit()", wall->LeftMovementDistanceLimit());
+                course.add("wall->RightMovementDistanceLimit()", wall->RightMovementDistanceLimit());
+                course.add("wall->currentRotationAngle()", wall->currentRotationAngle());
+                course.add("wall->currentGfxRotationAngle()", wall->currentGfxRotationAngle());
+                course.add("wall->obstacleMovementDuration()", wall->obstacleMovementDuration());
+                course.add("wall->ModifyHoleWidthOverTimeEnabled()", wall->ModifyHoleWidthOverTimeEnabled());
+                course.add("wall->isActive()", wall->isActive());
+                course.add("wall->GetDirectSegment() == &segment", wall->GetDirectSegment() == &segment);
+                course.add("wall->DashPositionBeforeObstacle != nullptr",
+                           wall->DashPositionBeforeObstacle != nullptr);
+                course.add("static_cast<float>(wall->RelatedRenderers().size())",
+                           static_cast<float>(wall->RelatedRenderers().size()));
+                addKindState(course, *wall);
             }
             for (const game::DashPositionPtr& dash : segment.PlayerDashPositions) {
-                course.add(dash->Position);
+                course.add("dash->Position", dash->Position);
             }
         };
         read();
+        for (const game::ObstacleBase* wall : segment.Obstacles) {
+            course.walls.push_back(wall);
+            course.held.emplace_back(wall);
+        }
         float lead = 1.0f;
         for (game::ObstacleBase* wall : segment.Obstacles) {
             wall->PrepareForActivation(lead);
@@ -56,31 +153,60 @@ public:
             lead += 0.5f;
         }
         driver.step(60);
-        read();
+        if (c.readings > 1) {
+            read();
+        }
+        segment.NotifyObstaclesPlayerEnteredSegment();
+        driver.step(30);
+        if (c.readings > 2) {
+            read();
+        }
         segment.DestroySelf();
         driver.step(2);
         return course;
     }
 };
 
-TEST_F(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
-    for (const char* name : {"segments/z1/collect_a", "segments/z2/fast_a", "segments/z3/slow_b",
-                             "segments/z4/collect_a", "segments/z4/fast_a", "segments/z4/special_b"}) {
-        SCOPED_TRACE(name);
-        game::PoolManager::ClearInactiveObjects();
-        driver.step();
-        const Course fresh = fly(name);
-        // The first build's pivots came back: the second one is built on them.
-        ASSERT_GT(game::PoolManager::GetInactivePoolSize("Obstacle pivot"), 0);
-        const Course reused = fly(name);
-        ASSERT_EQ(reused.numbers.size(), fresh.numbers.size());
-        // Two fresh builds of a platform row already differ in the last places (the second runs later on
-        // the game clock); state left over from a first build differs by far more.
-        for (std::size_t i = 0; i < fresh.numbers.size(); ++i) {
-            EXPECT_NEAR(reused.numbers[i], fresh.numbers[i], 1e-3f) << "number " << i;
-        }
+TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
+    const ReuseCase& c = GetParam();
+    const Course fresh = fly(c);
+    // The first build's pivots came back: the second one is built on them.
+    ASSERT_GT(game::PoolManager::GetInactivePoolSize("Obstacle pivot"), 0);
+    const Course reused = fly(c);
+    for (const auto& handle : fresh.held) {
+        EXPECT_TRUE(handle.gone()) << "a handle from a wall's last use still finds it";
+    }
+    const bool builtOnOldWalls = std::any_of(reused.walls.begin(), reused.walls.end(), [&](auto* wall) {
+        return std::find(fresh.walls.begin(), fresh.walls.end(), wall) != fresh.walls.end();
+    });
+    EXPECT_EQ(builtOnOldWalls, c.wallsReused);
+    ASSERT_EQ(reused.numbers.size(), fresh.numbers.size());
+    for (std::size_t i = 0; i < fresh.numbers.size(); ++i) {
+        EXPECT_NEAR(reused.numbers[i], fresh.numbers[i], 1e-3f) << fresh.names[i] << ", number " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
+                         testing::Values(ReuseCase{"segments/z1/collect_a", true},  // plain walls
+                                         ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
+                                         ReuseCase{"segments/z1/special_a", true},     // shaking walls
+                                         ReuseCase{"segments/z2/fast_a", true},        // spears
+                                         ReuseCase{"segments/z2/special_a", true},     // double spears
+                                         ReuseCase{"segments/z3/slow_b", false},       // gravity fields
+                                         ReuseCase{"segments/z4/collect_a", true},     // lasers
+                                         ReuseCase{"segments/z4/fast_a", true},        // closing walls
+                                         ReuseCase{"segments/z4/special_b", true, 1},  // platform rows
+                                         ReuseCase{"segments/z5/collect_a", true},     // walls and spears
+                                         // closing walls and lasers in one
+                                         ReuseCase{"segments/arcade/complex_endurance_a", true}),
+                         [](const testing::TestParamInfo<ReuseCase>& param) {
+                             std::string name = param.param.name + std::string("segments/").size();
+                             if (param.param.tune != nullptr) {
+                                 name += "_tuned";
+                             }
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace leveltest
