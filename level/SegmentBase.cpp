@@ -291,6 +291,45 @@ void SegmentBase::onDestroy() {
     Obstacles.clear();
 }
 
+void SegmentBase::ResetForReuse(const SegmentBase& authored) {
+    // Dash positions outlive their segment (the ship may still stand on one): they forget it.
+    for (const DashPositionPtr& position : PlayerDashPositions) {
+        if (position->RelatedSegment == this) {
+            position->RelatedSegment = nullptr;
+        }
+    }
+    PlayerDashPositions.clear();
+    Obstacles.clear();
+    SegmentGroup = nullptr;
+    NextSegment = {};
+    SegmentPosition = glm::vec3(0.0f);
+    IsReversed = false;
+    OverrideInitialNormHoleTargetPositionX.reset();
+    InterpolationObstacleIndexOffset = 0;
+    InterpolationObstaclesCountOffset = 0;
+    PlayerDashPositionBeforeSegment = nullptr;
+    ParentManyInOne = nullptr;
+    ObstaclesCount = 0;
+    Height = 0.0f;
+    isFirstInSegmentsGroup_ = false;
+    normHeightForInterpolation_ = 1.0f;
+    isActivated_ = false;
+    currentPassedObstaclesForMovementDirectionSwitch = 0;
+    passedObstaclesForMovementDirectionSwitch = 0;
+    activeAmbientSound_.clear();
+    hasActiveAmbientRotationSound_ = false;
+    hasNotifiedObstaclesPlayerEnteredSegment_ = false;
+    // The one tuning field a run changes: a switching rotation flips its direction.
+    rotationProperties.rotationDirection = authored.rotationProperties.rotationDirection;
+    gfxRotationProperties.rotationDirection = authored.gfxRotationProperties.rotationDirection;
+    gfxPartsRotationProperties.rotationDirection = authored.gfxPartsRotationProperties.rotationDirection;
+    for (SegmentRotationProperties* rotation :
+         {&rotationProperties, &gfxRotationProperties, &gfxPartsRotationProperties}) {
+        rotation->currentPassedObstaclesForRotationDirectionSwitch = 0;
+        rotation->passedObstaclesForRotationDirectionSwitch = 0;
+    }
+}
+
 void SegmentBase::Init(bool isFirstInSegmentsGroup, bool moveToInitialPosition,
                        const game::SegmentGroup* segmentGroup) {
     OnCreated();
@@ -666,14 +705,14 @@ void SegmentBase::DestroyObstacle(ObstacleBase* obstacle) {
     }
     obstacle->DestroySelf();
     if (Obstacles.empty()) {
-        engine::GameObject::destroy(gameObject());
+        SegmentCacheController::ReleaseSegment(*this);
     }
 }
 
 void SegmentBase::DestroySelf() {
     if (Obstacles.empty()) {
         // Nothing else would ever remove a segment without obstacles.
-        engine::GameObject::destroy(gameObject());
+        SegmentCacheController::ReleaseSegment(*this);
         return;
     }
     while (!Obstacles.empty()) {

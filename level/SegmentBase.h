@@ -252,8 +252,15 @@ public:
     SegmentBase* ParentManyInOne = nullptr;
     int ObstaclesCount = 0;
     float Height = 0.0f;
+    // The template it was made from, when the segment cache may take it back (see IsReusable).
+    std::shared_ptr<const engine::Template> SourceTemplate;
 
     /* LIFE */
+    // Whether this kind resets all of its state in ResetForReuse; other kinds are destroyed on release.
+    [[nodiscard]] virtual bool IsReusable() const { return false; }
+    // Back to the state of a fresh copy before Init (authored: the template's own segment, for the
+    // tuning a run changes); the lists keep their memory.
+    virtual void ResetForReuse(const SegmentBase& authored);
     virtual void Init(bool isFirstInSegmentsGroup, bool moveToInitialPosition,
                       const game::SegmentGroup* segmentGroup);
     // How many obstacles (and visuals) one instance can need; a plain segment needs none.

@@ -169,6 +169,63 @@ int SegmentCacheController::ReadyObstacleCount(const engine::Template& obstacleT
     return found == readyObstacles_.end() ? 0 : static_cast<int>(found->second.size());
 }
 
+engine::GameObject& SegmentCacheController::GetSegmentInstance(const TemplatePtr& segmentTemplate,
+                                                               glm::vec3 position,
+                                                               engine::Transform* parent) {
+    auto found = readySegments_.find(keyOf(*segmentTemplate));
+    if (found != readySegments_.end() && !found->second.empty()) {
+        SegmentBase* ready = found->second.front();
+        found->second.pop_front();
+        engine::GameObject& object = ready->gameObject();
+        object.transform().setParent(parent, false);
+        object.transform().setPosition(position);
+        object.transform().setRotation(glm::quat(1, 0, 0, 0));
+        object.setActive(true);
+        return object;
+    }
+    engine::GameObject& made = segmentTemplate->instantiate(position, glm::quat(1, 0, 0, 0), parent);
+    if (SegmentBase* segment = made.getComponent<SegmentBase>();
+        segment != nullptr && segment->IsReusable()) {
+        segment->SourceTemplate = segmentTemplate;
+        // Its ready list exists from now on, so that it can come back.
+        readySegments_.try_emplace(keyOf(*segmentTemplate));
+    }
+    return made;
+}
+
+void SegmentCacheController::ReleaseSegment(SegmentBase& segment) {
+    engine::GameObject& object = segment.gameObject();
+    SegmentCacheController* self = existing();
+    const TemplatePtr source = segment.SourceTemplate;
+    auto found = self != nullptr && source != nullptr ? self->readySegments_.find(keyOf(*source))
+                                                      : decltype(self->readySegments_)::iterator{};
+    if (self == nullptr || source == nullptr || found == self->readySegments_.end() ||
+        !segment.IsReusable() || segment.ParentManyInOne != nullptr || object.destroyRequested() ||
+        self->gameObject().destroyRequested() ||
+        object.transform().childCount() != source->root().children.size()) {
+        engine::GameObject::destroy(object);
+        return;
+    }
+    // Inactive first: its routines stop.
+    object.setActive(false);
+    object.transform().setParent(&self->holder(false), false);
+    const engine::Template::ObjectSpec& root = source->root();
+    object.transform().setPosition(root.position);
+    object.transform().setRotation(root.rotation);
+    object.transform().setLocalScale(root.scale);
+    if (!segment.enabled()) {
+        segment.setEnabled(true);
+    }
+    object.engine().renewId(object);
+    segment.ResetForReuse(*self->Prototype(*source));
+    found->second.push_back(&segment);
+}
+
+int SegmentCacheController::ReadySegmentCount(const engine::Template& segmentTemplate) const {
+    const auto found = readySegments_.find(keyOf(segmentTemplate));
+    return found == readySegments_.end() ? 0 : static_cast<int>(found->second.size());
+}
+
 SegmentBase* SegmentCacheController::Prototype(const engine::Template& segmentTemplate) {
     const std::string& key = keyOf(segmentTemplate);
     if (const auto found = prototypes_.find(key); found != prototypes_.end()) {

@@ -4,7 +4,8 @@
 // Requests are served in the order they came; a request already met costs nothing. An obstacle its
 // segment lets go of comes back here (ReleaseObstacle), reset to its template's state and with a new
 // id, so that what held it in its last use lets go; kinds that cannot be reset are destroyed instead.
-// Visuals come back through the pool.
+// Visuals come back through the pool. Standard segments come back the same way (ReleaseSegment) and
+// serve the next GetSegmentInstance of their template; other segment kinds are destroyed.
 //
 // It also keeps one inactive prototype of each segment template it is asked about: the template's
 // segment component read without spawning it (its pool sizes, its tuning for a collectable stretch).
@@ -44,6 +45,15 @@ public:
     // Ready instances of a template (for tests and the benchmark).
     [[nodiscard]] int ReadyObstacleCount(const engine::Template& obstacleTemplate) const;
 
+    // A ready segment of the template placed at position under parent and active, else a new copy
+    // there. The caller calls Init.
+    engine::GameObject& GetSegmentInstance(const TemplatePtr& segmentTemplate, glm::vec3 position,
+                                           engine::Transform* parent);
+    // Takes back a segment whose obstacles are all gone: kept for the next GetSegmentInstance of its
+    // template, reset and with a new id, or destroyed when it cannot be reused.
+    static void ReleaseSegment(SegmentBase& segment);
+    [[nodiscard]] int ReadySegmentCount(const engine::Template& segmentTemplate) const;
+
     // The segment of a segment template as authored, from an inactive copy kept here (none when the
     // template has no segment component).
     SegmentBase* Prototype(const engine::Template& segmentTemplate);
@@ -68,6 +78,7 @@ private:
     std::optional<engine::RoutineHandle> obstacleRoutine_;
     std::deque<Request> obstacleRequests_;
     std::unordered_map<std::string, engine::RingQueue<ObstacleBase*>> readyObstacles_;
+    std::unordered_map<std::string, engine::RingQueue<SegmentBase*>> readySegments_;
     std::unordered_map<std::string, SegmentBase*> prototypes_;
     engine::Transform* obstacleHolder_ = nullptr;
     engine::Transform* prototypeHolder_ = nullptr;

@@ -114,7 +114,8 @@ void SegmentSpawner::SpawnSegment() {
     }
     ++totalSegmentsCount_;
     const glm::vec3 position = base + glm::vec3(0.0f, height + DISTNACE_BETWEEN_SEGMENTS, 0.0f);
-    engine::GameObject& made = pick.segment->instantiate(position, glm::quat(1, 0, 0, 0), &transform());
+    engine::GameObject& made =
+        SegmentCacheController::Instance().GetSegmentInstance(pick.segment, position, &transform());
     SegmentBase* segment = made.getComponent<SegmentBase>();
     if (segment == nullptr) {
         // A template without a segment: nothing to lay out (the content check refuses these).

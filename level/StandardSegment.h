@@ -7,12 +7,16 @@
 
 #include "level/SegmentBase.h"
 
+#include <typeinfo>
+
 namespace game {
 
 class StandardSegment : public SegmentBase {
 public:
     static void registerType(engine::TypeRegistry& types);
 
+    // Only the plain kind: the kinds built on it keep state of their own.
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(StandardSegment); }
     [[nodiscard]] int GetPoolsSize() override { return maxObstaclesCount; }
     void CreatePools() override;
     void InstantiateObstacles() override;

@@ -2,6 +2,7 @@
 // one) behaves exactly as one built on fresh pools: same wall positions, pivots, speeds, directions,
 // limits, targets, patterns and timings, and the same dash positions, at the start, after its walls have
 // moved for a while and after the ship has entered it. What held a wall in its last use lets go of it.
+// A standard segment itself comes back to the segment cache and is built again as a fresh copy would be.
 
 #include "engine/WeakHandle.h"
 #include "level/PoolManager.h"
@@ -29,6 +30,8 @@ struct Course {
     // Its walls, compared by address only (they may be gone), and handles to them.
     std::vector<const game::ObstacleBase*> walls;
     std::vector<engine::WeakComponent<const game::ObstacleBase>> held;
+    const game::SegmentBase* segment = nullptr;
+    engine::WeakComponent<const game::SegmentBase> heldSegment;
     void add(const char* name, float v) {
         numbers.push_back(v);
         names.push_back(name);
@@ -92,22 +95,50 @@ void turnAndShrinkOnEntry(game::SegmentBase& segment) {
     segment.gfxRotationProperties.maxRotationSpeed = 30.0f;
 }
 
+// Walls whose turn switches direction along the chain, on a segment mirrored at random: the builder
+// changes the segment's own rotation direction and mirroring as it goes.
+void switchTurnsAndMirror(game::SegmentBase& segment) {
+    segment.isXScaleReversedRandomly = true;
+    for (game::SegmentRotationProperties* rotation :
+         {&segment.rotationProperties, &segment.gfxRotationProperties}) {
+        rotation->minRotationSpeed = 20.0f;
+        rotation->maxRotationSpeed = 40.0f;
+        rotation->rotationDirection = game::RotationDirection::Clockwise;
+        rotation->switchRotationDirection = true;
+        rotation->minPassedObstaclesForRotationDirectionSwitch = 1;
+        rotation->maxPassedObstaclesForRotationDirectionSwitch = 2;
+    }
+}
+
 // Each case on an engine of its own: a kind's first build is on fresh pools.
 class SegmentReuseTest : public SegmentKindsFixture, public testing::WithParamInterface<ReuseCase> {
 public:
     // Builds the template from the same seed and start, activates each wall with its own lead time,
     // reads it at the start, after a second of motion and after the ship entered, then removes it and
-    // lets the removal finish.
-    Course fly(const ReuseCase& c) {
+    // lets the removal finish. Through the cache, the segment comes from (and goes back to) the cache.
+    Course fly(const ReuseCase& c, bool throughCache = false) {
         engine::Random::game().setSeed(11);
         game::GravitySpearSegment::ResetPreviousScreenSide();
         start = std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr);
         spawner->setLastDashPosition(start);
-        game::SegmentBase& segment = c.tune != nullptr
+        game::SegmentBase& segment = throughCache ? buildThroughCache(c)
+                                     : c.tune != nullptr
                                          ? build(c.name, std::function<void(game::SegmentBase&)>(c.tune))
                                          : build(c.name);
         Course course;
+        course.segment = &segment;
+        course.heldSegment = engine::WeakComponent<const game::SegmentBase>(&segment);
         const auto read = [&] {
+            course.add("segment.transform().position()", segment.transform().position());
+            course.add("segment.transform().rotation()", segment.transform().rotation());
+            course.add("segment.IsReversed", segment.IsReversed);
+            course.add("segment.Height", segment.Height);
+            course.add("segment.ObstaclesCount", static_cast<float>(segment.ObstaclesCount));
+            course.add("segment.NormHeightForInterpolation()", segment.NormHeightForInterpolation());
+            course.add("segment.HasNotifiedObstaclesPlayerEnteredSegment()",
+                       segment.HasNotifiedObstaclesPlayerEnteredSegment());
+            course.add("segment.PlayerDashPositionBeforeSegment == start",
+                       segment.PlayerDashPositionBeforeSegment == start);
             for (game::ObstacleBase* wall : segment.Obstacles) {
                 course.add("wall->transform().position()", wall->transform().position());
                 course.add("wall->transform().rotation()", wall->transform().rotation());
@@ -165,7 +196,27 @@ public:
         driver.step(2);
         return course;
     }
+
+    // As the spawner places one: from the segment cache, then tuned and built.
+    game::SegmentBase& buildThroughCache(const ReuseCase& c) {
+        engine::GameObject& object = game::SegmentCacheController::Instance().GetSegmentInstance(
+            library.loadTemplate(c.name), glm::vec3(0.0f, 3.0f, 0.0f), nullptr);
+        auto* segment = object.getComponent<game::SegmentBase>();
+        EXPECT_NE(segment, nullptr) << c.name;
+        if (c.tune != nullptr) {
+            c.tune(*segment);
+        }
+        segment->Init(true, false, nullptr);
+        return *segment;
+    }
 };
+
+void expectSameCourse(const Course& reused, const Course& fresh) {
+    ASSERT_EQ(reused.numbers.size(), fresh.numbers.size());
+    for (std::size_t i = 0; i < fresh.numbers.size(); ++i) {
+        EXPECT_NEAR(reused.numbers[i], fresh.numbers[i], 1e-3f) << fresh.names[i] << ", number " << i;
+    }
+}
 
 TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
     const ReuseCase& c = GetParam();
@@ -180,10 +231,7 @@ TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
         return std::find(fresh.walls.begin(), fresh.walls.end(), wall) != fresh.walls.end();
     });
     EXPECT_EQ(builtOnOldWalls, c.wallsReused);
-    ASSERT_EQ(reused.numbers.size(), fresh.numbers.size());
-    for (std::size_t i = 0; i < fresh.numbers.size(); ++i) {
-        EXPECT_NEAR(reused.numbers[i], fresh.numbers[i], 1e-3f) << fresh.names[i] << ", number " << i;
-    }
+    expectSameCourse(reused, fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
@@ -206,6 +254,31 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                              }
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
+                         });
+
+// Standard segments: the cache takes the segment back and the next one of its template is built on it.
+class StandardSegmentReuseTest : public SegmentReuseTest {};
+
+TEST_P(StandardSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
+    const ReuseCase& c = GetParam();
+    const Course fresh = fly(c, true);
+    game::SegmentCacheController& cache = game::SegmentCacheController::Instance();
+    ASSERT_EQ(cache.ReadySegmentCount(*library.loadTemplate(c.name)), 1);
+    const Course reused = fly(c, true);
+    EXPECT_EQ(reused.segment, fresh.segment) << "the second segment was not built on the first";
+    EXPECT_TRUE(fresh.heldSegment.gone()) << "a handle from the segment's last use still finds it";
+    expectSameCourse(reused, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
+                         testing::Values(ReuseCase{"segments/z1/collect_a", true},
+                                         ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
+                                         ReuseCase{"segments/z1/slow_a", true, 3, switchTurnsAndMirror},
+                                         ReuseCase{"segments/z1/special_a", true}),
+                         [](const testing::TestParamInfo<ReuseCase>& param) {
+                             std::string name = param.param.name + std::string("segments/").size();
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name + "_" + std::to_string(param.index);
                          });
 
 }  // namespace
