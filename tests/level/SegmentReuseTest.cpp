@@ -103,10 +103,9 @@ void switchTurnsAndMirror(game::SegmentBase& segment) {
          {&segment.rotationProperties, &segment.gfxRotationProperties}) {
         rotation->minRotationSpeed = 20.0f;
         rotation->maxRotationSpeed = 40.0f;
-        rotation->rotationDirection = game::RotationDirection::Clockwise;
         rotation->switchRotationDirection = true;
         rotation->minPassedObstaclesForRotationDirectionSwitch = 1;
-        rotation->maxPassedObstaclesForRotationDirectionSwitch = 2;
+        rotation->maxPassedObstaclesForRotationDirectionSwitch = 1;
     }
 }
 
@@ -133,6 +132,8 @@ public:
             course.add("segment.transform().rotation()", segment.transform().rotation());
             course.add("segment.IsReversed", segment.IsReversed);
             course.add("segment.Height", segment.Height);
+            course.add("segment.rotationProperties.RotationDirection()",
+                       static_cast<float>(segment.rotationProperties.RotationDirection()));
             course.add("segment.ObstaclesCount", static_cast<float>(segment.ObstaclesCount));
             course.add("segment.NormHeightForInterpolation()", segment.NormHeightForInterpolation());
             course.add("segment.HasNotifiedObstaclesPlayerEnteredSegment()",
