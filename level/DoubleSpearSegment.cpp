@@ -44,11 +44,7 @@ void DoubleSpearSegment::InstantiateObstacles() {
     DoubleSpearObstaclePartProperties record;
     ObstacleGfxBaseProperties gfxRecord(this);
     gfxRecord.InstantiateVisualElements = true;
-    record.IsReversed = IsReversed;
-    record.SpeedInterpolationCurve = GetRandomSpeedInterpolationCurve();
-    record.IsSpeedInterpolationCurveReversed = GetIsSpeedInterpolationCurveReversed();
-    FillRotation(record.Rotation, rotationProperties);
-    FillRotation(record.GfxRotation, gfxRotationProperties);
+    FillSharedMotion(record);
     gfxRecord.GfxPartsRotations.assign(1, ObstacleRotationProperties{});
     ObstacleRotationProperties& parts = gfxRecord.GfxPartsRotations[0];
     FillRotation(parts, gfxPartsRotationProperties);
@@ -56,8 +52,6 @@ void DoubleSpearSegment::InstantiateObstacles() {
     // Parts shake only once they stand at their target.
     record.ShakeAtTarget = isShaking;
     record.IsShaking = false;
-    record.ShakeCurve = shakeCurve_;
-    record.ShakeDirection = shakeDirection;
     record.NormalizedHoleTargetPositionX = GetInitialNormalizedHoleTargetPositionX();
 
     DoubleSpearObstaclePart* previousLeft = nullptr;

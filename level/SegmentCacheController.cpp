@@ -148,20 +148,26 @@ void SegmentCacheController::ReleaseObstacle(ObstacleBase& obstacle) {
         engine::GameObject::destroy(object);
         return;
     }
-    // Inactive first: its routines stop and it leaves the game state's listeners.
-    object.setActive(false);
-    object.transform().setParent(&self->holder(false), false);
-    const engine::Template::ObjectSpec& root = source->root();
     // Where a new copy is made: at the origin, unturned, at the template's scale.
-    object.transform().setPosition(glm::vec3(0.0f));
-    object.transform().setRotation(glm::quat(1, 0, 0, 0));
-    object.transform().setLocalScale(root.scale);
-    if (!obstacle.enabled()) {
-        obstacle.setEnabled(true);
-    }
-    object.engine().renewId(object);
+    self->park(obstacle, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), source->root().scale);
     obstacle.ResetForReuse();
     found->second.push_back(&obstacle);
+}
+
+void SegmentCacheController::park(engine::Component& released, glm::vec3 position, glm::quat rotation,
+                                  glm::vec3 scale) {
+    engine::GameObject& object = released.gameObject();
+    // Inactive first: its routines stop and it leaves the game state's listeners.
+    object.setActive(false);
+    object.transform().setParent(&holder(false), false);
+    object.transform().setPosition(position);
+    object.transform().setRotation(rotation);
+    object.transform().setLocalScale(scale);
+    if (!released.enabled()) {
+        released.setEnabled(true);
+    }
+    // Handles kept from its last use find nothing.
+    object.engine().renewId(object);
 }
 
 int SegmentCacheController::ReadyObstacleCount(const engine::Template& obstacleTemplate) const {
@@ -206,17 +212,8 @@ void SegmentCacheController::ReleaseSegment(SegmentBase& segment) {
         engine::GameObject::destroy(object);
         return;
     }
-    // Inactive first: its routines stop.
-    object.setActive(false);
-    object.transform().setParent(&self->holder(false), false);
     const engine::Template::ObjectSpec& root = source->root();
-    object.transform().setPosition(root.position);
-    object.transform().setRotation(root.rotation);
-    object.transform().setLocalScale(root.scale);
-    if (!segment.enabled()) {
-        segment.setEnabled(true);
-    }
-    object.engine().renewId(object);
+    self->park(segment, root.position, root.rotation, root.scale);
     segment.ResetForReuse(*self->Prototype(*source));
     found->second.push_back(&segment);
 }

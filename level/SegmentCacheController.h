@@ -71,6 +71,8 @@ private:
     engine::Routine FillGfxsRoutine();
     engine::Routine FillObstaclesRoutine();
     engine::Transform& holder(bool prototypes);
+    // A released obstacle or segment made ready for its next use, under the inactive holder at a pose.
+    void park(engine::Component& released, glm::vec3 position, glm::quat rotation, glm::vec3 scale);
 
     static inline SegmentCacheController* instance_ = nullptr;
     std::optional<engine::RoutineHandle> gfxRoutine_;
