@@ -114,7 +114,9 @@ void servicesStartUpChainAndArchive(benchmark::State& state) {
 }
 BENCHMARK(servicesStartUpChainAndArchive)->Unit(benchmark::kMillisecond);
 
-void entrySceneToGameplay(benchmark::State& state) {
+// From the entry scene until `done` holds, a new engine and core each time.
+template <class Done>
+void entrySceneUntil(benchmark::State& state, const Done& done) {
     setup();
     for (auto _ : state) {
         engine::Engine engine;
@@ -122,32 +124,25 @@ void entrySceneToGameplay(benchmark::State& state) {
         engine::SceneManager scenes(engine, engine::ContentLibrary::global());
         core::GCore::get().setEditorTargetPlatform(std::string(QUORVEL_ARCHIVE_TARGET));
         scenes.loadScene("InitialScene");
-        stepUntil(driver, [&] { return scenes.isLoaded("Gameplay"); });
+        stepUntil(driver, [&] { return done(scenes); });
         state.PauseTiming();
         endCore(engine, driver);
         state.ResumeTiming();
     }
+}
+
+void entrySceneToGameplay(benchmark::State& state) {
+    entrySceneUntil(state, [](const engine::SceneManager& scenes) { return scenes.isLoaded("Gameplay"); });
 }
 BENCHMARK(entrySceneToGameplay)->Unit(benchmark::kMillisecond);
 
 // Until the gameplay scene says it is ready: its run controller made the ship and the intro on top of it
 // (a first launch) confirmed the scene to the transitioner.
 void entrySceneToGameplayReady(benchmark::State& state) {
-    setup();
-    for (auto _ : state) {
-        engine::Engine engine;
-        engine::HeadlessDriver driver{engine};
-        engine::SceneManager scenes(engine, engine::ContentLibrary::global());
-        core::GCore::get().setEditorTargetPlatform(std::string(QUORVEL_ARCHIVE_TARGET));
-        scenes.loadScene("InitialScene");
-        stepUntil(driver, [&] {
-            const core::SceneTransitioner* move = core::SceneTransitioner::Instance();
-            return scenes.isLoaded("Gameplay") && move != nullptr && move->readyConfirmations > 0;
-        });
-        state.PauseTiming();
-        endCore(engine, driver);
-        state.ResumeTiming();
-    }
+    entrySceneUntil(state, [](const engine::SceneManager& scenes) {
+        const core::SceneTransitioner* move = core::SceneTransitioner::Instance();
+        return scenes.isLoaded("Gameplay") && move != nullptr && move->readyConfirmations > 0;
+    });
 }
 BENCHMARK(entrySceneToGameplayReady)->Unit(benchmark::kMillisecond);
 
