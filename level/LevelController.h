@@ -15,12 +15,12 @@
 
 #include "core/ChallengeData.h"
 #include "engine/Component.h"
+#include "engine/RingQueue.h"
 #include "level/Difficulty.h"
 #include "level/LevelServices.h"
 #include "level/SegmentGroupsInformation.h"
 #include "run/GameState.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,8 +152,8 @@ private:
     std::unique_ptr<LevelServices> services_;
     engine::ContentLibrary* library_;
     std::unique_ptr<SegmentGroupsInformation> info_;
-    std::deque<SegmentGroup*> segmentGroupsQueue;
-    std::deque<SegmentPick> orderedSegmentsQueue;
+    engine::RingQueue<SegmentGroup*> segmentGroupsQueue;
+    engine::RingQueue<SegmentPick> orderedSegmentsQueue;
     int currentDifficultyIndex = 0;
     int currentSpawnDifficultyIndex = 0;
     int currentTutorialSegmentIndex = 0;

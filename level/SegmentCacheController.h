@@ -15,7 +15,6 @@
 #include "engine/RoutineHandle.h"
 #include "engine/Template.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,9 +75,9 @@ private:
 
     static inline SegmentCacheController* instance_ = nullptr;
     std::optional<engine::RoutineHandle> gfxRoutine_;
-    std::deque<Request> gfxRequests_;
+    engine::RingQueue<Request> gfxRequests_;
     std::optional<engine::RoutineHandle> obstacleRoutine_;
-    std::deque<Request> obstacleRequests_;
+    engine::RingQueue<Request> obstacleRequests_;
     std::unordered_map<std::string, engine::RingQueue<ObstacleBase*>> readyObstacles_;
     std::unordered_map<std::string, engine::RingQueue<SegmentBase*>> readySegments_;
     std::unordered_map<std::string, SegmentBase*> prototypes_;

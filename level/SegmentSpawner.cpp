@@ -208,8 +208,17 @@ void SegmentSpawner::SpawnCollectableSegment(const engine::Template& collectable
     segment->Init(true, true, nullptr);
     lastDashPosition_ = lastBefore;
     InitializeObstacleConnections(*segment, false);
-    forCleanUp_.emplace_back(segment);
+    keepForCleanUp(*segment);
     segment->Activate();
+}
+
+void SegmentSpawner::keepForCleanUp(SegmentBase& segment) {
+    // Segments gone since (most of them, long before the clean-up) leave the list from its oldest end:
+    // the clean-up would find nothing to do for them, and an endless run keeps the list short.
+    while (!forCleanUp_.empty() && forCleanUp_.front().gone()) {
+        forCleanUp_.pop_front();
+    }
+    forCleanUp_.emplace_back(&segment);
 }
 
 void SegmentSpawner::InitializeObstacleConnections(SegmentBase& segment, bool linkObstaclesToDashPosition) {
@@ -250,7 +259,9 @@ void SegmentSpawner::CheckForCompletedSegments(float playerPositionY) {
     endHeights_.pop_front();
     const SegmentRef completed = segments_.front();
     segments_.pop_front();
-    forCleanUp_.push_back(completed);
+    if (SegmentBase* segment = completed.get()) {
+        keepForCleanUp(*segment);
+    }
     EventsController::TriggerOnSegmentCompleted(completed.get(), FirstSegment());
 }
 

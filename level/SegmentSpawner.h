@@ -11,13 +11,13 @@
 // long before the lists forget them, and a gone segment or obstacle reads as none.
 
 #include "engine/Component.h"
+#include "engine/RingQueue.h"
 #include "engine/Template.h"
 #include "engine/WeakHandle.h"
 #include "level/SegmentGroup.h"
 #include "run/DashPositionBase.h"
 #include "run/GameState.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -68,15 +68,15 @@ public:
     void ActivateDeactivateObstaclesNearScreen();
 
     /* STATE */
-    [[nodiscard]] const std::deque<DashPositionPtr>& PlayerDashPositions() const { return queue_; }
+    [[nodiscard]] const engine::RingQueue<DashPositionPtr>& PlayerDashPositions() const { return queue_; }
     void setLastDashPosition(DashPositionPtr position) { lastDashPosition_ = std::move(position); }
     [[nodiscard]] const DashPositionPtr& LastDashPosition() const { return lastDashPosition_; }
     // Live main segments in spawn order; the first is the one the ship is in.
-    [[nodiscard]] const std::deque<SegmentRef>& Segments() const { return segments_; }
+    [[nodiscard]] const engine::RingQueue<SegmentRef>& Segments() const { return segments_; }
     // The first live segment, none when there is none (or it is gone).
     [[nodiscard]] SegmentBase* FirstSegment() const;
-    [[nodiscard]] const std::deque<float>& SegmentEndPositionsY() const { return endHeights_; }
-    [[nodiscard]] const std::deque<SegmentRef>& SegmentsForCleanUp() const { return forCleanUp_; }
+    [[nodiscard]] const engine::RingQueue<float>& SegmentEndPositionsY() const { return endHeights_; }
+    [[nodiscard]] const engine::RingQueue<SegmentRef>& SegmentsForCleanUp() const { return forCleanUp_; }
     [[nodiscard]] int TotalSegmentsCount() const { return totalSegmentsCount_; }
     void setTotalSegmentsCount(int count) { totalSegmentsCount_ = count; }
     [[nodiscard]] std::size_t WaitingObstacleCount() const { return obstaclesForActivation_.size(); }
@@ -97,18 +97,21 @@ protected:
     engine::Routine CleanUpSegmentsDelayedRoutine(float delay, int course);
 
 private:
+    // Adds a segment to the clean-up list.
+    void keepForCleanUp(SegmentBase& segment);
+
     static inline SegmentSpawner* instance_ = nullptr;
-    std::deque<DashPositionPtr> queue_;
+    engine::RingQueue<DashPositionPtr> queue_;
     DashPositionPtr lastDashPosition_;
-    std::deque<SegmentRef> segments_;
-    std::deque<float> endHeights_;
-    std::deque<SegmentRef> forCleanUp_;
+    engine::RingQueue<SegmentRef> segments_;
+    engine::RingQueue<float> endHeights_;
+    engine::RingQueue<SegmentRef> forCleanUp_;
     std::vector<ObstacleRef> obstaclesForActivation_;
     std::vector<ObstacleRef> obstaclesForDestruction_;
     std::vector<ObstacleRef> toActivate_;
     std::vector<ObstacleRef> toDestroy_;
     // The markers of queued dash positions, in queue order.
-    std::deque<std::pair<const DashPositionBase*, engine::WeakObject>> markers_;
+    engine::RingQueue<std::pair<const DashPositionBase*, engine::WeakObject>> markers_;
     int totalSegmentsCount_ = 0;
     // Raised by every clean-up: a delayed clean-up of an older course does nothing.
     int course_ = 0;

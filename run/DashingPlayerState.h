@@ -7,11 +7,10 @@
 // no chain input until 3 units are left. The movement runs in a routine on the ship; what one dash hands
 // to the next lives in the static PreviousDashingInfo.
 
+#include "engine/RingQueue.h"
 #include "engine/Routine.h"
 #include "run/DashPositionBase.h"
 #include "run/PlayerStateBase.h"
-
-#include <deque>
 
 namespace game {
 
@@ -28,7 +27,7 @@ public:
     // Carried from one dash of a chain to the next.
     struct PreviousDashingInfo {
         // Targets of dashes cut short by a chain that the ship has not passed yet.
-        static inline std::deque<DashPositionPtr> SkippedDashPositions;
+        static inline engine::RingQueue<DashPositionPtr> SkippedDashPositions;
         // The ship's speed in the last movement step (units per second); 0 when a dash ends unchained.
         static inline float DashSpeed = 0.0f;
         // Where the previous dash of the chain was cut short; 0 when no chain runs.

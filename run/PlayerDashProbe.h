@@ -5,11 +5,10 @@
 
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
+#include "engine/RingQueue.h"
 #include "engine/Tween.h"
 #include "run/DashPositionBase.h"
 #include "run/GameState.h"
-
-#include <deque>
 
 namespace engine {
 class SpriteRenderer;
@@ -34,7 +33,7 @@ public:
     void RandomizeRotationDirection();
     [[nodiscard]] float rotationDirection() const { return rotationDirection_; }
     [[nodiscard]] float alpha() const { return alpha_; }
-    [[nodiscard]] const std::deque<DashPositionBase*>& targets() const { return targetDashPositions_; }
+    [[nodiscard]] const engine::RingQueue<DashPositionBase*>& targets() const { return targetDashPositions_; }
     // The placement step (after every update): ease toward the head of the queue.
     void UpdatePosition();
 
@@ -52,8 +51,8 @@ private:
     void fadeTo(float alpha, float duration);
 
     // Held weakly: the ship's targets are owned by the spawner and the ship.
-    std::deque<DashPositionBase*> targetDashPositions_;
-    std::deque<std::weak_ptr<DashPositionBase>> targetOwners_;
+    engine::RingQueue<DashPositionBase*> targetDashPositions_;
+    engine::RingQueue<std::weak_ptr<DashPositionBase>> targetOwners_;
     float rotationDirection_ = 1.0f;
     float alpha_ = 0.0f;
     engine::TweenPtr fade_;

@@ -7,11 +7,11 @@
 // the view.
 
 #include "engine/Component.h"
+#include "engine/RingQueue.h"
 #include "engine/Template.h"
 #include "engine/WeakHandle.h"
 #include "world/BackgroundElement.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -35,7 +35,7 @@ struct BackgroundScrollingElementsCollection {
     std::shared_ptr<const engine::Template> GetRandomElement();
 
     // The held-back templates, oldest first.
-    std::deque<std::shared_ptr<const engine::Template>> excludedElements;
+    engine::RingQueue<std::shared_ptr<const engine::Template>> excludedElements;
 };
 
 class BackgroundElementSpawner : public engine::Component {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,52 @@ TEST(RingQueueTest, ClearEmptiesAndAtRefusesAnIndexPastTheEnd) {
     queue.push_back(5);
     EXPECT_EQ(queue.front(), 5);
     EXPECT_EQ(queue.back(), 5);
+}
+
+// Iteration reads oldest first, forwards and backwards, while the queue's front lies in the middle of
+// its buffer and its back has wrapped to the buffer's start; a mutable iterator writes through.
+TEST(RingQueueTest, IteratesInQueueOrderAcrossTheWrap) {
+    engine::RingQueue<int> queue;
+    for (int i = 0; i < 16; ++i) {
+        queue.push_back(i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        queue.pop_front();
+        queue.push_back(16 + i);
+    }
+    const std::vector<int> expected = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+    const engine::RingQueue<int>& view = queue;
+    EXPECT_EQ(std::vector<int>(view.begin(), view.end()), expected);
+    EXPECT_EQ(std::vector<int>(view.rbegin(), view.rend()),
+              std::vector<int>(expected.rbegin(), expected.rend()));
+    EXPECT_EQ(view.end() - view.begin(), 16);
+    EXPECT_EQ(*std::find(view.begin(), view.end(), 17), 17);
+    for (int& value : queue) {
+        value *= 2;
+    }
+    EXPECT_EQ(queue.front(), 20);
+    EXPECT_EQ(queue.back(), 50);
+    EXPECT_EQ(queue[6], 32);
+}
+
+// A queue of owning handles keeps nothing alive once a value is taken out or the queue is cleared.
+TEST(RingQueueTest, TakenAndClearedValuesAreReleased) {
+    engine::RingQueue<std::shared_ptr<int>> queue;
+    const auto first = std::make_shared<int>(1);
+    const auto second = std::make_shared<int>(2);
+    const auto third = std::make_shared<int>(3);
+    queue.push_back(first);
+    queue.emplace_back(second);
+    queue.push_back(third);
+    queue.pop_front();
+    EXPECT_EQ(first.use_count(), 1);
+    EXPECT_EQ(second.use_count(), 2);
+    queue.clear();
+    EXPECT_EQ(second.use_count(), 1);
+    EXPECT_EQ(third.use_count(), 1);
+    queue.push_back(first);
+    EXPECT_EQ(*queue.front(), 1);
+    EXPECT_EQ(queue.size(), 1u);
 }
 
 }  // namespace

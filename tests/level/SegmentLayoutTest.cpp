@@ -327,6 +327,8 @@ TEST_F(SegmentCourseTest, WallsBehindTheViewGoAndTheirSegmentGoesWithTheLast) {
         }
     }
     EXPECT_LE(segments, 4);
+    // The clean-up list forgets the segments already gone, so a long run keeps it short.
+    EXPECT_LE(spawner->SegmentsForCleanUp().size(), 5u);
     // Every wall alive holds one visual from the pool; the rest lie idle.
     EXPECT_EQ(game::PoolManager::GetActivePoolSize("StandardWallGfx"), static_cast<int>(walls().size()));
 }
