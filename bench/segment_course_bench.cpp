@@ -121,9 +121,9 @@ void BM_WholeRunFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeRunFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40000);
 
-void BM_AllocationsPerSegment(benchmark::State& state) {
-    Course course(driftCourse());
-    course.warmUp(30);
+// Allocations per segment once warm: the standard course (the figure that must be 0), and the whole run
+// with every kind (gravity, lasers, platforms, composites), whose obstacles are not all reused yet.
+void countAllocations(benchmark::State& state, Course& course) {
     for (auto _ : state) {
         allocations = 0;
         const int from = course.completed;
@@ -134,7 +134,20 @@ void BM_AllocationsPerSegment(benchmark::State& state) {
             static_cast<double>(allocations.load()) / static_cast<double>(course.completed - from);
     }
 }
+
+void BM_AllocationsPerSegment(benchmark::State& state) {
+    Course course(driftCourse());
+    course.warmUp(30);
+    countAllocations(state, course);
+}
 BENCHMARK(BM_AllocationsPerSegment)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WholeRunAllocationsPerSegment(benchmark::State& state) {
+    Course course(wholeRunCourse(), false);
+    course.warmUp(2 * static_cast<int>(wholeRunCourse().size()));
+    countAllocations(state, course);
+}
+BENCHMARK(BM_WholeRunAllocationsPerSegment)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,9 @@ target_compile_options(quorvel_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wsuggest-override -Wconversion -Wnull-dereference
   -Wimplicit-fallthrough -Wno-missing-field-initializers)
+# In optimised builds g++ 12 reports null dereferences and overlapping copies on paths its inliner makes up
+# inside the standard library (string and vector growth, stream buffers); the checked build keeps both.
+target_compile_options(quorvel_warnings INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-null-dereference -Wno-restrict>)
 if(QUORVEL_WERROR)
   target_compile_options(quorvel_warnings INTERFACE -Werror)
 endif()
