@@ -69,13 +69,16 @@ ColliderShape ColliderShape::edge(std::vector<glm::vec2> points, glm::vec2 offse
     return s;
 }
 
-std::optional<std::string> convexPolygonFault(const std::vector<glm::vec2>& points) {
+static_assert(PartPoints::CAPACITY == static_cast<std::size_t>(b2_maxPolygonVertices));
+
+PolygonProblem convexPolygonProblem(std::span<const glm::vec2> points) {
+    using Kind = PolygonProblem::Kind;
     const std::size_t n = points.size();
     if (n < 3) {
-        return fmt::format("polygon has {} points; at least 3", n);
+        return {Kind::TooFewPoints};
     }
     if (n > static_cast<std::size_t>(b2_maxPolygonVertices)) {
-        return fmt::format("polygon has {} points; at most {}", n, b2_maxPolygonVertices);
+        return {Kind::TooManyPoints};
     }
     float area = 0.0f;
     int sign = 0;
@@ -84,21 +87,43 @@ std::optional<std::string> convexPolygonFault(const std::vector<glm::vec2>& poin
         const glm::vec2 q = points[(i + 1) % n];
         const glm::vec2 r = points[(i + 2) % n];
         if (!finite(p)) {
-            return fmt::format("polygon point {} is not a number", i);
+            return {Kind::NotANumber, i};
         }
         if (glm::length(q - p) <= b2_linearSlop) {
-            return fmt::format("polygon points {} and {} are too close", i, (i + 1) % n);
+            return {Kind::PointsTooClose, i};
         }
         const float turn = cross(q - p, r - q);
         const int s = turn > 0 ? 1 : (turn < 0 ? -1 : 0);
         if (s == 0 || (sign != 0 && s != sign)) {
-            return std::string("polygon is not convex");
+            return {Kind::NotConvex, i};
         }
         sign = s;
         area += cross(p, q);
     }
     if (std::abs(area) * 0.5f <= b2_epsilon) {
-        return std::string("polygon has no area");
+        return {Kind::NoArea};
+    }
+    return {};
+}
+
+std::optional<std::string> convexPolygonFault(std::span<const glm::vec2> points) {
+    const PolygonProblem problem = convexPolygonProblem(points);
+    const std::size_t n = points.size();
+    switch (problem.kind) {
+        case PolygonProblem::Kind::None:
+            return std::nullopt;
+        case PolygonProblem::Kind::TooFewPoints:
+            return fmt::format("polygon has {} points; at least 3", n);
+        case PolygonProblem::Kind::TooManyPoints:
+            return fmt::format("polygon has {} points; at most {}", n, b2_maxPolygonVertices);
+        case PolygonProblem::Kind::NotANumber:
+            return fmt::format("polygon point {} is not a number", problem.at);
+        case PolygonProblem::Kind::PointsTooClose:
+            return fmt::format("polygon points {} and {} are too close", problem.at, (problem.at + 1) % n);
+        case PolygonProblem::Kind::NotConvex:
+            return std::string("polygon is not convex");
+        case PolygonProblem::Kind::NoArea:
+            return std::string("polygon has no area");
     }
     return std::nullopt;
 }
@@ -230,6 +255,9 @@ bool buildShapeParts(const ColliderShape& shape, const Affine2& map, std::vector
         return parts[used++];
     };
     const auto polygon = [&](const auto& points, glm::vec2 shift) {
+        if (points.size() > PartPoints::CAPACITY) {
+            return false;  // refused by the shape's own check; never cut short
+        }
         ShapePart& part = next();
         part.kind = ShapePart::Kind::Polygon;
         part.points.assign(points.begin(), points.end());
@@ -238,7 +266,8 @@ bool buildShapeParts(const ColliderShape& shape, const Affine2& map, std::vector
         }
         part.center = glm::vec2(0.0f);
         part.radius = 0.0f;
-        if (convexPolygonFault(part.points)) {
+        if (convexPolygonProblem({part.points.data(), part.points.size()}).kind !=
+            PolygonProblem::Kind::None) {
             --used;
             return false;
         }

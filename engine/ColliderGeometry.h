@@ -9,7 +9,12 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,11 +39,43 @@ struct Affine2 {
     return Affine2{m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1]};
 }
 
+// A part's points, held in place: at most a convex polygon's eight (Box2D's limit), so that the parts of a
+// collider rebuilt every frame (a platform that shrinks, a visual switched on) allocate nothing.
+class PartPoints {
+public:
+    static constexpr std::size_t CAPACITY = 8;
+
+    template <class It>
+    void assign(It first, It last) {
+        size_ = 0;
+        for (; first != last && size_ < CAPACITY; ++first) {
+            points_[size_++] = *first;
+        }
+    }
+    void assign(std::initializer_list<glm::vec2> points) { assign(points.begin(), points.end()); }
+    void clear() { size_ = 0; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] glm::vec2& operator[](std::size_t i) { return points_[i]; }
+    [[nodiscard]] const glm::vec2& operator[](std::size_t i) const { return points_[i]; }
+    [[nodiscard]] glm::vec2* begin() { return points_.data(); }
+    [[nodiscard]] glm::vec2* end() { return points_.data() + size_; }
+    [[nodiscard]] const glm::vec2* begin() const { return points_.data(); }
+    [[nodiscard]] const glm::vec2* end() const { return points_.data() + size_; }
+    [[nodiscard]] const glm::vec2* data() const { return points_.data(); }
+    friend bool operator==(const PartPoints& a, const PartPoints& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<glm::vec2, CAPACITY> points_{};
+    std::size_t size_ = 0;
+};
+
 struct ShapePart {
     enum class Kind { Polygon, Circle, Segment };
     Kind kind = Kind::Polygon;
-    std::vector<glm::vec2> points;  // Polygon (convex), Segment (2)
-    glm::vec2 center{0.0f};         // Circle
+    PartPoints points;       // Polygon (convex), Segment (2)
+    glm::vec2 center{0.0f};  // Circle
     float radius = 0.0f;
 };
 
@@ -47,7 +84,15 @@ bool shapeParts(const ColliderShape& shape, const Affine2& map, std::vector<Shap
 
 [[nodiscard]] Bounds partsBounds(const std::vector<ShapePart>& parts);
 
-// Shared with ColliderShape::fault.
-std::optional<std::string> convexPolygonFault(const std::vector<glm::vec2>& points);
+// What is wrong with a polygon as a convex Box2D polygon, if anything: at most eight points, finite, apart
+// from their neighbours, turning one way, with an area. `at` is the first point concerned.
+struct PolygonProblem {
+    enum class Kind { None, TooFewPoints, TooManyPoints, NotANumber, PointsTooClose, NotConvex, NoArea };
+    Kind kind = Kind::None;
+    std::size_t at = 0;
+};
+[[nodiscard]] PolygonProblem convexPolygonProblem(std::span<const glm::vec2> points);
+// The problem in words, shared with ColliderShape::fault.
+std::optional<std::string> convexPolygonFault(std::span<const glm::vec2> points);
 
 }  // namespace engine

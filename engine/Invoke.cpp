@@ -10,36 +10,41 @@
 #include <functional>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
+using Method = std::function<void(Component&)>;
+
+// The registered method of a component's type, none when it has no such method.
+const Method* methodOf(const Component& component, std::string_view method) {
+    const TypeInfo* type = TypeRegistry::global().find(std::type_index(typeid(component)));
+    return type != nullptr ? type->method(method) : nullptr;
+}
+
 struct Pending {
-    std::string method;
+    const Component* component;
+    const Method* method;  // the registry's own: it names the method and outlives the call
     RoutineHandle routine;
 };
 
-// Calls in flight per component, for cancel and isInvoking. Entries whose routine ended are dropped as
+// Calls in flight, for cancel and isInvoking: a flat list, as only a few are in flight at a time, whose
+// room is kept so that scheduling allocates nothing once warm. Entries whose routine ended are dropped as
 // the table is used; routine handles restart with each engine, so the table does too.
 struct Table {
     const Engine* engine = nullptr;
-    std::unordered_map<const Component*, std::vector<Pending>> calls;
+    std::vector<Pending> calls;
 
-    std::unordered_map<const Component*, std::vector<Pending>>& current() {
+    std::vector<Pending>& current() {
         Engine* now = Engine::tryCurrent();
         if (now != engine) {
             engine = now;
             calls.clear();
         }
         if (now != nullptr) {
-            for (auto it = calls.begin(); it != calls.end();) {
-                std::erase_if(it->second,
-                              [now](const Pending& p) { return !now->isRoutineRunning(p.routine); });
-                it = it->second.empty() ? calls.erase(it) : std::next(it);
-            }
+            std::erase_if(calls, [now](const Pending& p) { return !now->isRoutineRunning(p.routine); });
         }
         return calls;
     }
@@ -51,29 +56,31 @@ Table& table() {
 }
 
 // Repeats keep to their schedule (start + seconds + n * rate) rather than drifting by a frame each time.
-Routine callLater(Component* component, std::function<void(Component&)> call, double seconds,
-                  double repeatRate) {
+Routine callLater(Component* component, const Method* call, double seconds, double repeatRate) {
     double due = Time::time() + seconds;
     co_await WaitSeconds{seconds};
-    call(*component);
-    while (repeatRate > 0) {
+    (*call)(*component);
+    if (repeatRate <= 0.0) {
+        co_return;
+    }
+    for (;;) {
         due += repeatRate;
         co_await WaitSeconds{std::max(0.0, due - Time::time())};
-        call(*component);
+        (*call)(*component);
     }
 }
 
 void schedule(Component& component, std::string_view method, float seconds, float repeatRate) {
-    const TypeInfo* type = TypeRegistry::global().find(std::type_index(typeid(component)));
-    const std::function<void(Component&)>* call = type != nullptr ? type->method(method) : nullptr;
+    const Method* call = methodOf(component, method);
     if (call == nullptr) {
+        const TypeInfo* type = TypeRegistry::global().find(std::type_index(typeid(component)));
         Log::error("Invoke: {} has no method '{}' registered",
                    type != nullptr ? type->name() : typeid(component).name(), method);
         return;
     }
     auto& calls = table().current();
-    const RoutineHandle handle = component.startRoutine(callLater(&component, *call, seconds, repeatRate));
-    calls[&component].push_back({std::string(method), handle});
+    const RoutineHandle handle = component.startRoutine(callLater(&component, call, seconds, repeatRate));
+    calls.push_back({&component, call, handle});
 }
 
 }  // namespace
@@ -91,25 +98,19 @@ void Invoke::invokeRepeating(Component& component, std::string_view method, floa
 }
 
 void Invoke::cancel(Component& component) {
-    auto& calls = table().current();
-    const auto found = calls.find(&component);
-    if (found == calls.end()) {
-        return;
-    }
-    for (const Pending& pending : found->second) {
+    std::erase_if(table().current(), [&](const Pending& pending) {
+        if (pending.component != &component) {
+            return false;
+        }
         component.stopRoutine(pending.routine);
-    }
-    calls.erase(found);
+        return true;
+    });
 }
 
 void Invoke::cancel(Component& component, std::string_view method) {
-    auto& calls = table().current();
-    const auto found = calls.find(&component);
-    if (found == calls.end()) {
-        return;
-    }
-    std::erase_if(found->second, [&](const Pending& pending) {
-        if (pending.method != method) {
+    const Method* call = methodOf(component, method);
+    std::erase_if(table().current(), [&](const Pending& pending) {
+        if (pending.component != &component || pending.method != call) {
             return false;
         }
         component.stopRoutine(pending.routine);
@@ -118,22 +119,17 @@ void Invoke::cancel(Component& component, std::string_view method) {
 }
 
 bool Invoke::isInvoking(const Component& component, std::string_view method) {
-    auto& calls = table().current();
-    const auto found = calls.find(&component);
-    if (found == calls.end()) {
-        return false;
-    }
-    for (const Pending& pending : found->second) {
-        if (pending.method == method) {
-            return true;
-        }
-    }
-    return false;
+    const Method* call = methodOf(component, method);
+    const auto& calls = table().current();
+    return std::any_of(calls.begin(), calls.end(), [&](const Pending& pending) {
+        return pending.component == &component && pending.method == call;
+    });
 }
 
 bool Invoke::isInvoking(const Component& component) {
-    auto& calls = table().current();
-    return calls.contains(&component);
+    const auto& calls = table().current();
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const Pending& pending) { return pending.component == &component; });
 }
 
 }  // namespace engine

@@ -456,12 +456,16 @@ TEST(ShapeParts, AReusedListGivesWhatAFreshListGives) {
             EXPECT_EQ(reused[p].radius, fresh[p].radius);
         }
     }
-    // The same shape again keeps the parts' storage: no allocation once the list has seen it.
+    // The same shape again keeps the parts' storage, also after it collapsed in between (a platform shrunk
+    // to nothing and grown back): no allocation once the list has seen it.
     const ColliderShape box = ColliderShape::box({2.0f, 1.0f});
     engine::shapeParts(box, turned, reused);
-    const glm::vec2* storage = reused.at(0).points.data();
+    const engine::ShapePart* storage = reused.data();
+    EXPECT_FALSE(engine::shapeParts(box, squashed, reused));
+    EXPECT_TRUE(reused.empty());
     engine::shapeParts(box, turned, reused);
-    EXPECT_EQ(reused.at(0).points.data(), storage);
+    EXPECT_EQ(reused.data(), storage);
+    EXPECT_EQ(reused.at(0).points.size(), 4u);
 }
 
 }  // namespace

@@ -228,15 +228,22 @@ TEST_F(TweenTest, FadeAndColourDriveAColourHolder) {
 class Launcher final : public engine::Component {
 public:
     int launches = 0;
+    int landings = 0;
     void launch() { ++launches; }
+    void land() { ++landings; }
+    static void registerOnce() {
+        static const bool registered = (registerType(engine::TypeRegistry::global()), true);
+        (void)registered;
+    }
     static void registerType(engine::TypeRegistry& types) {
-        types.component<Launcher>("TestLauncher").method("Launch", &Launcher::launch);
+        types.component<Launcher>("TestLauncher")
+            .method("Launch", &Launcher::launch)
+            .method("Dock", &Launcher::land);
     }
 };
 
 TEST_F(TweenTest, InvokeCallsAMethodByNameLaterAndCancels) {
-    static const bool registered = (Launcher::registerType(engine::TypeRegistry::global()), true);
-    (void)registered;
+    Launcher::registerOnce();
     Launcher& launcher = ship.addComponent<Launcher>();
     engine::Invoke::invoke(launcher, "Launch", 0.5f);
     EXPECT_TRUE(engine::Invoke::isInvoking(launcher, "Launch"));
@@ -258,6 +265,30 @@ TEST_F(TweenTest, InvokeCallsAMethodByNameLaterAndCancels) {
     engine::Invoke::invoke(launcher, "Land", 0.1f);
     EXPECT_EQ(log.count(engine::LogLevel::Error, "no method 'Land'"), 1);
     EXPECT_FALSE(engine::Invoke::isInvoking(launcher));
+}
+
+// Calls are kept apart by component and by method: cancelling one leaves the others running.
+TEST_F(TweenTest, InvokeCancelsOnlyTheNamedComponentsAndMethodsCalls) {
+    Launcher::registerOnce();
+    Launcher& first = ship.addComponent<Launcher>();
+    Launcher& second = GameObject::create("Second").addComponent<Launcher>();
+    for (Launcher* launcher : {&first, &second}) {
+        engine::Invoke::invokeRepeating(*launcher, "Launch", 0.05f, 0.1f);
+        engine::Invoke::invoke(*launcher, "Dock", 0.25f);
+    }
+    engine::Invoke::cancel(first, "Launch");
+    EXPECT_FALSE(engine::Invoke::isInvoking(first, "Launch"));
+    EXPECT_TRUE(engine::Invoke::isInvoking(first, "Dock"));
+    EXPECT_TRUE(engine::Invoke::isInvoking(second, "Launch"));
+    driver.step(3);  // 0.3 s: launches at 0.05, 0.15 and 0.25, the dock at 0.25
+    EXPECT_EQ(first.launches, 0);
+    EXPECT_EQ(first.landings, 1);
+    EXPECT_EQ(second.launches, 3);
+    EXPECT_EQ(second.landings, 1);
+    engine::Invoke::cancel(second);
+    EXPECT_FALSE(engine::Invoke::isInvoking(second));
+    driver.step(3);
+    EXPECT_EQ(second.launches, 3);
 }
 
 }  // namespace
