@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace game {
 
@@ -45,9 +46,10 @@ void LaserObstacle::ActivationInitialization() {
 
 void LaserObstacle::InitializeLaserBeams() {
     LaserObstacleGFX& gfx = LaserGfx();
-    std::vector<LaserBeam*> beams;
-    componentsInChildren(gameObject(), beams);
-    laserBeam_ = beams.at(0);
+    laserBeam_ = gameObject().getComponentInChildren<LaserBeam>(true);
+    if (laserBeam_ == nullptr) {
+        throw std::invalid_argument("laser obstacle " + gameObject().name() + " has no beam");
+    }
     const auto& colliders = gfx.CollidersFromLeftToRight();
     const auto& extents = gfx.ColliderExtentsFromLeftToRight();
     leftStart_ = colliders.at(0)->transform().localPosition() + glm::vec3(extents.at(0).x, 0.0f, 0.0f);
