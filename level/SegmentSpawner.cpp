@@ -9,6 +9,7 @@
 #include "level/SegmentCacheController.h"
 #include "run/CameraController.h"
 #include "run/CollectablesController.h"
+#include "run/DashPositionIndicatorCollectable.h"
 #include "run/EventsController.h"
 #include "run/Player.h"
 #include "run/PlayerDashProbe.h"
@@ -70,13 +71,18 @@ void SegmentSpawner::CacheNextDashPosition() {
     }
     DashPositionPtr next = queue_.front();
     queue_.pop_front();
-    // The new target's marker fades: it goes back to the pool after a second.
+    // The new target's marker fades out; it goes back to the pool once faded, so markers do not pile up
+    // over a long run.
     while (!markers_.empty() && markers_.front().first == next.get()) {
         if (engine::GameObject* marker = markers_.front().second.get()) {
-            PoolManager::Despawn(*marker, 1.0f);
+            if (auto* indicator = marker->getComponent<DashPositionIndicatorCollectable>()) {
+                indicator->FadeGfx(DashPositionIndicatorCollectable::FADE_DURATION);
+            }
+            PoolManager::Despawn(*marker, DashPositionIndicatorCollectable::FADE_DURATION);
         }
         markers_.pop_front();
     }
+    next->DashPositionIndicator = nullptr;
     Player* player = Player::Instance();
     if (player != nullptr) {
         player->setCurrentDashPosition(std::move(next));
@@ -144,6 +150,7 @@ void SegmentSpawner::SpawnSegment() {
             engine::GameObject& marker = PoolManager::Spawn(*dashPositionIndicatorTemplate,
                                                             glm::vec3(markerX, dashPosition->Position.y, z));
             marker.transform().setParent(&transform(), true);
+            dashPosition->DashPositionIndicator = marker.getComponent<DashPositionIndicatorCollectable>();
             markers_.emplace_back(dashPosition.get(), engine::WeakObject(&marker));
         }
     }
@@ -352,6 +359,9 @@ void SegmentSpawner::CleanUpSegments() {
     }
     totalSegmentsCount_ = 0;
     ++course_;
+    for (const DashPositionPtr& position : queue_) {
+        position->DashPositionIndicator = nullptr;  // its marker goes back to the pool below
+    }
     queue_.clear();
     obstaclesForActivation_.clear();
     obstaclesForDestruction_.clear();

@@ -35,6 +35,7 @@
 #include "run/CollectableOrbGfx.h"
 #include "run/CollectablePowerUpGfx.h"
 #include "run/CollectablesController.h"
+#include "run/DashPositionIndicatorCollectable.h"
 #include "run/GameController.h"
 #include "run/GoalTexts.h"
 #include "run/GoalTimelineController.h"
@@ -182,6 +183,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     CollectableBehaviour::registerType(types);
     CollectableBase::registerType(types);
     CollectableCurrency::registerType(types);
+    DashPositionIndicatorCollectable::registerType(types);
     CollectableArcadePowerUp::registerType(types);
     CollectableArcadeScoreChainDash::registerType(types);
     CollectableEnergy::registerType(types);

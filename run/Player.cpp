@@ -15,6 +15,7 @@
 #include "run/AudioManager.h"
 #include "run/CameraController.h"
 #include "run/CollectableBase.h"
+#include "run/DashPositionIndicatorCollectable.h"
 #include "run/DashingPlayerState.h"
 #include "run/EventsController.h"
 #include "run/GameController.h"
@@ -493,6 +494,17 @@ PlayerMegaJumpHat* Player::MegaJumpHat() const {
     return gameObject().getComponentInChildren<PlayerMegaJumpHat>(true);
 }
 
+void Player::AddDashPositionIndicator(DashPositionIndicatorCollectable& marker) {
+    if (std::find(dashPositionIndicators_.begin(), dashPositionIndicators_.end(), &marker) ==
+        dashPositionIndicators_.end()) {
+        dashPositionIndicators_.push_back(&marker);
+    }
+}
+
+void Player::RemoveDashPositionIndicator(DashPositionIndicatorCollectable& marker) {
+    std::erase(dashPositionIndicators_, &marker);
+}
+
 PlayerDashProbe* Player::GetPlayerDashProbe() const {
     return probe_.get();
 }
@@ -537,6 +549,9 @@ void Player::Die() {
     scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
     if (PlayerDashProbe* probe = probe_.get()) {
         probe->Hide(LINK_FADE_SECONDS);
+    }
+    for (DashPositionIndicatorCollectable* marker : dashPositionIndicators_) {
+        marker->FadeGfx(MARKER_FADE_ON_DEATH_SECONDS);
     }
     FadeDashPositionLink(1.0f, 0.0f);
     if (ReactionAnimator* animator = reactions()) {

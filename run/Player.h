@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 class LineRenderer;
@@ -40,6 +41,7 @@ class CollectableBase;
 class PlayerShield;
 class PlayerMegaJumpHat;
 class PlayerDashProbe;
+class DashPositionIndicatorCollectable;
 class ReactionAnimator;
 class SimulateParticleSystemRewind;
 
@@ -53,6 +55,7 @@ public:
     // The continuous collision check looks this far behind and ahead of the way travelled.
     static constexpr float CONTINUOUS_CHECK_MARGIN = 0.1f;
     static constexpr float LINK_FADE_SECONDS = 2.0f;
+    static constexpr float MARKER_FADE_ON_DEATH_SECONDS = 2.0f;
     static constexpr int CONTINUOUS_HITS = 4;
 
     static Player* Instance() { return instance_; }
@@ -160,6 +163,14 @@ public:
     // The pick-up rule: orbs are taken within the pick-up radius, everything else needs the spark ring.
     void CollectCollectable(const engine::Collider& pickUp);
     [[nodiscard]] PlayerDashProbe* GetPlayerDashProbe() const;
+    // The dash-position markers shown now (they add and remove themselves as the pool spawns and takes
+    // them back).
+    [[nodiscard]] const std::vector<DashPositionIndicatorCollectable*>& DashPositionIndicatorCollectables()
+        const {
+        return dashPositionIndicators_;
+    }
+    void AddDashPositionIndicator(DashPositionIndicatorCollectable& marker);
+    void RemoveDashPositionIndicator(DashPositionIndicatorCollectable& marker);
     [[nodiscard]] engine::GameObject& PlayerCoreGfx() const;
     void FadeDashPositionLink(float startAlpha, float targetAlpha);
     [[nodiscard]] float linkAlpha() const;
@@ -219,6 +230,7 @@ private:
     engine::LayerMask collectablesMask_{};
     engine::LayerMask allCollisionsLayerMask_{};
     engine::WeakComponent<PlayerDashProbe> probe_;
+    std::vector<DashPositionIndicatorCollectable*> dashPositionIndicators_;
     engine::WeakComponent<ReactionAnimator> reactionAnimator_;
     engine::WeakComponent<SimulateParticleSystemRewind> explosion_;
     engine::WeakComponent<SimulateParticleSystemRewind> decomposition_;

@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "level/SegmentBase.h"
+#include "run/DashPositionIndicatorCollectable.h"
 #include "run/EventsController.h"
 #include "run/Extensions.h"
 #include "run/Player.h"
@@ -132,6 +133,14 @@ void PlayerDashProbe::UpdatePosition() {
         }
         const float t = std::clamp(m * engine::Time::smoothDeltaTime(), 0.0f, 1.0f);
         const float y = std::max(std::lerp(position.y, head->Position.y, t), ship.y);
+        if (position.x != ship.x) {
+            // The ship moved sideways: the markers stay on its line.
+            for (DashPositionIndicatorCollectable* marker : player->DashPositionIndicatorCollectables()) {
+                engine::Transform& placed = marker->transform();
+                const glm::vec3 at = placed.position();
+                placed.setPosition(glm::vec3(ship.x, at.y, at.z));
+            }
+        }
         position.x = ship.x;
         position.y = y;
         transform().setPosition(position);

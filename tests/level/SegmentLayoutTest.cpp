@@ -5,6 +5,7 @@
 #include "level/CourseFixture.h"
 #include "level/PoolManager.h"
 #include "level/StandardSegment.h"
+#include "run/DashPositionIndicatorCollectable.h"
 #include "world/StandardObstacle.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +381,78 @@ TEST_F(SegmentCourseTest, AThousandSegmentsReuseTheirVisualsAndLeaveNothingBehin
     EXPECT_TRUE(spawner->Segments().empty());
     EXPECT_TRUE(spawner->PlayerDashPositions().empty());
     EXPECT_EQ(spawner->WaitingObstacleCount(), 0u);
+}
+
+// Every queued dash position shows a marker on the ship's line at half alpha; the ship's new target's
+// marker fades out and goes back to the pool, so a long course reuses a handful; a sideways move of the
+// ship takes the markers with it; at the ship's death every marker fades out in 2 s.
+TEST_F(SegmentCourseTest, QueuedDashPositionsShowMarkersThatFadeAsTheShipTakesThem) {
+    using Marker = game::DashPositionIndicatorCollectable;
+    use({"segments/z1/fast_a", "segments/z1/slow_a"});
+    spawner->dashPositionIndicatorTemplate = library.loadTemplate("ships/dash_marker");
+    const std::string pool = spawner->dashPositionIndicatorTemplate->name();
+    start();
+    const auto step = [&] {
+        pilotFrame();
+        driver.step();
+    };
+    const auto queuedHaveMarkers = [&] {
+        for (const game::DashPositionPtr& position : spawner->PlayerDashPositions()) {
+            const Marker* marker = position->DashPositionIndicator;
+            ASSERT_NE(marker, nullptr);
+            EXPECT_FLOAT_EQ(marker->alpha(), Marker::VISIBLE_GFX_ALPHA);
+            EXPECT_NEAR(marker->transform().position().y, position->Position.y, 1e-4f);
+            EXPECT_NEAR(marker->transform().position().x, ship->transform().position().x, 1e-4f);
+            const auto& shown = ship->DashPositionIndicatorCollectables();
+            EXPECT_NE(std::find(shown.begin(), shown.end(), marker), shown.end());
+        }
+    };
+    ASSERT_FALSE(spawner->PlayerDashPositions().empty());
+    queuedHaveMarkers();
+
+    // The ship's next target's marker fades over a second and is back in the pool after it.
+    const game::DashPositionBase* next = spawner->PlayerDashPositions().front().get();
+    Marker* taken = next->DashPositionIndicator;
+    int frames = 0;
+    while (!spawner->PlayerDashPositions().empty() && spawner->PlayerDashPositions().front().get() == next &&
+           frames++ < 60 * 20) {
+        step();
+    }
+    ASSERT_NE(ship->CurrentDashPosition().get(), nullptr);
+    ASSERT_EQ(ship->CurrentDashPosition().get(), next);
+    EXPECT_EQ(next->DashPositionIndicator, nullptr);
+    const int halfSecond = static_cast<int>(std::lround(0.5 / frameStep));
+    for (int i = 0; i < halfSecond; ++i) {
+        step();
+    }
+    EXPECT_GT(taken->alpha(), 0.1f);
+    EXPECT_LT(taken->alpha(), Marker::VISIBLE_GFX_ALPHA);
+    for (int i = 0; i < halfSecond + 2; ++i) {
+        step();
+    }
+    const auto& shown = ship->DashPositionIndicatorCollectables();
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), taken), shown.end());
+
+    fly(20, 60 * 60 * 4);
+    ASSERT_FALSE(dead());
+    queuedHaveMarkers();
+    EXPECT_LE(game::PoolManager::GetPoolSize(pool), 12);
+
+    const glm::vec3 at = ship->transform().position();
+    ship->transform().setPosition(at + glm::vec3(0.7f, 0.0f, 0.0f));
+    driver.step();
+    queuedHaveMarkers();
+
+    ASSERT_FALSE(ship->DashPositionIndicatorCollectables().empty());
+    ship->Die();
+    driver.step(2 * halfSecond);
+    for (const Marker* marker : ship->DashPositionIndicatorCollectables()) {
+        EXPECT_GT(marker->alpha(), 0.1f);
+    }
+    driver.step(2 * halfSecond + 2);
+    for (const Marker* marker : ship->DashPositionIndicatorCollectables()) {
+        EXPECT_FLOAT_EQ(marker->alpha(), Marker::INVISIBLE_GFX_ALPHA);
+    }
 }
 
 }  // namespace
