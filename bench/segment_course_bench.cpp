@@ -61,6 +61,8 @@ public:
     explicit Course(const std::vector<std::string>& names, bool canDie = true)
         : leveltest::CourseFixture(1.0 / 60.0), canDie_(canDie) {
         use(names);
+        // The markers at the queued dash positions, as the game shows them.
+        spawner->dashPositionIndicatorTemplate = library.loadTemplate("ships/dash_marker");
         game::Player::CanDie = canDie;
         start();
         game::EventsController::OnSegmentCompleted.add(this, &Course::heard);
@@ -137,7 +139,7 @@ void countAllocations(benchmark::State& state, Course& course) {
 
 void BM_AllocationsPerSegment(benchmark::State& state) {
     Course course(driftCourse());
-    course.warmUp(30);
+    course.warmUp(100);  // pools, buffers and lists at their high-water marks
     countAllocations(state, course);
 }
 BENCHMARK(BM_AllocationsPerSegment)->Iterations(1)->Unit(benchmark::kMillisecond);

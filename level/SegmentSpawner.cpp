@@ -143,6 +143,9 @@ void SegmentSpawner::SpawnSegment() {
     // 9. Its dash positions join the ship's queue, each with a marker.
     const Player* player = Player::Instance();
     const float markerX = player != nullptr ? player->transform().position().x : 0.0f;
+    if (dashPositionIndicatorTemplate != nullptr) {
+        PoolManager::ExpandPoolToSize(*dashPositionIndicatorTemplate, MARKER_POOL_SIZE);
+    }
     for (const DashPositionPtr& dashPosition : segment->PlayerDashPositions) {
         EnqueuePlayerDashPosition(dashPosition);
         if (dashPositionIndicatorTemplate != nullptr) {

@@ -40,6 +40,9 @@ public:
 
     // The marker drawn at every queued dash position (none: no markers).
     TemplatePtr dashPositionIndicatorTemplate;
+    // Markers made ready before the first is shown: more than a course shows at once (the positions of
+    // the segments ahead and those fading out), so that a run never makes one.
+    static constexpr int MARKER_POOL_SIZE = 16;
 
     // Spawns the next main segment above the last one; nothing when the level has no template.
     virtual void SpawnSegment();

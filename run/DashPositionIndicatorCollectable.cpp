@@ -2,7 +2,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/TypeRegistry.h"
-#include "engine/WeakHandle.h"
 #include "run/Player.h"
 
 namespace game {
@@ -33,12 +32,10 @@ void DashPositionIndicatorCollectable::FadeGfx(float fadeDuration) {
         setAlpha(INVISIBLE_GFX_ALPHA);
         return;
     }
-    const engine::WeakComponent<DashPositionIndicatorCollectable> self(this);
-    fade_ = engine::tween::value(alpha(), INVISIBLE_GFX_ALPHA, fadeDuration, [self](float value) {
-        if (DashPositionIndicatorCollectable* marker = self.get()) {
-            marker->setAlpha(value);
-        }
-    });
+    // The fade is killed when the pool takes the marker back or it is destroyed, so it may hold the marker
+    // itself (a capture small enough for the call to be stored in place).
+    fade_ = engine::tween::value(alpha(), INVISIBLE_GFX_ALPHA, fadeDuration,
+                                 [this](float value) { setAlpha(value); });
     fade_->setTarget(gameObject());
 }
 

@@ -390,7 +390,7 @@ TEST_F(SegmentCourseTest, QueuedDashPositionsShowMarkersThatFadeAsTheShipTakesTh
     using Marker = game::DashPositionIndicatorCollectable;
     use({"segments/z1/fast_a", "segments/z1/slow_a"});
     spawner->dashPositionIndicatorTemplate = library.loadTemplate("ships/dash_marker");
-    const std::string pool = spawner->dashPositionIndicatorTemplate->name();
+    const std::string pool = game::PoolManager::NameOf(*spawner->dashPositionIndicatorTemplate);
     start();
     const auto step = [&] {
         pilotFrame();
@@ -432,11 +432,13 @@ TEST_F(SegmentCourseTest, QueuedDashPositionsShowMarkersThatFadeAsTheShipTakesTh
     }
     const auto& shown = ship->DashPositionIndicatorCollectables();
     EXPECT_EQ(std::find(shown.begin(), shown.end(), taken), shown.end());
+    EXPECT_EQ(game::PoolManager::GetActivePoolSize(pool), static_cast<int>(shown.size()));
 
     fly(20, 60 * 60 * 4);
     ASSERT_FALSE(dead());
     queuedHaveMarkers();
-    EXPECT_LE(game::PoolManager::GetPoolSize(pool), 12);
+    EXPECT_GT(game::PoolManager::GetPoolSize(pool), 0);
+    EXPECT_LE(game::PoolManager::GetPoolSize(pool), game::SegmentSpawner::MARKER_POOL_SIZE);
 
     const glm::vec3 at = ship->transform().position();
     ship->transform().setPosition(at + glm::vec3(0.7f, 0.0f, 0.0f));
