@@ -21,6 +21,8 @@ public:
     // Called by name a moment after a wrap.
     virtual void ReenableParticleSystems();
 
+    void ResetForReuse() override;
+
     static void registerType(engine::TypeRegistry& types);
 
 protected:

@@ -5,12 +5,14 @@
 // A standard segment itself comes back to the segment cache and is built again as a fresh copy would be.
 
 #include "engine/WeakHandle.h"
+#include "level/MultiPlatformSegment.h"
 #include "level/PoolManager.h"
 #include "level/SegmentCacheController.h"
 #include "level/SegmentKindsFixture.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/LaserObstacle.h"
+#include "world/MultiPlatformObstacle.h"
 #include "world/ObstacleGFXBase.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -69,14 +71,52 @@ void addKindState(Course& course, game::ObstacleBase& wall) {
         course.add("part->maxDistanceToTargetPosition()", part->maxDistanceToTargetPosition());
         course.add("part->directionChanged()", part->directionChanged());
     }
+    if (const auto* platform = dynamic_cast<const game::MultiPlatformObstacle*>(&wall)) {
+        const game::MultiPlatformObstacleProperties& row = platform->PropsMP();
+        course.add("platform->halfObstacleWidth()", platform->halfObstacleWidth());
+        course.add("platform->movementLimitesReachedCount()",
+                   static_cast<float>(platform->movementLimitesReachedCount()));
+        course.add("platform->holeLeftLimit()", platform->holeLeftLimit());
+        course.add("platform->holeRightLimit()", platform->holeRightLimit());
+        course.add("platform->screenLeftLimit()", platform->screenLeftLimit());
+        course.add("platform->screenRightLimit()", platform->screenRightLimit());
+        course.add("platform->gfxRotationCurveY()", platform->gfxRotationCurveY());
+        course.add("row.IsStaticSibling", row.IsStaticSibling);
+        course.add("row.PlatformsCount", static_cast<float>(row.PlatformsCount));
+        course.add("row.Lifetime", row.Lifetime);
+        course.add("row.MovementBasedLifetime", static_cast<float>(row.MovementBasedLifetime));
+        course.add("row.AreStaticSiblingsLinkedWithGfxCurve", row.AreStaticSiblingsLinkedWithGfxCurve);
+        course.add("row.NormalizedMoveTargetPositionX", row.NormalizedMoveTargetPositionX.value_or(-9.0f));
+        course.add("row.LeftStaticSibling != nullptr", row.LeftStaticSibling != nullptr);
+        course.add("row.RightStaticSibling != nullptr", row.RightStaticSibling != nullptr);
+        course.add("row.MultiPlatformObstacleGFX == &platform->GfxMP()",
+                   row.MultiPlatformObstacleGFX == &platform->GfxMP());
+        course.add(
+            "row.MultiPlatformAllSiblings->size()",
+            row.MultiPlatformAllSiblings ? static_cast<float>(row.MultiPlatformAllSiblings->size()) : -1);
+        course.add(
+            "row.MultiPlatformOlderSiblings->size()",
+            row.MultiPlatformOlderSiblings ? static_cast<float>(row.MultiPlatformOlderSiblings->size()) : -1);
+        const game::MultiPlatformObstacleGFX& gfx = platform->GfxMP();
+        course.add("gfx.gameObject().activeSelf()", gfx.gameObject().activeSelf());
+        course.add("gfx.transform().localScale()", gfx.transform().localScale());
+        course.add("gfx.PropsMP().SubGfxRotationSpeed", gfx.PropsMP().SubGfxRotationSpeed);
+        for (const game::ObstacleRotationProperties& parts : gfx.PropsMP().GfxPartsRotations) {
+            course.add("parts.RotationSpeed", parts.RotationSpeed);
+            course.add("parts.RotationDirection", parts.RotationDirection);
+            course.add("parts.InitialRotationZ", parts.InitialRotationZ);
+        }
+        for (const engine::Transform* sub : gfx.SubGfxs()) {
+            course.add("sub->localPosition()", sub->localPosition());
+            course.add("sub->localRotation()", sub->localRotation());
+        }
+    }
 }
 
 struct ReuseCase {
     const char* name;
     bool wallsReused;  // the kind's walls come back to the segment cache
-    // Readings compared: at the start, after a second of motion, after the ship entered. A platform row's
-    // motion differs between the first and the second build on one engine even with its walls made new
-    // each time, so only its set-up is compared.
+    // Readings compared: at the start, after a second of motion, after the ship entered.
     int readings = 3;
     // Tuning laid over the template before it builds (none: as authored).
     void (*tune)(game::SegmentBase&) = nullptr;
@@ -107,6 +147,23 @@ void switchTurnsAndMirror(game::SegmentBase& segment) {
         rotation->minPassedObstaclesForRotationDirectionSwitch = 1;
         rotation->maxPassedObstaclesForRotationDirectionSwitch = 1;
     }
+}
+
+// Platforms that shrink away within the flight, or hide at their first bounce, on fast rows; the rows'
+// visuals flipped and, with a single platform between statics, the statics turning with it.
+void shortLivedPlatforms(game::SegmentBase& segment) {
+    auto& rows = dynamic_cast<game::MultiPlatformSegment&>(segment);
+    rows.minLifetime = 2.2f;
+    rows.maxLifetime = 2.6f;
+    rows.minMovementBasedLifetime = 0;
+    rows.maxMovementBasedLifetime = 1;
+    rows.minObstaclesSpeed = 3.0f;
+    rows.maxObstaclesSpeed = 4.0f;
+    rows.minPlatformsCount = 1;
+    rows.maxPlatformsCount = 3;
+    rows.flipOddObstacleInitialGfxRotationBy180 = true;
+    rows.gfxRotationProperties.minRotationSpeed = 30.0f;
+    rows.gfxRotationProperties.maxRotationSpeed = 60.0f;
 }
 
 // Each case on an engine of its own: a kind's first build is on fresh pools.
@@ -178,11 +235,15 @@ public:
             course.walls.push_back(wall);
             course.held.emplace_back(wall);
         }
+        // As the segment and the spawner do: every wall placed for its lead time, then set moving (a
+        // platform starts its whole row).
         float lead = 1.0f;
         for (game::ObstacleBase* wall : segment.Obstacles) {
             wall->PrepareForActivation(lead);
-            wall->Activate();
             lead += 0.5f;
+        }
+        for (game::ObstacleBase* wall : segment.Obstacles) {
+            wall->Activate();
         }
         driver.step(60);
         if (c.readings > 1) {
@@ -238,14 +299,16 @@ TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                          testing::Values(ReuseCase{"segments/z1/collect_a", true},  // plain walls
                                          ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
-                                         ReuseCase{"segments/z1/special_a", true},     // shaking walls
-                                         ReuseCase{"segments/z2/fast_a", true},        // spears
-                                         ReuseCase{"segments/z2/special_a", true},     // double spears
-                                         ReuseCase{"segments/z3/slow_b", false},       // gravity fields
-                                         ReuseCase{"segments/z4/collect_a", true},     // lasers
-                                         ReuseCase{"segments/z4/fast_a", true},        // closing walls
-                                         ReuseCase{"segments/z4/special_b", true, 1},  // platform rows
-                                         ReuseCase{"segments/z5/collect_a", true},     // walls and spears
+                                         ReuseCase{"segments/z1/special_a", true},  // shaking walls
+                                         ReuseCase{"segments/z2/fast_a", true},     // spears
+                                         ReuseCase{"segments/z2/special_a", true},  // double spears
+                                         ReuseCase{"segments/z3/slow_b", false},    // gravity fields
+                                         ReuseCase{"segments/z4/collect_a", true},  // lasers
+                                         ReuseCase{"segments/z4/fast_a", true},     // closing walls
+                                         ReuseCase{"segments/z4/special_b", true},  // platform rows
+                                         ReuseCase{"segments/z5/fast_b", true},     // scrolling rows
+                                         ReuseCase{"segments/z5/slow_b", true},     // turning rows
+                                         ReuseCase{"segments/z5/collect_a", true},  // walls and spears
                                          // closing walls and lasers in one
                                          ReuseCase{"segments/arcade/complex_endurance_a", true}),
                          [](const testing::TestParamInfo<ReuseCase>& param) {
@@ -281,6 +344,37 @@ INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name + "_" + std::to_string(param.index);
                          });
+
+// The platform kinds: the cache takes a segment back whole, and its next build (its rows' lists kept)
+// meets the ship as the first did.
+class PlatformSegmentReuseTest : public SegmentReuseTest {};
+
+TEST_P(PlatformSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
+    const ReuseCase& c = GetParam();
+    const Course fresh = fly(c, true);
+    game::SegmentCacheController& cache = game::SegmentCacheController::Instance();
+    ASSERT_EQ(cache.ReadySegmentCount(*library.loadTemplate(c.name)), 1);
+    const Course reused = fly(c, true);
+    EXPECT_EQ(reused.segment, fresh.segment) << "the second segment was not built on the first";
+    EXPECT_TRUE(fresh.heldSegment.gone()) << "a handle from the segment's last use still finds it";
+    expectSameCourse(reused, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, PlatformSegmentReuseTest,
+    testing::Values(ReuseCase{"segments/z4/special_a", true},  // plain rows
+                    ReuseCase{"segments/z4/special_b", true},  // a static at one edge, spinning parts
+                    ReuseCase{"segments/z5/fast_b", true},     // scrolling rows, directions cycled
+                    ReuseCase{"segments/z5/slow_b", true},     // turning rows between two statics
+                    ReuseCase{"segments/arcade/complex_risk_b", true, 3, shortLivedPlatforms}),
+    [](const testing::TestParamInfo<ReuseCase>& param) {
+        std::string name = param.param.name + std::string("segments/").size();
+        if (param.param.tune != nullptr) {
+            name += "_tuned";
+        }
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    });
 
 }  // namespace
 }  // namespace leveltest
