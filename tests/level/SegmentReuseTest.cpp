@@ -5,10 +5,12 @@
 // A standard segment itself comes back to the segment cache and is built again as a fresh copy would be.
 
 #include "engine/WeakHandle.h"
+#include "level/ManyInOneSegment.h"
 #include "level/MultiPlatformSegment.h"
 #include "level/PoolManager.h"
 #include "level/SegmentCacheController.h"
 #include "level/SegmentKindsFixture.h"
+#include "run/InterpolationCurve.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/LaserObstacle.h"
@@ -34,6 +36,9 @@ struct Course {
     std::vector<engine::WeakComponent<const game::ObstacleBase>> held;
     const game::SegmentBase* segment = nullptr;
     engine::WeakComponent<const game::SegmentBase> heldSegment;
+    // A composite's pieces, compared by address only, and whether each is of a kind the cache reuses.
+    std::vector<const game::SegmentBase*> pieces;
+    std::vector<bool> piecesReusable;
     void add(const char* name, float v) {
         numbers.push_back(v);
         names.push_back(name);
@@ -109,6 +114,40 @@ void addKindState(Course& course, game::ObstacleBase& wall) {
         for (const engine::Transform* sub : gfx.SubGfxs()) {
             course.add("sub->localPosition()", sub->localPosition());
             course.add("sub->localRotation()", sub->localRotation());
+        }
+    }
+}
+
+// A composite's pieces: where each stands, how it is mirrored and linked, what it draws its walls' speed
+// curves from (a composite narrows each piece's choice).
+void addPieces(Course& course, const game::SegmentBase& segment) {
+    const auto* composite = dynamic_cast<const game::ManyInOneSegment*>(&segment);
+    if (composite == nullptr) {
+        return;
+    }
+    course.add("composite->SubSegments().size()", static_cast<float>(composite->SubSegments().size()));
+    for (const game::SegmentBase* piece : composite->SubSegments()) {
+        course.add("piece->transform().position()", piece->transform().position());
+        course.add("piece->transform().rotation()", piece->transform().rotation());
+        course.add("piece->transform().localScale()", piece->transform().localScale());
+        course.add("piece->SegmentPosition", piece->SegmentPosition);
+        course.add("piece->Height", piece->Height);
+        course.add("piece->IsReversed", piece->IsReversed);
+        course.add("piece->ObstaclesCount", static_cast<float>(piece->ObstaclesCount));
+        course.add("piece->Obstacles.size()", static_cast<float>(piece->Obstacles.size()));
+        course.add("piece->PlayerDashPositions.size()",
+                   static_cast<float>(piece->PlayerDashPositions.size()));
+        course.add("piece->ParentManyInOne == composite", piece->ParentManyInOne == composite);
+        course.add("piece->EnableDashPositionAfterSegment()", piece->EnableDashPositionAfterSegment());
+        course.add("piece->InterpolationObstacleIndexOffset",
+                   static_cast<float>(piece->InterpolationObstacleIndexOffset));
+        course.add("piece->InterpolationObstaclesCountOffset",
+                   static_cast<float>(piece->InterpolationObstaclesCountOffset));
+        course.add("piece->OverrideInitialNormHoleTargetPositionX",
+                   piece->OverrideInitialNormHoleTargetPositionX.value_or(-9.0f));
+        for (const game::ObstacleBase* wall : piece->Obstacles) {
+            const game::CurvePtr& curve = wall->Props().SpeedInterpolationCurve;
+            course.add("wall speed curve at 0.3", curve ? curve->Evaluate(0.3f, false) : -9.0f);
         }
     }
 }
@@ -228,12 +267,21 @@ public:
             }
             for (const game::DashPositionPtr& dash : segment.PlayerDashPositions) {
                 course.add("dash->Position", dash->Position);
+                course.add("dash->IsLastDashPositionForSegment", dash->IsLastDashPositionForSegment);
+                course.add("dash->RelatedSegment == &segment", dash->RelatedSegment == &segment);
             }
+            addPieces(course, segment);
         };
         read();
         for (const game::ObstacleBase* wall : segment.Obstacles) {
             course.walls.push_back(wall);
             course.held.emplace_back(wall);
+        }
+        if (const auto* composite = dynamic_cast<const game::ManyInOneSegment*>(&segment)) {
+            for (const game::SegmentBase* piece : composite->SubSegments()) {
+                course.pieces.push_back(piece);
+                course.piecesReusable.push_back(piece->IsReusable());
+            }
         }
         // As the segment and the spawner do: every wall placed for its lead time, then set moving (a
         // platform starts its whole row).
@@ -345,8 +393,9 @@ INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
                              return name + "_" + std::to_string(param.index);
                          });
 
-// The platform kinds: the cache takes a segment back whole, and its next build (its rows' lists kept)
-// meets the ship as the first did.
+// The platform kinds and the composites: the cache takes a segment back whole (a composite's pieces go
+// back on their own), and its next build (on its rows' lists, on the pieces that came back) meets the
+// ship as the first did.
 class PlatformSegmentReuseTest : public SegmentReuseTest {};
 
 TEST_P(PlatformSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
@@ -357,6 +406,13 @@ TEST_P(PlatformSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
     const Course reused = fly(c, true);
     EXPECT_EQ(reused.segment, fresh.segment) << "the second segment was not built on the first";
     EXPECT_TRUE(fresh.heldSegment.gone()) << "a handle from the segment's last use still finds it";
+    // Every piece of a kind the cache reuses is one the first build handed back.
+    ASSERT_EQ(reused.pieces.size(), fresh.pieces.size());
+    for (std::size_t i = 0; i < reused.pieces.size(); ++i) {
+        const bool handedBack =
+            std::find(fresh.pieces.begin(), fresh.pieces.end(), reused.pieces[i]) != fresh.pieces.end();
+        EXPECT_EQ(handedBack, static_cast<bool>(fresh.piecesReusable[i])) << "piece " << i;
+    }
     expectSameCourse(reused, fresh);
 }
 
@@ -366,7 +422,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReuseCase{"segments/z4/special_b", true},  // a static at one edge, spinning parts
                     ReuseCase{"segments/z5/fast_b", true},     // scrolling rows, directions cycled
                     ReuseCase{"segments/z5/slow_b", true},     // turning rows between two statics
-                    ReuseCase{"segments/arcade/complex_risk_b", true, 3, shortLivedPlatforms}),
+                    ReuseCase{"segments/arcade/complex_risk_b", true, 3, shortLivedPlatforms},
+                    // composites: positions between the pieces; positions inherited from them
+                    ReuseCase{"segments/z5/collect_a", true}, ReuseCase{"segments/z5/special_a", true},
+                    ReuseCase{"segments/arcade/complex_endurance_b", true}),
     [](const testing::TestParamInfo<ReuseCase>& param) {
         std::string name = param.param.name + std::string("segments/").size();
         if (param.param.tune != nullptr) {
@@ -375,6 +434,21 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '/', '_');
         return name;
     });
+
+// A piece goes back to the cache as its template made it, whatever composite used it last: one that a
+// composite narrowed to another piece's speed curve draws from all its curves in the next composite.
+class CompositePieceReuseTest : public SegmentReuseTest {};
+
+TEST_F(CompositePieceReuseTest, APieceHandedOnToAnotherCompositeMeetsTheShipAsAFreshOne) {
+    // Its wall pieces come back in the order built: the second was narrowed to the first one's curve.
+    (void)fly(ReuseCase{"segments/z5/collect_a", true}, true);
+    // This composite has one wall piece: the first build takes the first piece back, the second build
+    // the narrowed one.
+    const ReuseCase other{"segments/arcade/complex_endurance_a", true};
+    const Course first = fly(other, true);
+    const Course second = fly(other, true);
+    expectSameCourse(second, first);
+}
 
 }  // namespace
 }  // namespace leveltest
