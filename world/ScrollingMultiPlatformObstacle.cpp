@@ -86,11 +86,11 @@ void ScrollingMultiPlatformObstacle::ReenableParticleSystems() {
                                                       [](engine::TrailRenderer* trail) { trail->clear(); });
 }
 
-void ScrollingMultiPlatformObstacle::ResetForReuse() {
-    MultiPlatformObstacle::ResetForReuse();
-    // A wrap just before it was parked left its own particles off (the call that turns them on again
-    // ended with it) and its trails drawn: as made.
+void ScrollingMultiPlatformObstacle::DestroySelf() {
+    // A platform leaving just after a wrap would hand its visual back to the pool with its particles
+    // off for good (the call that turns them on again ends with the platform).
     ReenableParticleSystems();
+    MultiPlatformObstacle::DestroySelf();
 }
 
 void ScrollingMultiPlatformObstacle::registerType(engine::TypeRegistry& types) {

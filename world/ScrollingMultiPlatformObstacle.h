@@ -21,7 +21,7 @@ public:
     // Called by name a moment after a wrap.
     virtual void ReenableParticleSystems();
 
-    void ResetForReuse() override;
+    void DestroySelf() override;
 
     static void registerType(engine::TypeRegistry& types);
 
