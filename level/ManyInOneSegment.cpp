@@ -105,9 +105,9 @@ void ManyInOneSegment::shareSpeedCurve(SegmentBase& sub) {
     if (curves.size() <= 1) {
         return;
     }
-    for (const engine::Curve& chosen : chosenSpeedInterpolationCurves_) {
+    for (const CurvePtr& chosen : chosenSpeedInterpolationCurves_) {
         const auto same = std::find_if(curves.begin(), curves.end(), [&](const CurvePtr& curve) {
-            return curve->AnimationCurve() == chosen;
+            return curve->AnimationCurve() == chosen->AnimationCurve();
         });
         if (same != curves.end()) {
             curves = {*same};
@@ -125,9 +125,9 @@ void ManyInOneSegment::rememberSpeedCurve(SegmentBase& sub) {
         return;
     }
     const engine::Curve& keys = used->AnimationCurve();
-    if (std::find(chosenSpeedInterpolationCurves_.begin(), chosenSpeedInterpolationCurves_.end(), keys) ==
-        chosenSpeedInterpolationCurves_.end()) {
-        chosenSpeedInterpolationCurves_.push_back(keys);
+    if (std::none_of(chosenSpeedInterpolationCurves_.begin(), chosenSpeedInterpolationCurves_.end(),
+                     [&](const CurvePtr& chosen) { return chosen->AnimationCurve() == keys; })) {
+        chosenSpeedInterpolationCurves_.push_back(used);
     }
 }
 
@@ -151,7 +151,7 @@ void ManyInOneSegment::InstantiateObstacles() {
         const TemplatePtr& subTemplate = subSegmentTemplates.at(static_cast<std::size_t>(k));
         const glm::vec3 at = transform().position() + transform().up() * Height;
         engine::GameObject& made =
-            subTemplate->instantiate(at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
+            SegmentCacheController::Instance().GetSegmentInstance(subTemplate, at, &transform());
         auto* sub = made.getComponent<SegmentBase>();
         if (sub == nullptr || dynamic_cast<ManyInOneSegment*>(sub) != nullptr) {
             engine::GameObject::destroy(made);
@@ -190,6 +190,27 @@ void ManyInOneSegment::InstantiateObstacles() {
         }
     }
     AddLastPlayerDashPosition();
+}
+
+void ManyInOneSegment::ResetForReuse(const SegmentBase& authored) {
+    SegmentBase::ResetForReuse(authored);
+    subSegments_.clear();
+    chosenSpeedInterpolationCurves_.clear();
+    subSegmentInformations_.clear();
+    moveToInitialPosition_ = false;
+}
+
+void ManyInOneSegment::ReleaseSubSegments() {
+    for (SegmentBase* piece : subSegments_) {
+        // A piece on its own from here on: the cache takes it (or destroys it) like any segment.
+        piece->ParentManyInOne = nullptr;
+        if (!piece->IsReusable()) {
+            // Out of the composite, so that the composite holds only what its template made.
+            piece->transform().setParent(nullptr, true);
+        }
+        SegmentCacheController::ReleaseSegment(*piece);
+    }
+    subSegments_.clear();
 }
 
 void ManyInOneSegment::AddPlayerDashPositionBetweenSubSegments(SegmentBase& segment,

@@ -14,13 +14,16 @@
 // - neither: no intermediate positions; the whole composite is crossed from the position below it.
 //
 // minObstaclesCount..maxObstaclesCount is the number of sub-segments; subSegmentsSpawnOrder names the
-// template of each (it holds at least maxObstaclesCount valid indexes). Sub-segments are children of the
-// composite and are destroyed with it; their obstacles are listed in the composite's Obstacles and are
-// destroyed through it.
+// template of each (it holds at least maxObstaclesCount valid indexes). Sub-segments come from the segment
+// cache and are children of the composite while it lasts; their obstacles are listed in the composite's
+// Obstacles and are destroyed through it. When the composite goes back to the cache its pieces go back
+// first, each to be reused (or destroyed) as a segment of its own; a composite destroyed outright takes
+// them with it.
 
 #include "level/ManyInOneSubSegmentInformation.h"
 #include "level/SegmentBase.h"
 
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,10 @@ public:
         return poolSizesByObstacles_;
     }
 
+    // Only the composite itself: its pieces are reused on their own.
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(ManyInOneSegment); }
+    void ResetForReuse(const SegmentBase& authored) override;
+    void ReleaseSubSegments() override;
     void Init(bool isFirstInSegmentsGroup, bool moveToInitialPosition,
               const game::SegmentGroup* segmentGroup) override;
     // Always -1: the composite's pools are per template (the first call builds them).
@@ -81,8 +88,8 @@ private:
     void rememberSpeedCurve(SegmentBase& sub);
 
     std::vector<SegmentBase*> subSegments_;
-    // Keys of the curves sub-segments moved with, in the order they were first chosen.
-    std::vector<engine::Curve> chosenSpeedInterpolationCurves_;
+    // The curves sub-segments moved with (compared by their keys), in the order they were first chosen.
+    std::vector<CurvePtr> chosenSpeedInterpolationCurves_;
     std::vector<ManyInOneSubSegmentInformation> subSegmentInformations_;
     bool moveToInitialPosition_ = false;
     std::vector<int> subSegmentInstancesCounts_;

@@ -36,12 +36,36 @@ MultiPlatformObstacleGFX& platformGfx(const engine::Template& gfxTemplate) {
     return *gfx;
 }
 
+static_assert(MaxPlatformsInRow == MultiPlatformSegment::MAX_PLATFORMS_COUNT_LIMIT);
+
 // A uniform integer in [min, max], both ends possible.
 int rangeInclusive(int min, int max) {
     return engine::Random::game().range(min, max + 1);
 }
 
 }  // namespace
+
+bool MultiPlatformSegment::IsReusable() const {
+    const std::type_info& kind = typeid(*this);
+    return kind == typeid(MultiPlatformSegment) || kind == typeid(ScrollingMultiPlatformSegment) ||
+           kind == typeid(RotatingMultiPlatformSegment);
+}
+
+std::shared_ptr<MultiPlatformSiblings> MultiPlatformSegment::rowSiblings(int row) {
+    const auto index = static_cast<std::size_t>(row);
+    if (rowSiblings_.size() <= index) {
+        rowSiblings_.resize(index + 1);
+    }
+    std::shared_ptr<MultiPlatformSiblings>& list = rowSiblings_[index];
+    // A platform still holding the list keeps it: the row gets a new one.
+    if (list == nullptr || list.use_count() > 1) {
+        list = std::make_shared<MultiPlatformSiblings>();
+        list->reserve(MaxPlatformsInRow);
+    } else {
+        list->clear();
+    }
+    return list;
+}
 
 int MultiPlatformSegment::GetPoolsSize() {
     int statics = 0;
@@ -206,6 +230,7 @@ void MultiPlatformSegment::InstantiateObstacles() {
 
     MultiPlatformObstacleProperties record;
     MultiPlatformObstacleGfxProperties gfxRecord(this);
+    gfxRecord.GfxPartsRotations = std::move(partsRotations_);
     FillSharedMotion(record);
     record.IsGfxRotationDirectionBoundToMovementDirection = isGfxRotationDirectionBoundToMovementDirection;
     record.NormalizedHoleTargetPositionX = GetInitialNormalizedHoleTargetPositionX();
@@ -238,7 +263,7 @@ void MultiPlatformSegment::InstantiateObstacles() {
         gfxRecord.IsRotationDirectionBoundToMovementDirection =
             isGfxRotationDirectionBoundToMovementDirection;
 
-        auto siblings = std::make_shared<MultiPlatformSiblings>();
+        const std::shared_ptr<MultiPlatformSiblings> siblings = rowSiblings(i);
         const std::size_t rowStart = Obstacles.size();
         ObstacleBase* previousRowLast = rowStart > 0 ? Obstacles.back() : nullptr;
         InstantiateAndInitializeStaticObstacles(record, i, *overrideObstacleGfx, gfxRecord);
@@ -289,20 +314,21 @@ void MultiPlatformSegment::InstantiateObstacles() {
         Height += lastGfx->GfxHeight();
 
         // The whole row, statics included (a static may be listed more than once), shares one position.
-        std::vector<ObstacleBase*> dashSiblings;
+        dashSiblings_.clear();
         for (MultiPlatformObstacle* platform : *siblings) {
-            dashSiblings.push_back(platform);
+            dashSiblings_.push_back(platform);
             const MultiPlatformObstacleProperties& own = platform->PropsMP();
             if (own.LeftStaticSibling != nullptr) {
-                dashSiblings.push_back(own.LeftStaticSibling);
+                dashSiblings_.push_back(own.LeftStaticSibling);
             }
             if (own.RightStaticSibling != nullptr) {
-                dashSiblings.push_back(own.RightStaticSibling);
+                dashSiblings_.push_back(own.RightStaticSibling);
             }
         }
         AddPlayerDashPositionInsideSegment(*siblings->back(), previousRowLast, i == ObstaclesCount - 1,
-                                           &dashSiblings);
+                                           &dashSiblings_);
     }
+    partsRotations_ = std::move(gfxRecord.GfxPartsRotations);
     Height += distanceAfterObstacles;
     AddLastPlayerDashPosition();
 }

@@ -15,6 +15,7 @@
 #include "level/SegmentBase.h"
 #include "world/MultiPlatformObstacleProperties.h"
 
+#include <memory>
 #include <vector>
 
 namespace game {
@@ -64,6 +65,10 @@ public:
     // Turns platforms 0, 2, 4 ... of every row by 180 degrees (the name counts from one).
     bool flipOddObstacleInitialGfxRotationBy180 = false;
 
+    // The plain, scrolling and rotating kinds: none keeps state beyond the base's and the build's lists;
+    // kinds derived from them may.
+    [[nodiscard]] bool IsReusable() const override;
+
     // maxObstaclesCount rows of maxPlatformsCount platforms and their static ones. An unknown static type
     // throws "Uknown StaticMultiplatformObstacleType: " and the value.
     [[nodiscard]] int GetPoolsSize() override;
@@ -92,6 +97,16 @@ protected:
     // One parts-rotation entry per collider of the visual, from the parts' tuning.
     void FillPartsRotations(int obstacleIndex, const ObstacleGFXBase& gfx,
                             MultiPlatformObstacleGfxProperties& gfxp);
+
+private:
+    // Row's list of platforms, empty: the one of the last build when no platform holds it any more.
+    std::shared_ptr<MultiPlatformSiblings> rowSiblings(int row);
+
+    // Kept from build to build, so that a reused segment builds without allocating: each row's list of
+    // platforms, a row's dash siblings and the parts' rotation entries (all rewritten before use).
+    std::vector<std::shared_ptr<MultiPlatformSiblings>> rowSiblings_;
+    std::vector<ObstacleBase*> dashSiblings_;
+    std::vector<ObstacleRotationProperties> partsRotations_;
 };
 
 class ScrollingMultiPlatformSegment : public MultiPlatformSegment {

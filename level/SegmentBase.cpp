@@ -279,6 +279,7 @@ void SegmentBase::OnCreated() {
             speedCurves_.push_back(std::move(curve));
         }
     }
+    builtSpeedCurves_ = speedCurves_;
 }
 
 void SegmentBase::onDestroy() {
@@ -319,6 +320,9 @@ void SegmentBase::ResetForReuse(const SegmentBase& authored) {
     activeAmbientSound_.clear();
     hasActiveAmbientRotationSound_ = false;
     hasNotifiedObstaclesPlayerEnteredSegment_ = false;
+    // What a composite changes of its piece: the dash position after it, the speed curves it draws from.
+    enableDashPositionAfterSegment = authored.enableDashPositionAfterSegment;
+    speedCurves_ = builtSpeedCurves_;
     // The one tuning field a run changes: a switching rotation flips its direction.
     rotationProperties.rotationDirection = authored.rotationProperties.rotationDirection;
     gfxRotationProperties.rotationDirection = authored.gfxRotationProperties.rotationDirection;

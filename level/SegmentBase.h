@@ -261,6 +261,9 @@ public:
     // Back to the state of a fresh copy before Init (authored: the template's own segment, for the
     // tuning a run changes); the lists keep their memory.
     virtual void ResetForReuse(const SegmentBase& authored);
+    // A segment built of other segments hands them back to the segment cache, each on its own (the
+    // cache calls it first when it takes the segment back).
+    virtual void ReleaseSubSegments() {}
     virtual void Init(bool isFirstInSegmentsGroup, bool moveToInitialPosition,
                       const game::SegmentGroup* segmentGroup);
     // How many obstacles (and visuals) one instance can need; a plain segment needs none.
@@ -396,6 +399,8 @@ protected:
     CurvePtr shakeCurve_;
     CurvePtr holeWidthCurve_;
     std::vector<CurvePtr> speedCurves_;
+    // Every speed curve built at creation: a composite narrows speedCurves_ for its piece, reuse widens it.
+    std::vector<CurvePtr> builtSpeedCurves_;
     bool created_ = false;
 
     void linkRotationProperties();

@@ -200,6 +200,8 @@ engine::GameObject& SegmentCacheController::GetSegmentInstance(const TemplatePtr
 }
 
 void SegmentCacheController::ReleaseSegment(SegmentBase& segment) {
+    // A composite's pieces go first: then it holds only what its template made.
+    segment.ReleaseSubSegments();
     engine::GameObject& object = segment.gameObject();
     SegmentCacheController* self = existing();
     const TemplatePtr source = segment.SourceTemplate;

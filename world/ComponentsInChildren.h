@@ -38,6 +38,12 @@ void componentsInChildren(const engine::GameObject& object, std::vector<T*>& int
     detail::visitComponentsInChildren<T>(object, gathered);
 }
 
+// Calls visit on every component of kind T on the object and below it, depth first, building no list.
+template <class T, class Visit>
+void forEachComponentInChildren(const engine::GameObject& object, Visit visit) {
+    detail::visitComponentsInChildren<T>(object, visit);
+}
+
 template <class T>
 [[nodiscard]] std::vector<T*> componentsInChildren(const engine::GameObject& object) {
     std::vector<T*> found;

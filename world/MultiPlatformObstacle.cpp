@@ -33,6 +33,9 @@ void MultiPlatformObstacle::Init(const ObstacleBaseProperties& properties) {
     ObstacleBase::Init(Props());
     for (MultiPlatformObstacle* edge : {PropsMP().LeftStaticSibling, PropsMP().RightStaticSibling}) {
         if (edge != nullptr && edge != this) {
+            if (edge->turnedBy_.empty()) {
+                edge->turnedBy_.reserve(MaxPlatformsInRow);
+            }
             edge->turnedBy_.push_back(this);
         }
     }
@@ -67,6 +70,20 @@ void MultiPlatformObstacle::ForgetStaticSiblings() {
 void MultiPlatformObstacle::ResetForReuse() {
     // Its row forgot it on the way out (DestroySelf).
     ObstacleBase::ResetForReuse();
+    // The kept record lets go of its row: the row's lists serve the segment's next build.
+    if (auto* record = dynamic_cast<MultiPlatformObstacleProperties*>(spareProps_.get())) {
+        record->MultiPlatformAllSiblings.reset();
+        // Its own copy of the older ones stays for the next copy to refill.
+        if (record->MultiPlatformOlderSiblings.use_count() == 1) {
+            record->MultiPlatformOlderSiblings->clear();
+        } else {
+            record->MultiPlatformOlderSiblings.reset();
+        }
+        record->LeftStaticSibling = nullptr;
+        record->RightStaticSibling = nullptr;
+        record->ObstacleGFX = nullptr;
+        record->MultiPlatformObstacleGFX = nullptr;
+    }
     halfObstacleWidth_ = 0.0f;
     holeLeftLimit_ = glm::vec3(0.0f);
     holeRightLimit_ = glm::vec3(0.0f);
@@ -295,9 +312,10 @@ void MultiPlatformObstacle::Activate() {
         startRoutine(LifetimeShrinkerRoutine());
     }
     // The whole row starts when the camera reaches any of its platforms.
-    if (const auto& all = PropsMP().MultiPlatformAllSiblings) {
-        const MultiPlatformSiblings siblings = *all;
-        for (MultiPlatformObstacle* sibling : siblings) {
+    if (const std::shared_ptr<MultiPlatformSiblings> all = PropsMP().MultiPlatformAllSiblings) {
+        // By index: the list is only read here, and a platform activated from here reads it again.
+        for (std::size_t i = 0; i < all->size(); ++i) {
+            MultiPlatformObstacle* sibling = (*all)[i];
             if (sibling != this && !sibling->isActive()) {
                 // Straight to the platform: the spawner's own activation of it later finds it started.
                 sibling->Activate();

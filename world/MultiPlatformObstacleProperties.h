@@ -6,6 +6,7 @@
 
 #include "world/ObstacleBaseProperties.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,9 @@ class MultiPlatformObstacle;
 class MultiPlatformObstacleGFX;
 
 using MultiPlatformSiblings = std::vector<MultiPlatformObstacle*>;
+// The most platforms a row has: lists of a row's platforms are made this large once, so that filling
+// them again never allocates.
+inline constexpr std::size_t MaxPlatformsInRow = 10;
 
 class MultiPlatformObstacleProperties : public ObstacleBaseProperties {
 public:
@@ -25,7 +29,9 @@ public:
     explicit MultiPlatformObstacleProperties(const ObstacleBaseProperties& base)
         : ObstacleBaseProperties(base) {}
     MultiPlatformObstacleProperties(const MultiPlatformObstacleProperties& source);
-    MultiPlatformObstacleProperties& operator=(const MultiPlatformObstacleProperties&) = default;
+    // As the copy: a list of older siblings kept from an earlier copy is refilled when nothing else
+    // holds it (a reused platform's record allocates nothing).
+    MultiPlatformObstacleProperties& operator=(const MultiPlatformObstacleProperties& source);
     [[nodiscard]] std::unique_ptr<ObstacleBaseProperties> clone() const override {
         return std::make_unique<MultiPlatformObstacleProperties>(*this);
     }
@@ -50,6 +56,12 @@ public:
     float Lifetime = 0.0f;
     // Movement-limit hits; 0 unlimited, else the platform stops and hides after that many.
     int MovementBasedLifetime = 0;
+
+private:
+    void copyRow(const MultiPlatformObstacleProperties& source);
+
+    // This record's own list of older siblings while it has none, for the next copy to refill.
+    std::shared_ptr<MultiPlatformSiblings> keptOlderSiblings_;
 };
 
 class MultiPlatformObstacleGfxProperties : public ObstacleGfxBaseProperties {

@@ -74,25 +74,23 @@ void ScrollingMultiPlatformObstacle::ShiftTargetPositionAwayFromSiblings(float /
 
 void ScrollingMultiPlatformObstacle::DisableParticleSystemsForSingleFrame() {
     // Nothing streaks across the shaft from the old edge to the new one.
-    std::vector<engine::ParticleSystem*> systems;
-    componentsInChildren(gameObject(), systems);
-    for (engine::ParticleSystem* system : systems) {
-        system->emissionEnabled = false;
-    }
+    forEachComponentInChildren<engine::ParticleSystem>(
+        gameObject(), [](engine::ParticleSystem* system) { system->emissionEnabled = false; });
     engine::Invoke::invoke(*this, "ReenableParticleSystems", ReenableDelay);
 }
 
 void ScrollingMultiPlatformObstacle::ReenableParticleSystems() {
-    std::vector<engine::ParticleSystem*> systems;
-    componentsInChildren(gameObject(), systems);
-    for (engine::ParticleSystem* system : systems) {
-        system->emissionEnabled = true;
-    }
-    std::vector<engine::TrailRenderer*> trails;
-    componentsInChildren(gameObject(), trails);
-    for (engine::TrailRenderer* trail : trails) {
-        trail->clear();
-    }
+    forEachComponentInChildren<engine::ParticleSystem>(
+        gameObject(), [](engine::ParticleSystem* system) { system->emissionEnabled = true; });
+    forEachComponentInChildren<engine::TrailRenderer>(gameObject(),
+                                                      [](engine::TrailRenderer* trail) { trail->clear(); });
+}
+
+void ScrollingMultiPlatformObstacle::DestroySelf() {
+    // A platform leaving just after a wrap would hand its visual back to the pool with its particles
+    // off for good (the call that turns them on again ends with the platform).
+    ReenableParticleSystems();
+    MultiPlatformObstacle::DestroySelf();
 }
 
 void ScrollingMultiPlatformObstacle::registerType(engine::TypeRegistry& types) {

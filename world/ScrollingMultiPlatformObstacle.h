@@ -21,6 +21,8 @@ public:
     // Called by name a moment after a wrap.
     virtual void ReenableParticleSystems();
 
+    void DestroySelf() override;
+
     static void registerType(engine::TypeRegistry& types);
 
 protected:

@@ -5,12 +5,16 @@
 // A standard segment itself comes back to the segment cache and is built again as a fresh copy would be.
 
 #include "engine/WeakHandle.h"
+#include "level/ManyInOneSegment.h"
+#include "level/MultiPlatformSegment.h"
 #include "level/PoolManager.h"
 #include "level/SegmentCacheController.h"
 #include "level/SegmentKindsFixture.h"
+#include "run/InterpolationCurve.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/LaserObstacle.h"
+#include "world/MultiPlatformObstacle.h"
 #include "world/ObstacleGFXBase.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -32,6 +36,9 @@ struct Course {
     std::vector<engine::WeakComponent<const game::ObstacleBase>> held;
     const game::SegmentBase* segment = nullptr;
     engine::WeakComponent<const game::SegmentBase> heldSegment;
+    // A composite's pieces, compared by address only, and whether each is of a kind the cache reuses.
+    std::vector<const game::SegmentBase*> pieces;
+    std::vector<bool> piecesReusable;
     void add(const char* name, float v) {
         numbers.push_back(v);
         names.push_back(name);
@@ -69,14 +76,86 @@ void addKindState(Course& course, game::ObstacleBase& wall) {
         course.add("part->maxDistanceToTargetPosition()", part->maxDistanceToTargetPosition());
         course.add("part->directionChanged()", part->directionChanged());
     }
+    if (const auto* platform = dynamic_cast<const game::MultiPlatformObstacle*>(&wall)) {
+        const game::MultiPlatformObstacleProperties& row = platform->PropsMP();
+        course.add("platform->halfObstacleWidth()", platform->halfObstacleWidth());
+        course.add("platform->movementLimitesReachedCount()",
+                   static_cast<float>(platform->movementLimitesReachedCount()));
+        course.add("platform->holeLeftLimit()", platform->holeLeftLimit());
+        course.add("platform->holeRightLimit()", platform->holeRightLimit());
+        course.add("platform->screenLeftLimit()", platform->screenLeftLimit());
+        course.add("platform->screenRightLimit()", platform->screenRightLimit());
+        course.add("platform->gfxRotationCurveY()", platform->gfxRotationCurveY());
+        course.add("row.IsStaticSibling", row.IsStaticSibling);
+        course.add("row.PlatformsCount", static_cast<float>(row.PlatformsCount));
+        course.add("row.Lifetime", row.Lifetime);
+        course.add("row.MovementBasedLifetime", static_cast<float>(row.MovementBasedLifetime));
+        course.add("row.AreStaticSiblingsLinkedWithGfxCurve", row.AreStaticSiblingsLinkedWithGfxCurve);
+        course.add("row.NormalizedMoveTargetPositionX", row.NormalizedMoveTargetPositionX.value_or(-9.0f));
+        course.add("row.LeftStaticSibling != nullptr", row.LeftStaticSibling != nullptr);
+        course.add("row.RightStaticSibling != nullptr", row.RightStaticSibling != nullptr);
+        course.add("row.MultiPlatformObstacleGFX == &platform->GfxMP()",
+                   row.MultiPlatformObstacleGFX == &platform->GfxMP());
+        course.add(
+            "row.MultiPlatformAllSiblings->size()",
+            row.MultiPlatformAllSiblings ? static_cast<float>(row.MultiPlatformAllSiblings->size()) : -1);
+        course.add(
+            "row.MultiPlatformOlderSiblings->size()",
+            row.MultiPlatformOlderSiblings ? static_cast<float>(row.MultiPlatformOlderSiblings->size()) : -1);
+        const game::MultiPlatformObstacleGFX& gfx = platform->GfxMP();
+        course.add("gfx.gameObject().activeSelf()", gfx.gameObject().activeSelf());
+        course.add("gfx.transform().localScale()", gfx.transform().localScale());
+        course.add("gfx.PropsMP().SubGfxRotationSpeed", gfx.PropsMP().SubGfxRotationSpeed);
+        for (const game::ObstacleRotationProperties& parts : gfx.PropsMP().GfxPartsRotations) {
+            course.add("parts.RotationSpeed", parts.RotationSpeed);
+            course.add("parts.RotationDirection", parts.RotationDirection);
+            course.add("parts.InitialRotationZ", parts.InitialRotationZ);
+        }
+        for (const engine::Transform* sub : gfx.SubGfxs()) {
+            course.add("sub->localPosition()", sub->localPosition());
+            course.add("sub->localRotation()", sub->localRotation());
+        }
+    }
+}
+
+// A composite's pieces: where each stands, how it is mirrored and linked, what it draws its walls' speed
+// curves from (a composite narrows each piece's choice).
+void addPieces(Course& course, const game::SegmentBase& segment) {
+    const auto* composite = dynamic_cast<const game::ManyInOneSegment*>(&segment);
+    if (composite == nullptr) {
+        return;
+    }
+    course.add("composite->SubSegments().size()", static_cast<float>(composite->SubSegments().size()));
+    for (const game::SegmentBase* piece : composite->SubSegments()) {
+        course.add("piece->transform().position()", piece->transform().position());
+        course.add("piece->transform().rotation()", piece->transform().rotation());
+        course.add("piece->transform().localScale()", piece->transform().localScale());
+        course.add("piece->SegmentPosition", piece->SegmentPosition);
+        course.add("piece->Height", piece->Height);
+        course.add("piece->IsReversed", piece->IsReversed);
+        course.add("piece->ObstaclesCount", static_cast<float>(piece->ObstaclesCount));
+        course.add("piece->Obstacles.size()", static_cast<float>(piece->Obstacles.size()));
+        course.add("piece->PlayerDashPositions.size()",
+                   static_cast<float>(piece->PlayerDashPositions.size()));
+        course.add("piece->ParentManyInOne == composite", piece->ParentManyInOne == composite);
+        course.add("piece->EnableDashPositionAfterSegment()", piece->EnableDashPositionAfterSegment());
+        course.add("piece->InterpolationObstacleIndexOffset",
+                   static_cast<float>(piece->InterpolationObstacleIndexOffset));
+        course.add("piece->InterpolationObstaclesCountOffset",
+                   static_cast<float>(piece->InterpolationObstaclesCountOffset));
+        course.add("piece->OverrideInitialNormHoleTargetPositionX",
+                   piece->OverrideInitialNormHoleTargetPositionX.value_or(-9.0f));
+        for (const game::ObstacleBase* wall : piece->Obstacles) {
+            const game::CurvePtr& curve = wall->Props().SpeedInterpolationCurve;
+            course.add("wall speed curve at 0.3", curve ? curve->Evaluate(0.3f, false) : -9.0f);
+        }
+    }
 }
 
 struct ReuseCase {
     const char* name;
     bool wallsReused;  // the kind's walls come back to the segment cache
-    // Readings compared: at the start, after a second of motion, after the ship entered. A platform row's
-    // motion differs between the first and the second build on one engine even with its walls made new
-    // each time, so only its set-up is compared.
+    // Readings compared: at the start, after a second of motion, after the ship entered.
     int readings = 3;
     // Tuning laid over the template before it builds (none: as authored).
     void (*tune)(game::SegmentBase&) = nullptr;
@@ -107,6 +186,23 @@ void switchTurnsAndMirror(game::SegmentBase& segment) {
         rotation->minPassedObstaclesForRotationDirectionSwitch = 1;
         rotation->maxPassedObstaclesForRotationDirectionSwitch = 1;
     }
+}
+
+// Platforms that shrink away within the flight, or hide at their first bounce, on fast rows; the rows'
+// visuals flipped and, with a single platform between statics, the statics turning with it.
+void shortLivedPlatforms(game::SegmentBase& segment) {
+    auto& rows = dynamic_cast<game::MultiPlatformSegment&>(segment);
+    rows.minLifetime = 2.2f;
+    rows.maxLifetime = 2.6f;
+    rows.minMovementBasedLifetime = 0;
+    rows.maxMovementBasedLifetime = 1;
+    rows.minObstaclesSpeed = 3.0f;
+    rows.maxObstaclesSpeed = 4.0f;
+    rows.minPlatformsCount = 1;
+    rows.maxPlatformsCount = 3;
+    rows.flipOddObstacleInitialGfxRotationBy180 = true;
+    rows.gfxRotationProperties.minRotationSpeed = 30.0f;
+    rows.gfxRotationProperties.maxRotationSpeed = 60.0f;
 }
 
 // Each case on an engine of its own: a kind's first build is on fresh pools.
@@ -171,18 +267,31 @@ public:
             }
             for (const game::DashPositionPtr& dash : segment.PlayerDashPositions) {
                 course.add("dash->Position", dash->Position);
+                course.add("dash->IsLastDashPositionForSegment", dash->IsLastDashPositionForSegment);
+                course.add("dash->RelatedSegment == &segment", dash->RelatedSegment == &segment);
             }
+            addPieces(course, segment);
         };
         read();
         for (const game::ObstacleBase* wall : segment.Obstacles) {
             course.walls.push_back(wall);
             course.held.emplace_back(wall);
         }
+        if (const auto* composite = dynamic_cast<const game::ManyInOneSegment*>(&segment)) {
+            for (const game::SegmentBase* piece : composite->SubSegments()) {
+                course.pieces.push_back(piece);
+                course.piecesReusable.push_back(piece->IsReusable());
+            }
+        }
+        // As the segment and the spawner do: every wall placed for its lead time, then set moving (a
+        // platform starts its whole row).
         float lead = 1.0f;
         for (game::ObstacleBase* wall : segment.Obstacles) {
             wall->PrepareForActivation(lead);
-            wall->Activate();
             lead += 0.5f;
+        }
+        for (game::ObstacleBase* wall : segment.Obstacles) {
+            wall->Activate();
         }
         driver.step(60);
         if (c.readings > 1) {
@@ -238,14 +347,16 @@ TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                          testing::Values(ReuseCase{"segments/z1/collect_a", true},  // plain walls
                                          ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
-                                         ReuseCase{"segments/z1/special_a", true},     // shaking walls
-                                         ReuseCase{"segments/z2/fast_a", true},        // spears
-                                         ReuseCase{"segments/z2/special_a", true},     // double spears
-                                         ReuseCase{"segments/z3/slow_b", false},       // gravity fields
-                                         ReuseCase{"segments/z4/collect_a", true},     // lasers
-                                         ReuseCase{"segments/z4/fast_a", true},        // closing walls
-                                         ReuseCase{"segments/z4/special_b", true, 1},  // platform rows
-                                         ReuseCase{"segments/z5/collect_a", true},     // walls and spears
+                                         ReuseCase{"segments/z1/special_a", true},  // shaking walls
+                                         ReuseCase{"segments/z2/fast_a", true},     // spears
+                                         ReuseCase{"segments/z2/special_a", true},  // double spears
+                                         ReuseCase{"segments/z3/slow_b", false},    // gravity fields
+                                         ReuseCase{"segments/z4/collect_a", true},  // lasers
+                                         ReuseCase{"segments/z4/fast_a", true},     // closing walls
+                                         ReuseCase{"segments/z4/special_b", true},  // platform rows
+                                         ReuseCase{"segments/z5/fast_b", true},     // scrolling rows
+                                         ReuseCase{"segments/z5/slow_b", true},     // turning rows
+                                         ReuseCase{"segments/z5/collect_a", true},  // walls and spears
                                          // closing walls and lasers in one
                                          ReuseCase{"segments/arcade/complex_endurance_a", true}),
                          [](const testing::TestParamInfo<ReuseCase>& param) {
@@ -281,6 +392,63 @@ INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name + "_" + std::to_string(param.index);
                          });
+
+// The platform kinds and the composites: the cache takes a segment back whole (a composite's pieces go
+// back on their own), and its next build (on its rows' lists, on the pieces that came back) meets the
+// ship as the first did.
+class PlatformSegmentReuseTest : public SegmentReuseTest {};
+
+TEST_P(PlatformSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
+    const ReuseCase& c = GetParam();
+    const Course fresh = fly(c, true);
+    game::SegmentCacheController& cache = game::SegmentCacheController::Instance();
+    ASSERT_EQ(cache.ReadySegmentCount(*library.loadTemplate(c.name)), 1);
+    const Course reused = fly(c, true);
+    EXPECT_EQ(reused.segment, fresh.segment) << "the second segment was not built on the first";
+    EXPECT_TRUE(fresh.heldSegment.gone()) << "a handle from the segment's last use still finds it";
+    // Every piece of a kind the cache reuses is one the first build handed back.
+    ASSERT_EQ(reused.pieces.size(), fresh.pieces.size());
+    for (std::size_t i = 0; i < reused.pieces.size(); ++i) {
+        const bool handedBack =
+            std::find(fresh.pieces.begin(), fresh.pieces.end(), reused.pieces[i]) != fresh.pieces.end();
+        EXPECT_EQ(handedBack, static_cast<bool>(fresh.piecesReusable[i])) << "piece " << i;
+    }
+    expectSameCourse(reused, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, PlatformSegmentReuseTest,
+    testing::Values(ReuseCase{"segments/z4/special_a", true},  // plain rows
+                    ReuseCase{"segments/z4/special_b", true},  // a static at one edge, spinning parts
+                    ReuseCase{"segments/z5/fast_b", true},     // scrolling rows, directions cycled
+                    ReuseCase{"segments/z5/slow_b", true},     // turning rows between two statics
+                    ReuseCase{"segments/arcade/complex_risk_b", true, 3, shortLivedPlatforms},
+                    // composites: positions between the pieces; positions inherited from them
+                    ReuseCase{"segments/z5/collect_a", true}, ReuseCase{"segments/z5/special_a", true},
+                    ReuseCase{"segments/arcade/complex_endurance_b", true}),
+    [](const testing::TestParamInfo<ReuseCase>& param) {
+        std::string name = param.param.name + std::string("segments/").size();
+        if (param.param.tune != nullptr) {
+            name += "_tuned";
+        }
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    });
+
+// A piece goes back to the cache as its template made it, whatever composite used it last: one that a
+// composite narrowed to another piece's speed curve draws from all its curves in the next composite.
+class CompositePieceReuseTest : public SegmentReuseTest {};
+
+TEST_F(CompositePieceReuseTest, APieceHandedOnToAnotherCompositeMeetsTheShipAsAFreshOne) {
+    // Its wall pieces come back in the order built: the second was narrowed to the first one's curve.
+    (void)fly(ReuseCase{"segments/z5/collect_a", true}, true);
+    // This composite has one wall piece: the first build takes the first piece back, the second build
+    // the narrowed one.
+    const ReuseCase other{"segments/arcade/complex_endurance_a", true};
+    const Course first = fly(other, true);
+    const Course second = fly(other, true);
+    expectSameCourse(second, first);
+}
 
 }  // namespace
 }  // namespace leveltest

@@ -284,6 +284,25 @@ TEST_F(MultiPlatformObstacleTest, AScrollingPlatformWrapsRoundWithoutTurning) {
     EXPECT_NEAR(p.transform().localPosition().x, targetX(p), 0.04f) << "start " << start;
 }
 
+TEST_F(MultiPlatformObstacleTest, AScrollingPlatformLeavingRightAfterAWrapHandsBackItsVisualEmitting) {
+    testing_support::useGameTypes();
+    record.MovementSpeed = 6.0f;
+    record.MovementDirection = 1.0f;
+    auto& p = platform<game::ScrollingMultiPlatformObstacle>(0.48f);
+    engine::GameObject& sparks = engine::GameObject::create("Sparks");
+    sparks.transform().setParent(&p.Gfx().transform(), false);
+    auto& particles = sparks.addComponent<engine::ParticleSystem>();
+    p.transform().setLocalPosition({2.9f, 0.0f, 0.0f});
+    p.OnActiveUpdate(0.1f);
+    ASSERT_FALSE(particles.emissionEnabled) << "the wrap pauses them";
+    segment->removeObstacles();
+    driver.step(2);
+    // The next platform of the pool gets the same visual, its particles on.
+    auto& next = platform<game::ScrollingMultiPlatformObstacle>(0.48f);
+    EXPECT_EQ(sparks.transform().parent(), &next.Gfx().transform());
+    EXPECT_TRUE(particles.emissionEnabled);
+}
+
 TEST_F(MultiPlatformObstacleTest, AMovementLifetimeHidesThePlatformAfterItsBounce) {
     record.MovementSpeed = 5.0f;
     record.MovementDirection = 1.0f;
