@@ -45,9 +45,9 @@ void LaserObstacle::ActivationInitialization() {
 
 void LaserObstacle::InitializeLaserBeams() {
     LaserObstacleGFX& gfx = LaserGfx();
-    std::vector<LaserBeam*> beams;
-    componentsInChildren(gameObject(), beams);
-    laserBeam_ = beams.at(0);
+    beamsFound_.clear();
+    componentsInChildren(gameObject(), beamsFound_);
+    laserBeam_ = beamsFound_.at(0);
     const auto& colliders = gfx.CollidersFromLeftToRight();
     const auto& extents = gfx.ColliderExtentsFromLeftToRight();
     leftStart_ = colliders.at(0)->transform().localPosition() + glm::vec3(extents.at(0).x, 0.0f, 0.0f);
@@ -219,6 +219,7 @@ engine::Routine LaserObstacle::DeactivateLaserRoutine(float previousTimeOvershot
 void LaserObstacle::ResetForReuse() {
     StandardObstacle::ResetForReuse();
     laserBeam_ = nullptr;
+    beamsFound_.clear();
     leftStart_ = glm::vec3(0.0f);
     rightStart_ = glm::vec3(0.0f);
     laserActivatedDuration_ = 0.0f;

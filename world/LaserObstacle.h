@@ -59,6 +59,8 @@ private:
     void releaseLoop();
 
     LaserBeam* laserBeam_ = nullptr;
+    // The beams under the obstacle, found anew at each activation (kept: one list for every use).
+    std::vector<LaserBeam*> beamsFound_;
     glm::vec3 leftStart_{0.0f};
     glm::vec3 rightStart_{0.0f};
     float laserActivatedDuration_ = 0.0f;

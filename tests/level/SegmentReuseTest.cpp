@@ -12,6 +12,7 @@
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/LaserObstacle.h"
 #include "world/ObstacleGFXBase.h"
+#include "world/SpearObstacle.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -64,6 +65,9 @@ void addKindState(Course& course, game::ObstacleBase& wall) {
         course.add("laser->laserDeactivatedDuration()", laser->laserDeactivatedDuration());
         course.add("laser->leftLaserBeamStartLocalPosition()", laser->leftLaserBeamStartLocalPosition());
         course.add("laser->rightLaserBeamStartLocalPosition()", laser->rightLaserBeamStartLocalPosition());
+    }
+    if (const auto* spear = dynamic_cast<const game::SpearObstacle*>(&wall)) {
+        course.add("spear->PropsS().ObstacleSide", static_cast<float>(spear->PropsS().ObstacleSide));
     }
     if (const auto* part = dynamic_cast<const game::DoubleSpearObstaclePart*>(&wall)) {
         course.add("part->maxDistanceToTargetPosition()", part->maxDistanceToTargetPosition());
@@ -257,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                              return name;
                          });
 
-// Standard segments: the cache takes the segment back and the next one of its template is built on it.
+// The kinds whose segments the cache takes back: the next one of the template is built on the last.
 class StandardSegmentReuseTest : public SegmentReuseTest {};
 
 TEST_P(StandardSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
@@ -275,7 +279,13 @@ INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
                          testing::Values(ReuseCase{"segments/z1/collect_a", true},
                                          ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
                                          ReuseCase{"segments/z1/slow_a", true, 3, switchTurnsAndMirror},
-                                         ReuseCase{"segments/z1/special_a", true}),
+                                         ReuseCase{"segments/z1/special_a", true},
+                                         ReuseCase{"segments/z2/fast_a", true},  // spears, sides cycled
+                                         ReuseCase{"segments/z2/fast_b", true, 3, switchTurnsAndMirror},
+                                         ReuseCase{"segments/z2/special_a", true},  // double spears
+                                         ReuseCase{"segments/z2/special_b", true, 3, turnAndShrinkOnEntry},
+                                         ReuseCase{"segments/z4/collect_a", true},  // lasers
+                                         ReuseCase{"segments/z4/fast_a", true}),    // closing walls
                          [](const testing::TestParamInfo<ReuseCase>& param) {
                              std::string name = param.param.name + std::string("segments/").size();
                              std::replace(name.begin(), name.end(), '/', '_');
