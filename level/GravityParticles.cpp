@@ -37,4 +37,17 @@ engine::ParticleSystem* GravityParticles::Attach(const engine::Template& effect,
     return particles;
 }
 
+void GravityParticles::Remove(ObstacleBase& obstacle) {
+    for (engine::ParticleSystem* particles : obstacle.RelatedParticleSystems()) {
+        engine::GameObject& copy = particles->gameObject();
+        if (copy.transform().parent() != &obstacle.transform() || copy.destroyRequested()) {
+            continue;
+        }
+        // Out of sight and off the obstacle at once; the object itself goes at the end of the frame.
+        copy.setActive(false);
+        copy.transform().setParent(nullptr, false);
+        engine::GameObject::destroy(copy);
+    }
+}
+
 }  // namespace game

@@ -32,6 +32,9 @@ public:
     // Both.
     static engine::ParticleSystem* Attach(const engine::Template& effect, ObstacleBase& obstacle,
                                           glm::vec3 position, glm::quat rotation);
+    // The copies made under the obstacle, destroyed (when its segment lets go of it): the obstacle is left
+    // as its template made it, and each build makes its own.
+    static void Remove(ObstacleBase& obstacle);
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "level/GravitySpearSegment.h"
 
+#include "engine/BlockStore.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
@@ -72,7 +73,7 @@ DashPositionPtr GravitySpearSegment::CreateSideGravitationDashPosition(glm::vec3
     }
     const auto found = std::find(Obstacles.begin(), Obstacles.end(), &obstacle);
     const int index = static_cast<int>(found - Obstacles.begin());
-    auto dashPosition = std::make_shared<SideGravitationDashPosition>(
+    auto dashPosition = engine::makeRecycled<SideGravitationDashPosition>(
         position, shouldActivateNextSegment, this, spear, GetSideGravitationSpeed(index));
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(dashPosition);

@@ -1,5 +1,6 @@
 #include "level/GravityStandardSegment.h"
 
+#include "engine/BlockStore.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Template.h"
@@ -28,7 +29,7 @@ DashPositionPtr GravityStandardSegment::CreateGravityFieldDashPosition(glm::vec3
         throw std::bad_cast();
     }
     auto dashPosition =
-        std::make_shared<GravityFieldDashPosition>(position, shouldActivateNextSegment, this, field);
+        engine::makeRecycled<GravityFieldDashPosition>(position, shouldActivateNextSegment, this, field);
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(dashPosition);
     }

@@ -17,8 +17,10 @@ public:
         ObstacleBase::setModifyHoleWidthOverTimeEnabled(enabled);
     }
     void disableVisualColliders() override;
-    // Its gravity state is not reset: a released one is destroyed.
-    [[nodiscard]] bool IsReusable() const override { return false; }
+    // Its gravity state lives in the ship's states, which hold it weakly: released, it is ready again once
+    // its particle copies are gone.
+    [[nodiscard]] bool IsReusable() const override { return true; }
+    void DestroySelf() override;
 };
 
 }  // namespace game

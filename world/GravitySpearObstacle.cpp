@@ -1,6 +1,7 @@
 #include "world/GravitySpearObstacle.h"
 
 #include "engine/Transform.h"
+#include "level/GravityParticles.h"
 #include "level/ManyInOneSegment.h"
 
 namespace game {
@@ -14,6 +15,11 @@ void disableColliders(ObstacleBase& obstacle) {
 }
 
 }  // namespace
+
+void GravitySpearObstacle::DestroySelf() {
+    GravityParticles::Remove(*this);
+    SpearObstacle::DestroySelf();
+}
 
 void GravitySpearObstacle::disableVisualColliders() {
     disableColliders(*this);

@@ -8,6 +8,7 @@
 #include "level/PoolManager.h"
 #include "level/SegmentCacheController.h"
 #include "level/SegmentKindsFixture.h"
+#include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/LaserObstacle.h"
@@ -17,6 +18,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,14 @@ struct ReuseCase {
     int readings = 3;
     // Tuning laid over the template before it builds (none: as authored).
     void (*tune)(game::SegmentBase&) = nullptr;
+    // A background with gravity particles, which the gravity kinds copy onto their obstacles.
+    bool gravityParticles = false;
 };
+
+// The template's name in a failure message.
+void PrintTo(const ReuseCase& c, std::ostream* os) {
+    *os << c.name << (c.tune != nullptr ? " tuned" : "") << (c.gravityParticles ? " with particles" : "");
+}
 
 // Walls that turn, and whose holes start shrinking when the ship enters.
 void turnAndShrinkOnEntry(game::SegmentBase& segment) {
@@ -120,6 +129,11 @@ public:
     // reads it at the start, after a second of motion and after the ship entered, then removes it and
     // lets the removal finish. Through the cache, the segment comes from (and goes back to) the cache.
     Course fly(const ReuseCase& c, bool throughCache = false) {
+        if (c.gravityParticles && game::Background::Instance() == nullptr) {
+            engine::GameObject::create("Background")
+                .addComponent<game::Background>()
+                .gravityParticleSystemTemplate = library.loadTemplate("effects/gravity_field");
+        }
         engine::Random::game().setSeed(11);
         game::GravitySpearSegment::ResetPreviousScreenSide();
         start = std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr);
@@ -171,6 +185,15 @@ public:
                            wall->DashPositionBeforeObstacle != nullptr);
                 course.add("static_cast<float>(wall->RelatedRenderers().size())",
                            static_cast<float>(wall->RelatedRenderers().size()));
+                course.add("wall->transform().childCount()",
+                           static_cast<float>(wall->transform().childCount()));
+                for (const engine::ParticleSystem* particles : wall->RelatedParticleSystems()) {
+                    course.add("particles->transform().position()", particles->transform().position());
+                    course.add("particles->transform().rotation()", particles->transform().rotation());
+                    course.add("particles->startLifetime.max", particles->startLifetime.max);
+                    course.add("particles->enabled()", particles->enabled());
+                    course.add("particles->isPaused()", particles->isPaused());
+                }
                 addKindState(course, *wall);
             }
             for (const game::DashPositionPtr& dash : segment.PlayerDashPositions) {
@@ -242,10 +265,13 @@ TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                          testing::Values(ReuseCase{"segments/z1/collect_a", true},  // plain walls
                                          ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
-                                         ReuseCase{"segments/z1/special_a", true},     // shaking walls
-                                         ReuseCase{"segments/z2/fast_a", true},        // spears
-                                         ReuseCase{"segments/z2/special_a", true},     // double spears
-                                         ReuseCase{"segments/z3/slow_b", false},       // gravity fields
+                                         ReuseCase{"segments/z1/special_a", true},  // shaking walls
+                                         ReuseCase{"segments/z2/fast_a", true},     // spears
+                                         ReuseCase{"segments/z2/special_a", true},  // double spears
+                                         ReuseCase{"segments/z3/slow_b", true},     // gravity fields
+                                         ReuseCase{"segments/z3/special_a", true},  // gravity spears
+                                         // gravity fields carrying the background's particles
+                                         ReuseCase{"segments/z3/collect_a", true, 3, nullptr, true},
                                          ReuseCase{"segments/z4/collect_a", true},     // lasers
                                          ReuseCase{"segments/z4/fast_a", true},        // closing walls
                                          ReuseCase{"segments/z4/special_b", true, 1},  // platform rows
@@ -256,6 +282,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                              std::string name = param.param.name + std::string("segments/").size();
                              if (param.param.tune != nullptr) {
                                  name += "_tuned";
+                             }
+                             if (param.param.gravityParticles) {
+                                 name += "_particles";
                              }
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
@@ -285,7 +314,12 @@ INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
                                          ReuseCase{"segments/z2/special_a", true},  // double spears
                                          ReuseCase{"segments/z2/special_b", true, 3, turnAndShrinkOnEntry},
                                          ReuseCase{"segments/z4/collect_a", true},  // lasers
-                                         ReuseCase{"segments/z4/fast_a", true}),    // closing walls
+                                         ReuseCase{"segments/z4/fast_a", true},     // closing walls
+                                         ReuseCase{"segments/z3/slow_b", true},     // gravity fields
+                                         ReuseCase{"segments/z3/collect_a", true, 3, nullptr, true},
+                                         ReuseCase{"segments/z3/special_a", true},  // gravity spears
+                                         ReuseCase{"segments/z3/special_b", true, 3, switchTurnsAndMirror,
+                                                   true}),
                          [](const testing::TestParamInfo<ReuseCase>& param) {
                              std::string name = param.param.name + std::string("segments/").size();
                              std::replace(name.begin(), name.end(), '/', '_');
