@@ -98,7 +98,7 @@ void GravitySpearSegment::InstantiateObstacles() {
     }
     const glm::vec3 templateAngles = engine::Transform::toEulerDegrees(effect->root().rotation);
     for (ObstacleBase* obstacle : Obstacles) {
-        auto& spear = static_cast<SpearObstacle&>(*obstacle);
+        auto& spear = static_cast<GravitySpearObstacle&>(*obstacle);
         const float h = spear.Gfx().HalfHoleWidth() - ParticlesInset;
         glm::vec3 angles = templateAngles;
         glm::vec3 position = spear.transform().position();
@@ -108,7 +108,7 @@ void GravitySpearSegment::InstantiateObstacles() {
         } else {
             position += spear.transform().right() * h;
         }
-        GravityParticles::Attach(*effect, spear, position, engine::Transform::fromEulerDegrees(angles));
+        spear.ParticleCopies.Attach(*effect, spear, position, engine::Transform::fromEulerDegrees(angles));
     }
 }
 

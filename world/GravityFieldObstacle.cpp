@@ -1,11 +1,9 @@
 #include "world/GravityFieldObstacle.h"
 
-#include "level/GravityParticles.h"
-
 namespace game {
 
 void GravityFieldObstacle::DestroySelf() {
-    GravityParticles::Remove(*this);
+    ParticleCopies.Release();
     StandardObstacle::DestroySelf();
 }
 

@@ -1,7 +1,6 @@
 #include "world/GravitySpearObstacle.h"
 
 #include "engine/Transform.h"
-#include "level/GravityParticles.h"
 #include "level/ManyInOneSegment.h"
 
 namespace game {
@@ -17,7 +16,7 @@ void disableColliders(ObstacleBase& obstacle) {
 }  // namespace
 
 void GravitySpearObstacle::DestroySelf() {
-    GravityParticles::Remove(*this);
+    ParticleCopies.Release();
     SpearObstacle::DestroySelf();
 }
 

@@ -33,6 +33,8 @@ struct Course {
     // Its walls, compared by address only (they may be gone), and handles to them.
     std::vector<const game::ObstacleBase*> walls;
     std::vector<engine::WeakComponent<const game::ObstacleBase>> held;
+    // The particle copies on its walls, by address.
+    std::vector<const engine::ParticleSystem*> particles;
     const game::SegmentBase* segment = nullptr;
     engine::WeakComponent<const game::SegmentBase> heldSegment;
     void add(const char* name, float v) {
@@ -201,9 +203,12 @@ public:
             }
         };
         read();
-        for (const game::ObstacleBase* wall : segment.Obstacles) {
+        for (game::ObstacleBase* wall : segment.Obstacles) {
             course.walls.push_back(wall);
             course.held.emplace_back(wall);
+            for (const engine::ParticleSystem* particles : wall->RelatedParticleSystems()) {
+                course.particles.push_back(particles);
+            }
         }
         float lead = 1.0f;
         for (game::ObstacleBase* wall : segment.Obstacles) {
@@ -259,6 +264,12 @@ TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
         return std::find(fresh.walls.begin(), fresh.walls.end(), wall) != fresh.walls.end();
     });
     EXPECT_EQ(builtOnOldWalls, c.wallsReused);
+    if (c.gravityParticles) {
+        ASSERT_FALSE(fresh.particles.empty());
+        EXPECT_TRUE(std::is_permutation(reused.particles.begin(), reused.particles.end(),
+                                        fresh.particles.begin(), fresh.particles.end()))
+            << "the second build's particles are not the first's, back from the pool";
+    }
     expectSameCourse(reused, fresh);
 }
 
