@@ -4,8 +4,8 @@
 // Requests are served in the order they came; a request already met costs nothing. An obstacle its
 // segment lets go of comes back here (ReleaseObstacle), reset to its template's state and with a new
 // id, so that what held it in its last use lets go; kinds that cannot be reset are destroyed instead.
-// Visuals come back through the pool. Standard segments come back the same way (ReleaseSegment) and
-// serve the next GetSegmentInstance of their template; other segment kinds are destroyed.
+// Visuals come back through the pool. Segments of the kinds that can be reset come back the same way
+// (ReleaseSegment) and serve the next GetSegmentInstance of their template; other kinds are destroyed.
 //
 // It also keeps one inactive prototype of each segment template it is asked about: the template's
 // segment component read without spawning it (its pool sizes, its tuning for a collectable stretch).
