@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                                          ReuseCase{"segments/z4/fast_a", true},        // closing walls
                                          ReuseCase{"segments/z4/special_b", true, 1},  // platform rows
                                          ReuseCase{"segments/z5/collect_a", true},     // walls and spears
+                                         // gravity spears with their particles and lasers in one
+                                         ReuseCase{"segments/z5/special_b", true, 3, nullptr, true},
                                          // closing walls and lasers in one
                                          ReuseCase{"segments/arcade/complex_endurance_a", true}),
                          [](const testing::TestParamInfo<ReuseCase>& param) {
