@@ -40,10 +40,11 @@ void DoubleSpearSegment::InstantiateObstacles() {
     Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) * 2);
     Height = distanceBeforeObstacles;
     PlayerDashPositions.clear();
+    // One before each row at most, and the last.
+    PlayerDashPositions.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) + 2);
 
     DoubleSpearObstaclePartProperties record;
-    ObstacleGfxBaseProperties gfxRecord(this);
-    gfxRecord.InstantiateVisualElements = true;
+    ObstacleGfxBaseProperties& gfxRecord = VisualRecord();
     FillSharedMotion(record);
     gfxRecord.GfxPartsRotations.assign(1, ObstacleRotationProperties{});
     ObstacleRotationProperties& parts = gfxRecord.GfxPartsRotations[0];
@@ -105,8 +106,8 @@ void DoubleSpearSegment::InstantiateObstacles() {
         Obstacles.push_back(&right);
 
         Height += rightGfx.GfxHeight();
-        const std::vector<ObstacleBase*> siblings{&right};
-        AddPlayerDashPositionInsideSegment(left, previousLeft, i == ObstaclesCount - 1, &siblings);
+        rowSiblings_.assign(1, &right);
+        AddPlayerDashPositionInsideSegment(left, previousLeft, i == ObstaclesCount - 1, &rowSiblings_);
         previousLeft = &left;
     }
     Height += distanceAfterObstacles;

@@ -10,6 +10,9 @@
 
 #include "level/SpearSegment.h"
 
+#include <typeinfo>
+#include <vector>
+
 namespace game {
 
 class DoubleSpearSegment : public SpearSegment {
@@ -20,6 +23,8 @@ public:
     // Read by nothing: shaking at the target follows the segment's isShaking.
     bool shakeAtTarget = false;
 
+    // Its state is the spear segment's and the working list of a row's second part.
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(DoubleSpearSegment); }
     [[nodiscard]] int GetPoolsSize() override { return 2 * maxObstaclesCount; }
     void InstantiateObstacles() override;
     // Not used by this kind (both throw): the parts' sides and directions are fixed.
@@ -27,6 +32,10 @@ public:
                                              std::optional<float> normalizedHoleTargetPositionX,
                                              ScreenSide prevObstacleSide) override;
     [[nodiscard]] float GetMovementDirection(float previousMovementDirection) override;
+
+private:
+    // The right part of the row being built, for its dash position (kept: no list per row).
+    std::vector<ObstacleBase*> rowSiblings_;
 };
 
 }  // namespace game

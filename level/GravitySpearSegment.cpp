@@ -1,5 +1,6 @@
 #include "level/GravitySpearSegment.h"
 
+#include "engine/BlockStore.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
@@ -72,7 +73,7 @@ DashPositionPtr GravitySpearSegment::CreateSideGravitationDashPosition(glm::vec3
     }
     const auto found = std::find(Obstacles.begin(), Obstacles.end(), &obstacle);
     const int index = static_cast<int>(found - Obstacles.begin());
-    auto dashPosition = std::make_shared<SideGravitationDashPosition>(
+    auto dashPosition = engine::makeRecycled<SideGravitationDashPosition>(
         position, shouldActivateNextSegment, this, spear, GetSideGravitationSpeed(index));
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(dashPosition);
@@ -97,7 +98,7 @@ void GravitySpearSegment::InstantiateObstacles() {
     }
     const glm::vec3 templateAngles = engine::Transform::toEulerDegrees(effect->root().rotation);
     for (ObstacleBase* obstacle : Obstacles) {
-        auto& spear = static_cast<SpearObstacle&>(*obstacle);
+        auto& spear = static_cast<GravitySpearObstacle&>(*obstacle);
         const float h = spear.Gfx().HalfHoleWidth() - ParticlesInset;
         glm::vec3 angles = templateAngles;
         glm::vec3 position = spear.transform().position();
@@ -107,7 +108,7 @@ void GravitySpearSegment::InstantiateObstacles() {
         } else {
             position += spear.transform().right() * h;
         }
-        GravityParticles::Attach(*effect, spear, position, engine::Transform::fromEulerDegrees(angles));
+        spear.ParticleCopies.Attach(*effect, spear, position, engine::Transform::fromEulerDegrees(angles));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "level/SpearSegment.h"
 
+#include <typeinfo>
+
 namespace game {
 
 class GravitySpearSegment : public SpearSegment {
@@ -24,6 +26,8 @@ public:
     // Forgets it, as at process start (tests).
     static void ResetPreviousScreenSide() { previousScreenSide = static_cast<ScreenSide>(0); }
 
+    // Its own state is the side of the last spear, kept for the whole process and not per segment.
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(GravitySpearSegment); }
     void InstantiateObstacles() override;
     void AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle,
                                             bool isLastObstacle,

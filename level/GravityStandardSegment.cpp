@@ -1,5 +1,6 @@
 #include "level/GravityStandardSegment.h"
 
+#include "engine/BlockStore.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Template.h"
@@ -28,7 +29,7 @@ DashPositionPtr GravityStandardSegment::CreateGravityFieldDashPosition(glm::vec3
         throw std::bad_cast();
     }
     auto dashPosition =
-        std::make_shared<GravityFieldDashPosition>(position, shouldActivateNextSegment, this, field);
+        engine::makeRecycled<GravityFieldDashPosition>(position, shouldActivateNextSegment, this, field);
     if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
         spawner->setLastDashPosition(dashPosition);
     }
@@ -50,18 +51,20 @@ void GravityStandardSegment::InstantiateObstacles() {
     const glm::quat turned =
         effect ? effect->root().rotation * glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f))
                : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    for (ObstacleBase* wall : Obstacles) {
+    for (ObstacleBase* obstacle : Obstacles) {
+        // The dash positions were made for fields: every wall is one.
+        auto* wall = static_cast<GravityFieldObstacle*>(obstacle);
         if (effect) {
             const glm::vec3 at = wall->transform().position();
             // The particles cross the hole from its centre: their lifetime follows its width.
             engine::ParticleSystem* first =
-                GravityParticles::Copy(*effect, *wall, at, effect->root().rotation);
+                wall->ParticleCopies.Copy(*effect, *wall, at, effect->root().rotation);
             if (first != nullptr) {
                 const float scale = wall->Gfx().HalfHoleWidth() / LifetimeHalfWidth;
                 first->startLifetime.min *= scale;
                 first->startLifetime.max *= scale;
                 GravityParticles::Prepare(*first, *wall);
-                if (engine::ParticleSystem* second = GravityParticles::Copy(*effect, *wall, at, turned)) {
+                if (engine::ParticleSystem* second = wall->ParticleCopies.Copy(*effect, *wall, at, turned)) {
                     second->startLifetime = first->startLifetime;
                     GravityParticles::Prepare(*second, *wall);
                 }

@@ -7,6 +7,8 @@
 
 #include "level/StandardSegment.h"
 
+#include <typeinfo>
+
 namespace game {
 
 class GravityStandardSegment : public StandardSegment {
@@ -15,6 +17,8 @@ public:
     bool playSoundAsDashInside = false;
     [[nodiscard]] bool PlaySoundAsDashInside() const { return playSoundAsDashInside; }
 
+    // Only tuning of its own.
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(GravityStandardSegment); }
     void InstantiateObstacles() override;
     void AddPlayerDashPositionInsideSegment(ObstacleBase& obstacle, ObstacleBase* previousObstacle,
                                             bool isLastObstacle,

@@ -8,6 +8,8 @@
 
 #include "level/StandardSegment.h"
 
+#include <typeinfo>
+
 namespace game {
 
 class LaserSegment : public StandardSegment {
@@ -21,6 +23,8 @@ public:
     float minLaserDeactivatedDurationInterpolation = 0.0f;
     float maxLaserDeactivatedDurationInterpolation = 0.0f;
 
+    // Only tuning of its own: the walls hold their phases.
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(LaserSegment); }
     void InstantiateObstacles() override;
     [[nodiscard]] virtual float MinLaserActivatedDurationLimit() const { return 0.25f; }
     [[nodiscard]] virtual float MaxLaserActivatedDurationLimit() const { return 5.0f; }
@@ -35,6 +39,7 @@ public:
 
 class ClosingStandardSegment : public LaserSegment {
 public:
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(ClosingStandardSegment); }
     [[nodiscard]] float MinLaserActivatedDurationLimit() const override { return 0.25f; }
     [[nodiscard]] float MinLaserDeactivatedDurationLimit() const override { return 0.25f; }
     // Closed for the activated duration, open for the deactivated one.

@@ -74,15 +74,23 @@ void SpearSegment::FillPartsRotation(int i, ObstacleRotationProperties& entry) {
     gfxPartsRotationProperties.CalculateRotationLimitAngles(i, entry);
 }
 
+ObstacleGfxBaseProperties& SpearSegment::VisualRecord() {
+    visualRecord_.HoleWidth = 0.0f;
+    visualRecord_.InstantiateVisualElements = true;
+    visualRecord_.GfxPartsRotations.clear();
+    return visualRecord_;
+}
+
 void SpearSegment::InstantiateObstacles() {
     Obstacles.clear();
     Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)));
     Height = distanceBeforeObstacles;
     PlayerDashPositions.clear();
+    // One before each spear at most, and the last.
+    PlayerDashPositions.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) + 2);
 
     SpearObstacleProperties record;
-    ObstacleGfxBaseProperties gfxRecord(this);
-    gfxRecord.InstantiateVisualElements = true;
+    ObstacleGfxBaseProperties& gfxRecord = VisualRecord();
     FillSharedMotion(record);
     record.NormalizedHoleTargetPositionX = GetInitialNormalizedHoleTargetPositionX();
     record.MovementDirection = GetInitialDirection();

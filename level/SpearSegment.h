@@ -8,6 +8,7 @@
 #include "run/GameState.h"
 
 #include <optional>
+#include <typeinfo>
 
 namespace game {
 
@@ -15,6 +16,8 @@ class SpearSegment : public StandardSegment {
 public:
     ScreenSide spawnScreenSide = ScreenSide::Cycle;
 
+    // Its state is the base's and its visuals' record, refilled by every build.
+    [[nodiscard]] bool IsReusable() const override { return typeid(*this) == typeid(SpearSegment); }
     void InstantiateObstacles() override;
     // The side spear i comes from; prevObstacleSide is the previous spear's (0 before the first).
     [[nodiscard]] virtual ScreenSide GetObstacleSide(int obstacleIndex,
@@ -28,6 +31,12 @@ protected:
     void FillPartsRotation(int i, ObstacleRotationProperties& entry);
     // The shake of obstacle i.
     void FillShake(int i, ObstacleBaseProperties& record);
+    // The visuals' working record, filled anew by every build; kept so that its list of parts keeps its
+    // memory from one use of the segment to the next.
+    ObstacleGfxBaseProperties& VisualRecord();
+
+private:
+    ObstacleGfxBaseProperties visualRecord_{this};
 };
 
 // "Unknown ScreenSide: " and the value, for a side outside the six.

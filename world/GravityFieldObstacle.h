@@ -3,6 +3,7 @@
 // gravity-field dash position at the wall's centre; the ship held there reads the hole through this
 // obstacle and starts the hole closing when it enters the field.
 
+#include "level/GravityParticles.h"
 #include "run/GravityObstacle.h"
 #include "world/StandardObstacle.h"
 
@@ -17,8 +18,12 @@ public:
         ObstacleBase::setModifyHoleWidthOverTimeEnabled(enabled);
     }
     void disableVisualColliders() override;
-    // Its gravity state is not reset: a released one is destroyed.
-    [[nodiscard]] bool IsReusable() const override { return false; }
+    // Its gravity state lives in the ship's states, which hold it weakly; its particle copies go back to
+    // the pool when it is released.
+    [[nodiscard]] bool IsReusable() const override { return true; }
+    void DestroySelf() override;
+    // The copies of the background's gravity particles it carries in this use.
+    GravityParticleCopies ParticleCopies;
 };
 
 }  // namespace game

@@ -15,6 +15,11 @@ void disableColliders(ObstacleBase& obstacle) {
 
 }  // namespace
 
+void GravitySpearObstacle::DestroySelf() {
+    ParticleCopies.Release();
+    SpearObstacle::DestroySelf();
+}
+
 void GravitySpearObstacle::disableVisualColliders() {
     disableColliders(*this);
 }

@@ -3,6 +3,7 @@
 // a side-gravitation dash position at the spear; the ship held there drifts towards the spear's side and,
 // in a composite that asks for it, switches off the colliders it has left behind when it goes.
 
+#include "level/GravityParticles.h"
 #include "run/GravityObstacle.h"
 #include "world/SpearObstacle.h"
 
@@ -17,8 +18,12 @@ public:
         ObstacleBase::setModifyHoleWidthOverTimeEnabled(enabled);
     }
     void disableVisualColliders() override;
-    // Its gravity state is not reset: a released one is destroyed.
-    [[nodiscard]] bool IsReusable() const override { return false; }
+    // Its gravity state lives in the ship's states, which hold it weakly; its particle copies go back to
+    // the pool when it is released.
+    [[nodiscard]] bool IsReusable() const override { return true; }
+    void DestroySelf() override;
+    // The copies of the background's gravity particles it carries in this use.
+    GravityParticleCopies ParticleCopies;
     [[nodiscard]] ScreenSide spearSide() const override { return PropsS().ObstacleSide; }
     [[nodiscard]] bool isReversed() const override { return Props().IsReversed; }
     void disableSegmentCollidersAtOrBelow(float height) override;

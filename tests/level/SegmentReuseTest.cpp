@@ -11,15 +11,18 @@
 #include "level/SegmentCacheController.h"
 #include "level/SegmentKindsFixture.h"
 #include "run/InterpolationCurve.h"
+#include "world/Background.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/DoubleSpearObstaclePart.h"
 #include "world/LaserObstacle.h"
 #include "world/MultiPlatformObstacle.h"
 #include "world/ObstacleGFXBase.h"
+#include "world/SpearObstacle.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,8 @@ struct Course {
     // Its walls, compared by address only (they may be gone), and handles to them.
     std::vector<const game::ObstacleBase*> walls;
     std::vector<engine::WeakComponent<const game::ObstacleBase>> held;
+    // The particle copies on its walls, by address.
+    std::vector<const engine::ParticleSystem*> particles;
     const game::SegmentBase* segment = nullptr;
     engine::WeakComponent<const game::SegmentBase> heldSegment;
     // A composite's pieces, compared by address only, and whether each is of a kind the cache reuses.
@@ -71,6 +76,9 @@ void addKindState(Course& course, game::ObstacleBase& wall) {
         course.add("laser->laserDeactivatedDuration()", laser->laserDeactivatedDuration());
         course.add("laser->leftLaserBeamStartLocalPosition()", laser->leftLaserBeamStartLocalPosition());
         course.add("laser->rightLaserBeamStartLocalPosition()", laser->rightLaserBeamStartLocalPosition());
+    }
+    if (const auto* spear = dynamic_cast<const game::SpearObstacle*>(&wall)) {
+        course.add("spear->PropsS().ObstacleSide", static_cast<float>(spear->PropsS().ObstacleSide));
     }
     if (const auto* part = dynamic_cast<const game::DoubleSpearObstaclePart*>(&wall)) {
         course.add("part->maxDistanceToTargetPosition()", part->maxDistanceToTargetPosition());
@@ -159,7 +167,14 @@ struct ReuseCase {
     int readings = 3;
     // Tuning laid over the template before it builds (none: as authored).
     void (*tune)(game::SegmentBase&) = nullptr;
+    // A background with gravity particles, which the gravity kinds copy onto their obstacles.
+    bool gravityParticles = false;
 };
+
+// The template's name in a failure message.
+void PrintTo(const ReuseCase& c, std::ostream* os) {
+    *os << c.name << (c.tune != nullptr ? " tuned" : "") << (c.gravityParticles ? " with particles" : "");
+}
 
 // Walls that turn, and whose holes start shrinking when the ship enters.
 void turnAndShrinkOnEntry(game::SegmentBase& segment) {
@@ -212,6 +227,11 @@ public:
     // reads it at the start, after a second of motion and after the ship entered, then removes it and
     // lets the removal finish. Through the cache, the segment comes from (and goes back to) the cache.
     Course fly(const ReuseCase& c, bool throughCache = false) {
+        if (c.gravityParticles && game::Background::Instance() == nullptr) {
+            engine::GameObject::create("Background")
+                .addComponent<game::Background>()
+                .gravityParticleSystemTemplate = library.loadTemplate("effects/gravity_field");
+        }
         engine::Random::game().setSeed(11);
         game::GravitySpearSegment::ResetPreviousScreenSide();
         start = std::make_shared<game::IdleDashPosition>(glm::vec3(0.0f), false, false, nullptr);
@@ -263,6 +283,15 @@ public:
                            wall->DashPositionBeforeObstacle != nullptr);
                 course.add("static_cast<float>(wall->RelatedRenderers().size())",
                            static_cast<float>(wall->RelatedRenderers().size()));
+                course.add("wall->transform().childCount()",
+                           static_cast<float>(wall->transform().childCount()));
+                for (const engine::ParticleSystem* particles : wall->RelatedParticleSystems()) {
+                    course.add("particles->transform().position()", particles->transform().position());
+                    course.add("particles->transform().rotation()", particles->transform().rotation());
+                    course.add("particles->startLifetime.max", particles->startLifetime.max);
+                    course.add("particles->enabled()", particles->enabled());
+                    course.add("particles->isPaused()", particles->isPaused());
+                }
                 addKindState(course, *wall);
             }
             for (const game::DashPositionPtr& dash : segment.PlayerDashPositions) {
@@ -273,9 +302,12 @@ public:
             addPieces(course, segment);
         };
         read();
-        for (const game::ObstacleBase* wall : segment.Obstacles) {
+        for (game::ObstacleBase* wall : segment.Obstacles) {
             course.walls.push_back(wall);
             course.held.emplace_back(wall);
+            for (const engine::ParticleSystem* particles : wall->RelatedParticleSystems()) {
+                course.particles.push_back(particles);
+            }
         }
         if (const auto* composite = dynamic_cast<const game::ManyInOneSegment*>(&segment)) {
             for (const game::SegmentBase* piece : composite->SubSegments()) {
@@ -341,6 +373,12 @@ TEST_P(SegmentReuseTest, ASegmentOnWarmPoolsMeetsTheShipAsOneOnFreshPools) {
         return std::find(fresh.walls.begin(), fresh.walls.end(), wall) != fresh.walls.end();
     });
     EXPECT_EQ(builtOnOldWalls, c.wallsReused);
+    if (c.gravityParticles) {
+        ASSERT_FALSE(fresh.particles.empty());
+        EXPECT_TRUE(std::is_permutation(reused.particles.begin(), reused.particles.end(),
+                                        fresh.particles.begin(), fresh.particles.end()))
+            << "the second build's particles are not the first's, back from the pool";
+    }
     expectSameCourse(reused, fresh);
 }
 
@@ -350,13 +388,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                                          ReuseCase{"segments/z1/special_a", true},  // shaking walls
                                          ReuseCase{"segments/z2/fast_a", true},     // spears
                                          ReuseCase{"segments/z2/special_a", true},  // double spears
-                                         ReuseCase{"segments/z3/slow_b", false},    // gravity fields
+                                         ReuseCase{"segments/z3/slow_b", true},     // gravity fields
+                                         ReuseCase{"segments/z3/special_a", true},  // gravity spears
+                                         // gravity fields carrying the background's particles
+                                         ReuseCase{"segments/z3/collect_a", true, 3, nullptr, true},
                                          ReuseCase{"segments/z4/collect_a", true},  // lasers
                                          ReuseCase{"segments/z4/fast_a", true},     // closing walls
                                          ReuseCase{"segments/z4/special_b", true},  // platform rows
                                          ReuseCase{"segments/z5/fast_b", true},     // scrolling rows
                                          ReuseCase{"segments/z5/slow_b", true},     // turning rows
                                          ReuseCase{"segments/z5/collect_a", true},  // walls and spears
+                                         // gravity spears with their particles and lasers in one
+                                         ReuseCase{"segments/z5/special_b", true, 3, nullptr, true},
                                          // closing walls and lasers in one
                                          ReuseCase{"segments/arcade/complex_endurance_a", true}),
                          [](const testing::TestParamInfo<ReuseCase>& param) {
@@ -364,11 +407,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                              if (param.param.tune != nullptr) {
                                  name += "_tuned";
                              }
+                             if (param.param.gravityParticles) {
+                                 name += "_particles";
+                             }
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });
 
-// Standard segments: the cache takes the segment back and the next one of its template is built on it.
+// The kinds whose segments the cache takes back: the next one of the template is built on the last.
 class StandardSegmentReuseTest : public SegmentReuseTest {};
 
 TEST_P(StandardSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
@@ -386,7 +432,18 @@ INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
                          testing::Values(ReuseCase{"segments/z1/collect_a", true},
                                          ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
                                          ReuseCase{"segments/z1/slow_a", true, 3, switchTurnsAndMirror},
-                                         ReuseCase{"segments/z1/special_a", true}),
+                                         ReuseCase{"segments/z1/special_a", true},
+                                         ReuseCase{"segments/z2/fast_a", true},  // spears, sides cycled
+                                         ReuseCase{"segments/z2/fast_b", true, 3, switchTurnsAndMirror},
+                                         ReuseCase{"segments/z2/special_a", true},  // double spears
+                                         ReuseCase{"segments/z2/special_b", true, 3, turnAndShrinkOnEntry},
+                                         ReuseCase{"segments/z4/collect_a", true},  // lasers
+                                         ReuseCase{"segments/z4/fast_a", true},     // closing walls
+                                         ReuseCase{"segments/z3/slow_b", true},     // gravity fields
+                                         ReuseCase{"segments/z3/collect_a", true, 3, nullptr, true},
+                                         ReuseCase{"segments/z3/special_a", true},  // gravity spears
+                                         ReuseCase{"segments/z3/special_b", true, 3, switchTurnsAndMirror,
+                                                   true}),
                          [](const testing::TestParamInfo<ReuseCase>& param) {
                              std::string name = param.param.name + std::string("segments/").size();
                              std::replace(name.begin(), name.end(), '/', '_');
