@@ -146,7 +146,8 @@ BENCHMARK(BM_AllocationsPerSegment)->Iterations(1)->Unit(benchmark::kMillisecond
 
 void BM_WholeRunAllocationsPerSegment(benchmark::State& state) {
     Course course(wholeRunCourse(), false);
-    course.warmUp(2 * static_cast<int>(wholeRunCourse().size()));
+    // Six times through the mix: each kind's pools at the high-water mark its neighbours in the mix set.
+    course.warmUp(6 * static_cast<int>(wholeRunCourse().size()));
     countAllocations(state, course);
 }
 BENCHMARK(BM_WholeRunAllocationsPerSegment)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -35,10 +35,10 @@ void LaserBeamScroller::onDisable() {
     int& count = instancesCountByMaterial_[laserBeamSharedMaterial_.get()];
     if (--count <= 0) {
         count = 0;
-        // The last beam of this material is gone: the next one starts from a still texture.
+        // The last beam of this material is gone: the next one starts from a still texture. The entries
+        // stay (a few shared materials), so that beams coming and going allocate nothing.
         laserBeamSharedMaterial_->setMainTextureOffset({0.0f, 0.0f});
-        instancesCountByMaterial_.erase(laserBeamSharedMaterial_.get());
-        isLaserBeamScrolledThisTurnByMaterials_.erase(laserBeamSharedMaterial_.get());
+        isLaserBeamScrolledThisTurnByMaterials_[laserBeamSharedMaterial_.get()] = false;
     }
 }
 
