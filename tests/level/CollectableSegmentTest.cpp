@@ -107,23 +107,37 @@ TEST_F(CollectableSegmentTest, OrbsCountGrowsWithTheZone) {
     }
 }
 
-TEST_F(CollectableSegmentTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOrbStretch) {
+// A zone's slow or fast segment and the orb stretch its rules place after it.
+struct ZoneStretch {
+    const char* segment;
+    const char* segmentName;
+    const char* stretchName;
+    int zone;
+    int orbs;
+};
+
+class ZoneStretchTest : public CollectableSegmentTest, public ::testing::WithParamInterface<ZoneStretch> {};
+
+TEST_P(ZoneStretchTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOrbStretch) {
+    const ZoneStretch& zone = GetParam();
     use({"segments/shared/goal_message"});
     start();
-    use({"segments/z1/slow_a"});
+    use({zone.segment});
 
-    // The first slow segment with its stretch (the opening stretch may have one too).
+    // The first main segment of the zone with its stretch.
     game::SegmentBase* main = nullptr;
     game::SegmentBase* stretch = nullptr;
     for (int frame = 0; frame < 60 * 30 && stretch == nullptr && !dead(); ++frame) {
         for (const auto& ref : spawner->Segments()) {
             game::SegmentBase* segment = ref.get();
-            if (segment == nullptr || segment->gameObject().name() != "SlowA") {
+            if (segment == nullptr || segment->gameObject().name() != zone.segmentName) {
                 continue;
             }
             main = segment;
             for (const auto& kept : spawner->SegmentsForCleanUp()) {
-                if (kept.get() != nullptr && kept.get()->gameObject().name() == "OrbsZone1") {
+                // Above the main segment's origin: not the opening stretch's own.
+                if (kept.get() != nullptr && kept.get()->gameObject().name() == zone.stretchName &&
+                    kept.get()->SegmentPosition.y > segment->SegmentPosition.y) {
                     stretch = kept.get();
                 }
             }
@@ -137,7 +151,8 @@ TEST_F(CollectableSegmentTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOr
     ASSERT_NE(main, nullptr);
     ASSERT_NE(stretch, nullptr) << "no orb stretch after the slow segment";
     const float h = stretchOf(*game::SegmentCacheController::Instance().Prototype(
-        *router->campaignModeBehaviour->orbCollectableSegmentTemplates.front()));
+        *router->campaignModeBehaviour->orbCollectableSegmentTemplates.at(
+            static_cast<std::size_t>(zone.zone))));
     const float top = main->SegmentPosition.y + main->Height;
     EXPECT_NEAR(stretch->SegmentPosition.y, top - h, 1e-4f) << "not on the main segment's former top";
     ASSERT_FALSE(main->PlayerDashPositions.empty());
@@ -159,23 +174,45 @@ TEST_F(CollectableSegmentTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOr
         EXPECT_GT(row->transform().position().y, lastInside);
         EXPECT_LT(orb->transform().position().y, main->PlayerDashPositions.back()->Position.y);
     }
-    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(static_cast<int>(rows.size()), zone.orbs);
     const engine::WeakComponent<game::SegmentBase> stretchRef(stretch);
 
     // Through the stretch: its orbs are collected on the way.
     const float beyond = main->PlayerDashPositions.back()->Position.y;
+    // Orbs may sway about the shaft's centre line, never beyond the reach of a ship on it (its pick-up
+    // span is 1.4 wide).
     int collected = 0;
+    float widest = 0.0f;
+    float moved = 0.0f;
+    std::vector<float> startX;
+    for (const auto& orb : orbs) {
+        startX.push_back(orb.get()->transform().position().x);
+    }
     for (int frame = 0; frame < 60 * 60 && shipY() < beyond && !dead(); ++frame) {
         pilotFrame();
         driver.step();
         collected = 0;
-        for (const auto& orb : orbs) {
-            collected += orb.get() != nullptr && orb.get()->isCollected() ? 1 : 0;
+        for (std::size_t i = 0; i < orbs.size(); ++i) {
+            const game::CollectableBase* orb = orbs[i].get();
+            ASSERT_NE(orb, nullptr);
+            if (orb->isCollected()) {
+                ++collected;
+                continue;
+            }
+            const float x = orb->transform().position().x;
+            widest = std::max(widest, std::abs(x - stretch->SegmentPosition.x));
+            moved = std::max(moved, std::abs(x - startX[i]));
         }
     }
     ASSERT_FALSE(dead()) << "died at y " << shipY();
     ASSERT_GE(shipY(), beyond);
-    EXPECT_EQ(collected, 5) << "orbs on the ship's line left behind";
+    EXPECT_EQ(collected, zone.orbs) << "orbs left behind";
+    EXPECT_LE(widest, 0.9f) << "an orb out of the ship's reach";
+    if (zone.zone > 0) {
+        EXPECT_GT(moved, 0.2f) << "the zone's orbs stand still";
+    } else {
+        EXPECT_LT(moved, 0.01f) << "the first zone's column moves";
+    }
 
     // On until the camera has left it well behind: the stretch and its rows are gone.
     fly(3, 60 * 60 * 3);
@@ -187,5 +224,15 @@ TEST_F(CollectableSegmentTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOr
             << "a row left on the course";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneStretchTest,
+                         ::testing::Values(ZoneStretch{"segments/z1/slow_a", "SlowA", "OrbsZone1", 0, 5},
+                                           ZoneStretch{"segments/z2/fast_a", "Z2FastA", "OrbsZone2", 1, 6},
+                                           ZoneStretch{"segments/z3/slow_a", "Z3SlowA", "OrbsZone3", 2, 7},
+                                           ZoneStretch{"segments/z4/fast_a", "Z4FastA", "OrbsZone4", 3, 8},
+                                           ZoneStretch{"segments/z5/slow_a", "Z5SlowA", "OrbsZone5", 4, 9}),
+                         [](const ::testing::TestParamInfo<ZoneStretch>& zone) {
+                             return "Zone" + std::to_string(zone.param.zone + 1);
+                         });
 
 }  // namespace
