@@ -223,6 +223,24 @@ TEST_P(ZoneStretchTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOrbStretc
         EXPECT_TRUE(now == nullptr || !now->isActive() || now->transform().position().y > rowY + 1.0f)
             << "a row left on the course";
     }
+    // The stretches ahead take their carriers from the pool (those of the orbs collected above among
+    // them): every orb ahead is shown and ready to be collected again.
+    int ahead = 0;
+    for (const auto& kept : spawner->SegmentsForCleanUp()) {
+        const game::SegmentBase* later = kept.get();
+        if (later == nullptr || later->gameObject().name() != zone.stretchName ||
+            later->SegmentPosition.y < shipY()) {
+            continue;
+        }
+        for (const game::ObstacleBase* row : later->Obstacles) {
+            const game::CollectableBase* orb = pickUpOf(*row);
+            ASSERT_NE(orb, nullptr);
+            EXPECT_FALSE(orb->isCollected());
+            EXPECT_TRUE(orb->gameObject().activeInHierarchy());
+            ++ahead;
+        }
+    }
+    EXPECT_GT(ahead, 0) << "no stretch ahead";
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, ZoneStretchTest,
