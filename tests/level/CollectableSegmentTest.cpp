@@ -79,6 +79,7 @@ TEST_F(CollectableSegmentTest, EveryStretchTheRulesNameIsASegmentOfHarmlessRowsE
         EXPECT_TRUE(segment->PlayerDashPositions.empty()) << "a stretch has no dash positions of its own";
         EXPECT_FALSE(segment->Obstacles.empty());
         EXPECT_LE(segment->Height, h) << "its rows fit in the room made for them";
+        EXPECT_FALSE(segment->PlayActionSounds()) << "a weaving orb would sound like a wall turning";
         std::set<core::CollectableType> kinds;
         for (const game::ObstacleBase* row : segment->Obstacles) {
             EXPECT_TRUE(row->Gfx().CollidersFromLeftToRight().empty()) << "a row that can hurt the ship";
