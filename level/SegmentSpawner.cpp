@@ -182,10 +182,13 @@ SegmentPick SegmentSpawner::NextSegmentTemplate() {
 
 float SegmentSpawner::InitializeCollectableSegment(SegmentBase& mainSegment,
                                                    const engine::Template& collectableSegmentTemplate) {
-    const SegmentBase* tuning = SegmentCacheController::Instance().Prototype(collectableSegmentTemplate);
+    SegmentCacheController& cache = SegmentCacheController::Instance();
+    const SegmentBase* tuning = cache.Prototype(collectableSegmentTemplate);
     if (tuning == nullptr) {
         return 0.0f;
     }
+    // Its rows' pools are topped up over the coming frames, ready for the next stretch of its kind.
+    cache.CreatePools(collectableSegmentTemplate);
     const float h = tuning->DistanceBeforeObstacles() +
                     static_cast<float>(tuning->MaxObstaclesCount() - 1) *
                         (tuning->MaxDistanceBetweenObstacles() + 0.33f) +

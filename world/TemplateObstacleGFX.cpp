@@ -64,6 +64,19 @@ void MultiPlatformObstacleGFXTemplate::awake() {
     }
 }
 
+void CollectableMultiPlatformObstacleGFXTemplate::awake() {
+    CollectableMultiPlatformObstacleGFX::awake();
+    if (MovementCollider() != nullptr) {
+        return;
+    }
+    // The carrier's span for its row's movement range; it takes part in no contact.
+    engine::GameObject& span = engine::GameObject::create("Movement");
+    span.transform().setParent(&transform(), false);
+    auto& movement = span.addComponent<engine::Collider>(engine::ColliderShape::box({width, 0.2f}), true);
+    movement.setEnabled(false);
+    setMovementCollider(&movement);
+}
+
 void registerTemplateObstacleGfxTypes(engine::TypeRegistry& types) {
     types.structure<SpearObstacleGFX::Look>("SpearObstacleGFXLook")
         .field("size", &SpearObstacleGFX::Look::size)
@@ -96,6 +109,9 @@ void registerTemplateObstacleGfxTypes(engine::TypeRegistry& types) {
         .field("bladeArt", &MultiPlatformObstacleGFX::Look::bladeArt);
     types.component<MultiPlatformObstacleGFXTemplate>("MultiPlatformObstacleGFXTemplate")
         .field("look", &MultiPlatformObstacleGFXTemplate::look);
+    types
+        .component<CollectableMultiPlatformObstacleGFXTemplate>("CollectableMultiPlatformObstacleGFXTemplate")
+        .field("width", &CollectableMultiPlatformObstacleGFXTemplate::width);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // itself. Segments take their visuals from templates (their overrideObstacleGfx), pooled by the template's
 // name.
 
+#include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/LaserObstacleGFX.h"
 #include "world/MultiPlatformObstacleGFX.h"
 #include "world/SpearObstacleGFX.h"
@@ -29,6 +30,14 @@ public:
 class MultiPlatformObstacleGFXTemplate : public MultiPlatformObstacleGFX {
 public:
     Look look;
+    void awake() override;
+};
+
+// A row's carrier of a pick-up: the template's children hold the pick-up (its root object this visual), and
+// the carrier adds only the width it moves by. It has no collider parts, so it can never hurt the ship.
+class CollectableMultiPlatformObstacleGFXTemplate : public CollectableMultiPlatformObstacleGFX {
+public:
+    float width = 0.6f;
     void awake() override;
 };
 

@@ -200,8 +200,8 @@ public:
     }
     [[nodiscard]] float shipY() const { return ship->transform().position().y; }
 
-    // The live walls of the course, bottom first, each with the segment that moves it (a composite's
-    // pieces slide in one by one while the composite stays put).
+    // The live walls of the course (bonus rows left out), bottom first, each with the segment that moves it
+    // (a composite's pieces slide in one by one while the composite stays put).
     [[nodiscard]] std::vector<std::pair<game::ObstacleBase*, game::SegmentBase*>> walls() const {
         std::vector<std::pair<game::ObstacleBase*, game::SegmentBase*>> found;
         for (const auto* list : {&spawner->Segments(), &spawner->SegmentsForCleanUp()}) {
@@ -219,6 +219,11 @@ public:
                     continue;
                 }
                 for (game::ObstacleBase* wall : segment->Obstacles) {
+                    // A bonus row carries a pick-up and nothing that can hurt the ship: nothing to avoid.
+                    if (wall->hasProps() && wall->Props().ObstacleGFX != nullptr &&
+                        wall->Gfx().CollidersFromLeftToRight().empty()) {
+                        continue;
+                    }
                     found.emplace_back(wall, segment);
                 }
             }
