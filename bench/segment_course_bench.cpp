@@ -9,6 +9,9 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "level/CourseFixture.h"
+#include "run/ArcadeModeBehaviour.h"
+#include "run/CampaignModeBehaviour.h"
+#include "run/CollectablesController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,8 +64,16 @@ public:
     explicit Course(const std::vector<std::string>& names, bool canDie = true)
         : leveltest::CourseFixture(1.0 / 60.0), canDie_(canDie) {
         use(names);
-        // The markers at the queued dash positions, as the game shows them.
+        // The markers at the queued dash positions, as the game shows them, and the campaign's bonus
+        // stretches (orbs after every slow and fast segment, as the course's group is).
         spawner->dashPositionIndicatorTemplate = library.loadTemplate("ships/dash_marker");
+        engine::GameObject& router = engine::GameObject::create("Collectables");
+        router.setActive(false);
+        auto& collectables = router.addComponent<game::CollectablesController>();
+        collectables.campaignModeBehaviour =
+            library.loadRecord<game::CampaignModeBehaviour>("rules/campaign");
+        collectables.arcadeModeBehaviour = library.loadRecord<game::ArcadeModeBehaviour>("rules/arcade");
+        router.setActive(true);
         game::Player::CanDie = canDie;
         start();
         game::EventsController::OnSegmentCompleted.add(this, &Course::heard);
@@ -139,15 +150,16 @@ void countAllocations(benchmark::State& state, Course& course) {
 
 void BM_AllocationsPerSegment(benchmark::State& state) {
     Course course(driftCourse());
-    course.warmUp(100);  // pools, buffers and lists at their high-water marks
+    course.warmUp(300);  // pools, buffers and lists at their high-water marks
     countAllocations(state, course);
 }
 BENCHMARK(BM_AllocationsPerSegment)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_WholeRunAllocationsPerSegment(benchmark::State& state) {
     Course course(wholeRunCourse(), false);
-    // Six times through the mix: each kind's pools at the high-water mark its neighbours in the mix set.
-    course.warmUp(6 * static_cast<int>(wholeRunCourse().size()));
+    // A thousand segments: the pools of 44 kinds and visuals grow to the most that any stretch of the mix
+    // holds at once (a long run settles at about 1,500 objects) before nothing is made any more.
+    course.warmUp(1000);
     countAllocations(state, course);
 }
 BENCHMARK(BM_WholeRunAllocationsPerSegment)->Iterations(1)->Unit(benchmark::kMillisecond);

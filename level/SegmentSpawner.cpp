@@ -166,7 +166,7 @@ void SegmentSpawner::SpawnSegment() {
                               : segment->PlayerDashPositions.back()->Position.y);
     segment->Activate();
     if (collectable != nullptr) {
-        SpawnCollectableSegment(*collectable, collectableHeight);
+        SpawnCollectableSegment(collectable, collectableHeight);
     }
     if (segment->hasGroupType(SegmentGroupType::Sprint)) {
         if (EffectsController* effects = EffectsController::Instance()) {
@@ -200,7 +200,7 @@ float SegmentSpawner::InitializeCollectableSegment(SegmentBase& mainSegment,
     return h;
 }
 
-void SegmentSpawner::SpawnCollectableSegment(const engine::Template& collectableSegmentTemplate,
+void SegmentSpawner::SpawnCollectableSegment(const TemplatePtr& collectableSegmentTemplate,
                                              float collectableSegmentHeight) {
     SegmentBase* main = segments_.empty() ? nullptr : segments_.back().get();
     if (main == nullptr) {
@@ -208,8 +208,9 @@ void SegmentSpawner::SpawnCollectableSegment(const engine::Template& collectable
     }
     const glm::vec3 position(0.0f, main->SegmentPosition.y + main->Height - collectableSegmentHeight,
                              main->SegmentPosition.z);
-    engine::GameObject& made =
-        collectableSegmentTemplate.instantiate(position, glm::quat(1, 0, 0, 0), &transform());
+    // From the segment cache, as the main segments: a stretch of a kind that can be reset comes back to it.
+    engine::GameObject& made = SegmentCacheController::Instance().GetSegmentInstance(
+        collectableSegmentTemplate, position, &transform());
     SegmentBase* segment = made.getComponent<SegmentBase>();
     if (segment == nullptr) {
         engine::GameObject::destroy(made);

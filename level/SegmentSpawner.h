@@ -65,7 +65,7 @@ public:
     // The height a collectable segment adds to the main segment (its last dash position and Height).
     float InitializeCollectableSegment(SegmentBase& mainSegment,
                                        const engine::Template& collectableSegmentTemplate);
-    void SpawnCollectableSegment(const engine::Template& collectableSegmentTemplate,
+    void SpawnCollectableSegment(const TemplatePtr& collectableSegmentTemplate,
                                  float collectableSegmentHeight);
     // The camera's watch: activation of obstacles in view, destruction of those below it.
     void ActivateDeactivateObstaclesNearScreen();
