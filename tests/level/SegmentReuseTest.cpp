@@ -414,48 +414,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SegmentReuseTest,
                              return name;
                          });
 
-// The kinds whose segments the cache takes back: the next one of the template is built on the last.
-class StandardSegmentReuseTest : public SegmentReuseTest {};
+// The segments the cache takes back, every kind: the next one of the template is built on the last (a
+// composite whole, its pieces going back on their own), and it meets the ship as the first did.
+class SegmentTemplateReuseTest : public SegmentReuseTest {};
 
-TEST_P(StandardSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
-    const ReuseCase& c = GetParam();
-    const Course fresh = fly(c, true);
-    game::SegmentCacheController& cache = game::SegmentCacheController::Instance();
-    ASSERT_EQ(cache.ReadySegmentCount(*library.loadTemplate(c.name)), 1);
-    const Course reused = fly(c, true);
-    EXPECT_EQ(reused.segment, fresh.segment) << "the second segment was not built on the first";
-    EXPECT_TRUE(fresh.heldSegment.gone()) << "a handle from the segment's last use still finds it";
-    expectSameCourse(reused, fresh);
-}
-
-INSTANTIATE_TEST_SUITE_P(Templates, StandardSegmentReuseTest,
-                         testing::Values(ReuseCase{"segments/z1/collect_a", true},
-                                         ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
-                                         ReuseCase{"segments/z1/slow_a", true, 3, switchTurnsAndMirror},
-                                         ReuseCase{"segments/z1/special_a", true},
-                                         ReuseCase{"segments/z2/fast_a", true},  // spears, sides cycled
-                                         ReuseCase{"segments/z2/fast_b", true, 3, switchTurnsAndMirror},
-                                         ReuseCase{"segments/z2/special_a", true},  // double spears
-                                         ReuseCase{"segments/z2/special_b", true, 3, turnAndShrinkOnEntry},
-                                         ReuseCase{"segments/z4/collect_a", true},  // lasers
-                                         ReuseCase{"segments/z4/fast_a", true},     // closing walls
-                                         ReuseCase{"segments/z3/slow_b", true},     // gravity fields
-                                         ReuseCase{"segments/z3/collect_a", true, 3, nullptr, true},
-                                         ReuseCase{"segments/z3/special_a", true},  // gravity spears
-                                         ReuseCase{"segments/z3/special_b", true, 3, switchTurnsAndMirror,
-                                                   true}),
-                         [](const testing::TestParamInfo<ReuseCase>& param) {
-                             std::string name = param.param.name + std::string("segments/").size();
-                             std::replace(name.begin(), name.end(), '/', '_');
-                             return name + "_" + std::to_string(param.index);
-                         });
-
-// The platform kinds and the composites: the cache takes a segment back whole (a composite's pieces go
-// back on their own), and its next build (on its rows' lists, on the pieces that came back) meets the
-// ship as the first did.
-class PlatformSegmentReuseTest : public SegmentReuseTest {};
-
-TEST_P(PlatformSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
+TEST_P(SegmentTemplateReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
     const ReuseCase& c = GetParam();
     const Course fresh = fly(c, true);
     game::SegmentCacheController& cache = game::SegmentCacheController::Instance();
@@ -474,8 +437,22 @@ TEST_P(PlatformSegmentReuseTest, AReusedSegmentMeetsTheShipAsAFreshOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Templates, PlatformSegmentReuseTest,
-    testing::Values(ReuseCase{"segments/z4/special_a", true},  // plain rows
+    Templates, SegmentTemplateReuseTest,
+    testing::Values(ReuseCase{"segments/z1/collect_a", true},
+                    ReuseCase{"segments/z1/slow_a", true, 3, turnAndShrinkOnEntry},
+                    ReuseCase{"segments/z1/slow_a", true, 3, switchTurnsAndMirror},
+                    ReuseCase{"segments/z1/special_a", true},
+                    ReuseCase{"segments/z2/fast_a", true},  // spears, sides cycled
+                    ReuseCase{"segments/z2/fast_b", true, 3, switchTurnsAndMirror},
+                    ReuseCase{"segments/z2/special_a", true},  // double spears
+                    ReuseCase{"segments/z2/special_b", true, 3, turnAndShrinkOnEntry},
+                    ReuseCase{"segments/z4/collect_a", true},  // lasers
+                    ReuseCase{"segments/z4/fast_a", true},     // closing walls
+                    ReuseCase{"segments/z3/slow_b", true},     // gravity fields
+                    ReuseCase{"segments/z3/collect_a", true, 3, nullptr, true},
+                    ReuseCase{"segments/z3/special_a", true},  // gravity spears
+                    ReuseCase{"segments/z3/special_b", true, 3, switchTurnsAndMirror, true},
+                    ReuseCase{"segments/z4/special_a", true},  // plain platform rows
                     ReuseCase{"segments/z4/special_b", true},  // a static at one edge, spinning parts
                     ReuseCase{"segments/z5/fast_b", true},     // scrolling rows, directions cycled
                     ReuseCase{"segments/z5/slow_b", true},     // turning rows between two statics
@@ -485,11 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReuseCase{"segments/arcade/complex_endurance_b", true}),
     [](const testing::TestParamInfo<ReuseCase>& param) {
         std::string name = param.param.name + std::string("segments/").size();
-        if (param.param.tune != nullptr) {
-            name += "_tuned";
-        }
         std::replace(name.begin(), name.end(), '/', '_');
-        return name;
+        return name + "_" + std::to_string(param.index);
     });
 
 // A piece goes back to the cache as its template made it, whatever composite used it last: one that a
