@@ -68,6 +68,17 @@ protected:
     }
     static float targetX(const MultiPlatformObstacle& p) { return p.MoveTargetPosition().x; }
 
+    // A scrolling platform 0.48 wide (limits 3) moving right at 6 a second, sparks on its visual.
+    std::pair<game::ScrollingMultiPlatformObstacle*, engine::ParticleSystem*> scrollingWithSparks() {
+        testing_support::useGameTypes();  // the delayed call finds its method by name
+        record.MovementSpeed = 6.0f;
+        record.MovementDirection = 1.0f;
+        auto& p = platform<game::ScrollingMultiPlatformObstacle>(0.48f);
+        engine::GameObject& sparks = engine::GameObject::create("Sparks");
+        sparks.transform().setParent(&p.Gfx().transform(), false);
+        return {&p, &sparks.addComponent<engine::ParticleSystem>()};
+    }
+
     MultiPlatformObstacleProperties record;
     MultiPlatformObstacleGfxProperties gfxRecord;
 
@@ -258,14 +269,9 @@ TEST_F(MultiPlatformObstacleTest, AScrollingRowIsSpacedEvenlyAlongTheShaft) {
 }
 
 TEST_F(MultiPlatformObstacleTest, AScrollingPlatformWrapsRoundWithoutTurning) {
-    testing_support::useGameTypes();  // the delayed call finds its method by name
-    // Half width 0.24: both limits 3.
-    record.MovementSpeed = 6.0f;
-    record.MovementDirection = 1.0f;
-    auto& p = platform<game::ScrollingMultiPlatformObstacle>(0.48f);
-    engine::GameObject& sparks = engine::GameObject::create("Sparks");
-    sparks.transform().setParent(&p.Gfx().transform(), false);
-    auto& particles = sparks.addComponent<engine::ParticleSystem>();
+    auto [scrolling, sparks] = scrollingWithSparks();
+    auto& p = *scrolling;
+    auto& particles = *sparks;
     ASSERT_NEAR(p.RightMovementDistanceLimit(), 3.0f, 1e-4f);
     p.transform().setLocalPosition({2.9f, 0.0f, 0.0f});
     p.OnActiveUpdate(0.1f);  // 3.5 from the start on the right
@@ -285,13 +291,9 @@ TEST_F(MultiPlatformObstacleTest, AScrollingPlatformWrapsRoundWithoutTurning) {
 }
 
 TEST_F(MultiPlatformObstacleTest, AScrollingPlatformLeavingRightAfterAWrapHandsBackItsVisualEmitting) {
-    testing_support::useGameTypes();
-    record.MovementSpeed = 6.0f;
-    record.MovementDirection = 1.0f;
-    auto& p = platform<game::ScrollingMultiPlatformObstacle>(0.48f);
-    engine::GameObject& sparks = engine::GameObject::create("Sparks");
-    sparks.transform().setParent(&p.Gfx().transform(), false);
-    auto& particles = sparks.addComponent<engine::ParticleSystem>();
+    auto [scrolling, sparks] = scrollingWithSparks();
+    auto& p = *scrolling;
+    auto& particles = *sparks;
     p.transform().setLocalPosition({2.9f, 0.0f, 0.0f});
     p.OnActiveUpdate(0.1f);
     ASSERT_FALSE(particles.emissionEnabled) << "the wrap pauses them";
@@ -299,7 +301,7 @@ TEST_F(MultiPlatformObstacleTest, AScrollingPlatformLeavingRightAfterAWrapHandsB
     driver.step(2);
     // The next platform of the pool gets the same visual, its particles on.
     auto& next = platform<game::ScrollingMultiPlatformObstacle>(0.48f);
-    EXPECT_EQ(sparks.transform().parent(), &next.Gfx().transform());
+    EXPECT_EQ(particles.transform().parent(), &next.Gfx().transform());
     EXPECT_TRUE(particles.emissionEnabled);
 }
 
