@@ -1,20 +1,16 @@
 #pragma once
 // GravityParticles: the gravity segments' decoration of their obstacles with copies of the background's
 // gravity particle effect. A copy is placed under its obstacle, run ahead so that it is already full, and
-// hidden: the obstacle shows it with its own renderers when the camera reaches it. Copies come from the
-// object pool and go back to it when their obstacle is released (GravityParticleCopies), each as it was
-// handed out, so that an obstacle used again is decorated as a fresh one would be.
-
-#include "engine/ParticleSystem.h"
-#include "engine/WeakHandle.h"
+// hidden: the obstacle shows it with its own renderers when the camera reaches it. The copies themselves
+// are held by GravityParticleCopies.
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <memory>
-#include <vector>
 
 namespace engine {
+class ParticleSystem;
 class Template;
 }  // namespace engine
 
@@ -31,29 +27,6 @@ public:
     // The copy run ahead, playing, hidden and listed with the obstacle's related renderers and particle
     // systems.
     static void Prepare(engine::ParticleSystem& particles, ObstacleBase& obstacle);
-};
-
-// The copies one obstacle carries in one use.
-class GravityParticleCopies {
-public:
-    // A copy at a world place under the obstacle, as the template makes it; nullptr when the effect has
-    // no particle system.
-    engine::ParticleSystem* Copy(const engine::Template& effect, ObstacleBase& obstacle, glm::vec3 position,
-                                 glm::quat rotation);
-    // Copy, then Prepare.
-    engine::ParticleSystem* Attach(const engine::Template& effect, ObstacleBase& obstacle, glm::vec3 position,
-                                   glm::quat rotation);
-    // Every copy back to the pool, its settings as they were when it was handed out (a segment scales its
-    // lifetime, a game over fades its colour).
-    void Release();
-
-private:
-    struct Held {
-        engine::WeakComponent<engine::ParticleSystem> particles;
-        engine::MinMax startLifetime;
-        engine::MinMaxColor startColor;
-    };
-    std::vector<Held> held_;
 };
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // gravity-field dash position at the wall's centre; the ship held there reads the hole through this
 // obstacle and starts the hole closing when it enters the field.
 
-#include "level/GravityParticles.h"
+#include "level/GravityParticleCopies.h"
 #include "run/GravityObstacle.h"
 #include "world/StandardObstacle.h"
 

@@ -3,7 +3,7 @@
 // a side-gravitation dash position at the spear; the ship held there drifts towards the spear's side and,
 // in a composite that asks for it, switches off the colliders it has left behind when it goes.
 
-#include "level/GravityParticles.h"
+#include "level/GravityParticleCopies.h"
 #include "run/GravityObstacle.h"
 #include "world/SpearObstacle.h"
 
