@@ -36,8 +36,6 @@ MultiPlatformObstacleGFX& platformGfx(const engine::Template& gfxTemplate) {
     return *gfx;
 }
 
-static_assert(MaxPlatformsInRow == MultiPlatformSegment::MAX_PLATFORMS_COUNT_LIMIT);
-
 // A uniform integer in [min, max], both ends possible.
 int rangeInclusive(int min, int max) {
     return engine::Random::game().range(min, max + 1);

@@ -34,7 +34,7 @@ enum class StaticMultiplatformObstacleType : int {
 class MultiPlatformSegment : public SegmentBase {
 public:
     static constexpr int MIN_PLATFORMS_COUNT_LIMIT = 1;
-    static constexpr int MAX_PLATFORMS_COUNT_LIMIT = 10;
+    static constexpr int MAX_PLATFORMS_COUNT_LIMIT = static_cast<int>(MaxPlatformsInRow);
     static constexpr float MIN_LIFETIME_LIMIT = 0.0f;
     static constexpr float MAX_LIFETIME_LIMIT = 30.0f;
     static constexpr int MIN_MOVEMENT_BASED_LIFETIME_LIMIT = 0;

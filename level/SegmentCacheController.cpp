@@ -17,6 +17,18 @@ const std::string& keyOf(const engine::Template& original) {
     return original.file().empty() ? original.name() : original.file();
 }
 
+// The ready list of a released object's template: none when the object has no template or the cache
+// never handed one of that template out (it is then destroyed).
+template <class Ready>
+Ready* readyListOf(std::unordered_map<std::string, Ready>& lists,
+                   const std::shared_ptr<const engine::Template>& source) {
+    if (source == nullptr) {
+        return nullptr;
+    }
+    const auto found = lists.find(keyOf(*source));
+    return found == lists.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
 void SegmentCacheController::registerType(engine::TypeRegistry& types) {
@@ -140,18 +152,16 @@ void SegmentCacheController::ReleaseObstacle(ObstacleBase& obstacle) {
     engine::GameObject& object = obstacle.gameObject();
     SegmentCacheController* self = existing();
     const TemplatePtr source = obstacle.SourceTemplate;
-    auto found = self != nullptr && source != nullptr ? self->readyObstacles_.find(keyOf(*source))
-                                                      : decltype(self->readyObstacles_)::iterator{};
-    if (self == nullptr || source == nullptr || found == self->readyObstacles_.end() ||
-        !obstacle.IsReusable() || object.destroyRequested() || self->gameObject().destroyRequested() ||
-        object.transform().childCount() > 0) {
+    auto* ready = self != nullptr ? readyListOf(self->readyObstacles_, source) : nullptr;
+    if (ready == nullptr || !obstacle.IsReusable() || object.destroyRequested() ||
+        self->gameObject().destroyRequested() || object.transform().childCount() > 0) {
         engine::GameObject::destroy(object);
         return;
     }
     // Where a new copy is made: at the origin, unturned, at the template's scale.
     self->park(obstacle, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), source->root().scale);
     obstacle.ResetForReuse();
-    found->second.push_back(&obstacle);
+    ready->push_back(&obstacle);
 }
 
 void SegmentCacheController::park(engine::Component& released, glm::vec3 position, glm::quat rotation,
@@ -205,11 +215,9 @@ void SegmentCacheController::ReleaseSegment(SegmentBase& segment) {
     engine::GameObject& object = segment.gameObject();
     SegmentCacheController* self = existing();
     const TemplatePtr source = segment.SourceTemplate;
-    auto found = self != nullptr && source != nullptr ? self->readySegments_.find(keyOf(*source))
-                                                      : decltype(self->readySegments_)::iterator{};
-    if (self == nullptr || source == nullptr || found == self->readySegments_.end() ||
-        !segment.IsReusable() || segment.ParentManyInOne != nullptr || object.destroyRequested() ||
-        self->gameObject().destroyRequested() ||
+    auto* ready = self != nullptr ? readyListOf(self->readySegments_, source) : nullptr;
+    if (ready == nullptr || !segment.IsReusable() || segment.ParentManyInOne != nullptr ||
+        object.destroyRequested() || self->gameObject().destroyRequested() ||
         object.transform().childCount() != source->root().children.size()) {
         engine::GameObject::destroy(object);
         return;
@@ -217,7 +225,7 @@ void SegmentCacheController::ReleaseSegment(SegmentBase& segment) {
     const engine::Template::ObjectSpec& root = source->root();
     self->park(segment, root.position, root.rotation, root.scale);
     segment.ResetForReuse(*self->Prototype(*source));
-    found->second.push_back(&segment);
+    ready->push_back(&segment);
 }
 
 int SegmentCacheController::ReadySegmentCount(const engine::Template& segmentTemplate) const {
