@@ -71,7 +71,8 @@ void AudioManager::registerType(engine::TypeRegistry& types) {
         .field("soundGroupUIClick", &AudioManager::soundGroupUIClick)
         .field("soundGroupUIClickFalse", &AudioManager::soundGroupUIClickFalse)
         .field("eventPlayArcadeRandomClip", &AudioManager::eventPlayArcadeRandomClip)
-        .field("soundGroupOnPlayerChainDash", &AudioManager::soundGroupOnPlayerChainDash);
+        .field("soundGroupOnPlayerChainDash", &AudioManager::soundGroupOnPlayerChainDash)
+        .field("eventOnGameOverMusic", &AudioManager::eventOnGameOverMusic);
 }
 
 /* LIFECYCLE */
@@ -86,6 +87,7 @@ void AudioManager::onEnable() {
     EventsController::OnShield.add(this, &AudioManager::onShield);
     EventsController::OnPlayerDashEnded.add(this, &AudioManager::onDashEnded);
     EventsController::OnPlayerChainDashStarted.add(this, &AudioManager::onChainDashStarted);
+    EventsController::OnGameStateUpdated.add(this, &AudioManager::onGameStateUpdated);
 }
 
 void AudioManager::onDisable() {
@@ -94,6 +96,7 @@ void AudioManager::onDisable() {
     EventsController::OnShield.remove(this, &AudioManager::onShield);
     EventsController::OnPlayerDashEnded.remove(this, &AudioManager::onDashEnded);
     EventsController::OnPlayerChainDashStarted.remove(this, &AudioManager::onChainDashStarted);
+    EventsController::OnGameStateUpdated.remove(this, &AudioManager::onGameStateUpdated);
 }
 
 void AudioManager::onDestroy() {
@@ -113,6 +116,16 @@ void AudioManager::update() {
         }
         stopEverythingTime_ = -1.0;
     }
+    if (gameOverMusicTime_ >= 0.0 && gameOverMusicTime_ <= engine::Time::unscaledTime()) {
+        gameOverMusicTime_ = -1.0;
+        fire(eventOnGameOverMusic);
+    }
+}
+
+void AudioManager::onGameStateUpdated(GameState, GameState state) {
+    // Counted in unscaled time: the game-over screen may slow or stop the game's clock.
+    gameOverMusicTime_ =
+        state == GameState::GameOver ? engine::Time::unscaledTime() + GAME_OVER_MUSIC_DELAY : -1.0;
 }
 
 engine::Audio& AudioManager::library() const {
@@ -130,8 +143,14 @@ float AudioManager::SetSoundState(bool isEnabled, bool force) {
         library().transitionToSnapshot(snapshotSoundOn, SOUND_CONTROL_FADE_TIME);
         const GameController* run = GameController::Instance();
         const GameState state = run != nullptr ? run->gameState() : GameState::Initialization;
-        fire(state == GameState::Gameplay || state == GameState::GameOver ? modeEvent(eventSoundOnMenu)
-                                                                          : eventSoundOnInit);
+        if (state == GameState::GameOver) {
+            // The game-over screen's own music, not the run's (once it is due: the sting comes first).
+            if (gameOverMusicTime_ < 0.0) {
+                fire(eventOnGameOverMusic);
+            }
+        } else {
+            fire(state == GameState::Gameplay ? modeEvent(eventSoundOnMenu) : eventSoundOnInit);
+        }
         stopEverythingTime_ = -1.0;
     } else {
         library().transitionToSnapshot(snapshotSoundOff, SOUND_CONTROL_FADE_TIME);

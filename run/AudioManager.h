@@ -11,7 +11,11 @@
 // scaled game time, so both wait while the game is paused. The hooks are virtual so that runs can be
 // tested against a director that records them. Main thread only.
 //
-// Beyond the run's named hooks the director plays a chained dash's own sound (OnPlayerChainDashStarted).
+// Beyond the run's named hooks the director plays a chained dash's own sound (OnPlayerChainDashStarted),
+// and gives the game-over screen its music: GAME_OVER_MUSIC_DELAY (unscaled) after the game state turns to
+// GameOver, when the death's sting and the run's music fading out have had their time, it fires
+// eventOnGameOverMusic; the next run's music replaces it. Sound switched on during the game-over screen
+// starts that music too, not the run's.
 //
 // Music per mode: the events eventOnGameplay and eventSoundOnMenu have a variant per mode in the bank
 // ("<event>Arcade", "<event>Challenge"); in an arcade or challenge run the variant is fired when the bank
@@ -79,6 +83,7 @@ public:
     static constexpr float FADE_IN_VOLUME = 1.0f;
     static constexpr float FADE_TIME = 2.0f;
     static constexpr float SOUND_CONTROL_FADE_TIME = 1.0f;
+    static constexpr float GAME_OVER_MUSIC_DELAY = 2.0f;
 
     static AudioManager* Instance() { return instance_; }
 
@@ -120,6 +125,8 @@ public:
     std::string eventPlayArcadeRandomClip = "PlayArcadeRandomClip";
     // Played over the dash sound at each chained dash (its variations climb step by step).
     std::string soundGroupOnPlayerChainDash = "ChainDash";
+    // The game-over screen's music.
+    std::string eventOnGameOverMusic = "OnGameOverMusic";
 
     /* SOUND CONTROL */
     // Each answers the seconds a caller may wait for the transition (0 when nothing changed).
@@ -182,6 +189,8 @@ public:
     // The users of a looping group (0 for one never started).
     [[nodiscard]] int loopUsers(const std::string& group) const;
     [[nodiscard]] double randomClipTime() const { return playRandomClipTime_; }
+    // The unscaled time at which the game-over music starts (-1 when none is due).
+    [[nodiscard]] double gameOverMusicTime() const { return gameOverMusicTime_; }
     [[nodiscard]] bool isSegmentActive(SegmentBase* segment) const;
     [[nodiscard]] bool isObstacleActive(ObstacleBase* obstacle) const;
 
@@ -215,6 +224,7 @@ private:
     void onShield(bool on);
     void onDashEnded();
     void onChainDashStarted(DashPositionBase* target);
+    void onGameStateUpdated(GameState previous, GameState state);
 
     // The obstacle gating.
     [[nodiscard]] static bool isUsable(ObstacleBase* obstacle);
@@ -227,6 +237,7 @@ private:
     std::map<std::string, int, std::less<>> singularSounds_;
     double playRandomClipTime_ = -1.0;
     double stopEverythingTime_ = -1.0;
+    double gameOverMusicTime_ = -1.0;
     bool isSoundEnabled_ = false;
     bool isOnPause_ = false;
     bool hasPlayedQuorvel_ = false;

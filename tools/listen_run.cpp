@@ -4,10 +4,10 @@
 //    sounds at in the mix (its group's bus, or its playlist's).
 // 2. One scripted run played by the audio director through SDL_mixer on SDL's disk driver, which writes
 //    the device's mix to a file (16-bit stereo, 44.1 kHz): menu music, the run's music, dashes, chained
-//    dashes, pick-ups, a multiplier, the shield, a hit, a laser's loop, button clicks, the death and the
-//    game-over sting. The frames are paced in real time, as the device plays. The mix's peak and RMS, and
-//    its loudness per second, are printed.
-// Fails (exit 1) when the run's mix is silent or reaches full scale (clips).
+//    dashes, pick-ups, a multiplier, the shield, a hit, a laser's loop, button clicks, the death, the
+//    game-over sting and the game-over screen's music, then the next run. The frames are paced in real time,
+//    as the device plays. The mix's peak and RMS, and its loudness per second, are printed.
+// Fails (exit 1) when the run's mix is silent or reaches full scale (clips), or the game-over screen is.
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -46,6 +46,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kFullScale = 32768.0;
+// The game-over screen lasts from the death (9.5 s) to here; its music has come in from 3 s after the death.
+constexpr double kHubEnd = 17.0;
+constexpr double kHubMusicFrom = 12.5;
 
 struct Level {
     double peak = 0.0;  // 0..1 of full scale
@@ -227,12 +230,22 @@ int main(int argc, char** argv) {
         cues.push_back({8.9, [&] { director.StopObstacleLaser(&laser); }});
         cues.push_back(
             {9.4, [&] { game::EventsController::TriggerOnCollisionSparks(game::ScreenSide::Right); }});
-        cues.push_back({9.5, [&] { director.OnGameOver(); }});
-        cues.push_back({11.0, [&] { director.OnPlayerRevive(); }});
-        cues.push_back({11.6, [&] { director.OnEnterGameplay(); }});
+        // The death, as the run controller ends a run: the game state first, then the director's game over.
+        cues.push_back({9.5, [&] {
+                            game::EventsController::TriggerOnGameStateUpdated(game::GameState::Gameplay,
+                                                                              game::GameState::GameOver);
+                            director.OnGameOver();
+                        }});
+        // The game-over screen with its own music, then the next run.
+        cues.push_back({kHubEnd, [&] {
+                            game::EventsController::TriggerOnGameStateUpdated(game::GameState::GameOver,
+                                                                              game::GameState::Gameplay);
+                            director.OnPlayerRevive();
+                        }});
+        cues.push_back({kHubEnd + 0.6, [&] { director.OnEnterGameplay(); }});
         std::sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) { return a.at < b.at; });
 
-        const double length = 12.5;
+        const double length = kHubEnd + 1.5;
         const auto start = std::chrono::steady_clock::now();
         std::size_t nextCue = 0;
         for (int frame = 0; frame * kFrame < length; ++frame) {
@@ -270,6 +283,14 @@ int main(int argc, char** argv) {
     }
     if (whole.rms < 0.01) {
         std::printf("FAIL: the mix is (nearly) silent\n");
+        return 1;
+    }
+    const auto at = [](double second) { return static_cast<std::size_t>(second * 44100.0) * 2; };
+    const Level hub = measure(pcm, at(kHubMusicFrom), at(kHubEnd));
+    std::printf("  the game-over screen (%.1f-%.1f s): peak %.1f dB, RMS %.1f dB\n", kHubMusicFrom, kHubEnd,
+                decibels(hub.peak), decibels(hub.rms));
+    if (hub.rms < 0.003) {
+        std::printf("FAIL: the game-over screen is (nearly) silent\n");
         return 1;
     }
     if (atFullScale > 0 || whole.peak >= 0.999) {

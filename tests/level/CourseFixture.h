@@ -48,7 +48,10 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace leveltest {
@@ -471,17 +474,24 @@ public:
                 y = std::min(y, ship->CurrentDashPosition()->Position.y);
             }
             std::function<double(double)> stayable;
+            bool wayKnown = false;
             if (known_ && wall == ship->CurrentDashPosition()->RelatedObstacle) {
-                stayable = leavable(*ship->CurrentDashPosition());
+                stayable = leavable(*ship->CurrentDashPosition(), &wayKnown);
             }
+            // A gap that is nowhere is no side of the ship either: a one-sided spear not yet known is not
+            // passed.
             known.push_back({y,
                              [wall = wall, known_, step = frameStep](double at) {
                                  return known_ ? gapCentreAfter(*wall, at - engine::Time::time(), step)
-                                               : 1.0e9f;
+                                               : std::numeric_limits<float>::quiet_NaN();
                              },
                              halfOpening(*wall) - HULL - shake - 0.12f,
-                             known_ ? openTimes(*wall) : std::function<bool(double)>{}, openSide(*wall),
-                             std::move(stayable)});
+                             known_ ? openTimes(*wall) : std::function<bool(double)>{},
+                             openSide(*wall),
+                             std::move(stayable),
+                             {},
+                             false,
+                             wayKnown});
         }
         return testing_support::TestPilot(std::move(known), rest_).fly(frameStep);
     }
@@ -540,8 +550,15 @@ private:
         std::vector<float> centre;
         float tolerance;
         int openSide;
+        // When a gap that shuts on a cycle is open (game time), and the game time of the first frame.
+        std::function<bool(double)> openAt;
+        double since = 0.0;
+        double step = 0.0;
 
         [[nodiscard]] bool clear(std::size_t frame, float x) const {
+            if (openAt && !openAt(since + static_cast<double>(frame) * step)) {
+                return false;
+            }
             const float off = x - centre[std::min(frame, centre.size() - 1)];
             return openSide > 0   ? off >= -tolerance
                    : openSide < 0 ? off <= tolerance
@@ -551,103 +568,178 @@ private:
 
     [[nodiscard]] Passage passage(const game::ObstacleBase& wall, int frames) const {
         const float shake = wall.Props().IsShaking ? wall.Props().ShakeAmplitude : 0.0f;
-        return {wall.transform().position().y, gapTrack(wall, frames),
-                halfOpening(wall) - HULL - shake - 0.12f, openSide(wall)};
+        return {wall.transform().position().y,
+                gapTrack(wall, frames),
+                halfOpening(wall) - HULL - shake - 0.12f,
+                openSide(wall),
+                openTimes(wall),
+                engine::Time::time(),
+                frameStep};
+    }
+
+    // A gravity spear's hold as the pilot sees it: the spear's gap frame by frame, and the held ship's
+    // drift toward the spear's side, which stops at the hole's reach.
+    struct Hold {
+        Passage spear;
+        float drift;
+        float reach;
+
+        [[nodiscard]] float heldX(float arrivedAt, int frames, float step) const {
+            return std::clamp(arrivedAt + drift * step * static_cast<float>(frames), -reach, reach);
+        }
+    };
+
+    // A dash from one position of the chain to the next: the walls it crosses with the frames from a tap
+    // until the ship is in each one's row, and the hold it ends in, if any (one of its walls). A dash
+    // past a wall whose gap is nowhere yet cannot be planned: the chain ends before it.
+    struct Hop {
+        std::vector<Passage> walls;
+        std::vector<int> reachFrames;
+        std::optional<Hold> next;
+        std::size_t holdRow = 0;  // the hold's own row among the walls
+        bool known = true;
+    };
+
+    [[nodiscard]] std::optional<Hold> holdAt(const game::DashPositionBase& position, int frames) const {
+        const auto* at = dynamic_cast<const game::SideGravitationDashPosition*>(&position);
+        const auto* spear =
+            at != nullptr ? dynamic_cast<const game::GravitySpearObstacle*>(at->RelatedObstacle) : nullptr;
+        if (spear == nullptr || at->RelatedGravityObstacle() == nullptr || !spear->isActive()) {
+            return {};
+        }
+        Passage track = passage(*spear, frames);
+        const float drift = static_cast<float>(-track.openSide) * at->SideGravitationSpeed;
+        return Hold{std::move(track), drift,
+                    spear->HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN};
+    }
+
+    [[nodiscard]] Hop hopBetween(const game::DashPositionBase& from, const game::DashPositionBase& to,
+                                 int frames) const {
+        Hop hop;
+        const float low = from.Position.y;
+        const float high = to.Position.y;
+        const auto* nextSpear = dynamic_cast<const game::GravitySpearObstacle*>(to.RelatedObstacle);
+        for (const auto& [wall, segment] : walls()) {
+            const float y = wall->transform().position().y;
+            if (wall == from.RelatedObstacle || !wall->hasProps() || wall->Props().ObstacleGFX == nullptr ||
+                y <= low || y > high + 0.1f) {
+                continue;
+            }
+            if (!wall->isActive() || segment->transform().position().y - segment->SegmentPosition.y > 0.05f) {
+                hop.known = false;
+                return hop;
+            }
+            hop.walls.push_back(passage(*wall, frames));
+            const float speed = ship->GetDashSpeed(0.0f, std::min((y - low) / (high - low), 1.0f), false, 0);
+            hop.reachFrames.push_back(static_cast<int>((y - low) / speed / frameStep + 0.5));
+            if (wall == nextSpear) {
+                hop.holdRow = hop.walls.size() - 1;
+            }
+        }
+        hop.next = holdAt(to, frames);
+        return hop;
     }
 
     // For a dash into a gravity spear's position: how long a ship arriving there at a game time (at its x
     // now) may stay before the spear reaches it, the ship drifting toward the spear's side all the while;
-    // infinity when a way on through the walls up to the next position opens before then. Empty for any
-    // other position.
-    [[nodiscard]] std::function<double(double)> leavable(const game::DashPositionBase& target) const {
-        const auto* at = dynamic_cast<const game::SideGravitationDashPosition*>(&target);
-        const auto* held =
-            at != nullptr ? dynamic_cast<const game::GravitySpearObstacle*>(at->RelatedObstacle) : nullptr;
-        if (held == nullptr || target.RelatedSegment == nullptr) {
-            return {};
-        }
-        const auto& positions = target.RelatedSegment->PlayerDashPositions;
-        const auto here = std::find_if(positions.begin(), positions.end(),
-                                       [&](const auto& position) { return position.get() == &target; });
-        if (here == positions.end() || here + 1 == positions.end()) {
-            return {};
-        }
-        const float from = target.Position.y;
-        const float to = (*(here + 1))->Position.y;
+    // infinity when it can leave it in time on a way that goes on: through the walls up to the next
+    // position, and, when that position holds the ship at a spear too, out of that hold in turn, and so on
+    // along the queued positions until one that holds nothing. Empty for any other position.
+    [[nodiscard]] std::function<double(double)> leavable(const game::DashPositionBase& target,
+                                                         bool* wayKnown) const {
         const int frames = static_cast<int>((HOLD_HORIZON + 1.0) / frameStep);
-        // The next position may hold the ship at a gravity spear of its own.
-        const auto* nextAt = dynamic_cast<const game::SideGravitationDashPosition*>(here[1].get());
-        const auto* nextHeld = nextAt != nullptr
-                                   ? dynamic_cast<const game::GravitySpearObstacle*>(nextAt->RelatedObstacle)
-                                   : nullptr;
-        int nextIndex = -1;
-        float nextDrift = 0.0f;
-        float nextReach = 0.0f;
-        std::vector<Passage> ahead;
-        std::vector<int> dashFrames;
-        for (const auto& [wall, segment] : walls()) {
-            const float y = wall->transform().position().y;
-            if (wall == held || !wall->hasProps() || wall->Props().ObstacleGFX == nullptr || y <= from ||
-                y > to + 0.1f) {
-                continue;
-            }
-            if (!wall->isActive()) {
-                return {};  // a wall on the way whose gap is nowhere yet: no telling
-            }
-            ahead.push_back(passage(*wall, frames));
-            if (wall == nextHeld) {
-                nextIndex = static_cast<int>(ahead.size()) - 1;
-                nextDrift = static_cast<float>(-ahead.back().openSide) * nextAt->SideGravitationSpeed;
-                nextReach = nextHeld->HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
-            }
-            const float speed = ship->GetDashSpeed(0.0f, std::min((y - from) / (to - from), 1.0f), false, 0);
-            dashFrames.push_back(static_cast<int>((y - from) / speed / frameStep + 0.5));
+        std::optional<Hold> first = holdAt(target, frames);
+        if (!first) {
+            return {};
         }
-        const Passage spear = passage(*held, frames);
-        const float reach = held->HalfHoleWidth() + game::SideGravitationPlayerState::HOLE_EDGE_MARGIN;
-        const float drift = static_cast<float>(-spear.openSide) * at->SideGravitationSpeed;
+        // The chain of holds from the target on, and the dashes between.
+        auto chain = std::make_shared<std::vector<Hold>>();
+        auto hops = std::make_shared<std::vector<Hop>>();
+        chain->push_back(std::move(*first));
+        const game::DashPositionBase* at = &target;
+        const auto& queued = spawner->PlayerDashPositions();
+        for (std::size_t i = 0; i < queued.size() && queued[i] != nullptr; ++i) {
+            Hop hop = hopBetween(*at, *queued[i], frames);
+            const bool goesOn = hop.known && hop.next.has_value();
+            if (goesOn) {
+                chain->push_back(*hop.next);
+            }
+            hops->push_back(std::move(hop));
+            if (!goesOn) {
+                break;
+            }
+            at = queued[i].get();
+        }
+        // The way is in sight when the chain ends at a position that holds nothing.
+        *wayKnown = !hops->empty() && hops->back().known && !hops->back().next;
         const float x0 = ship->transform().position().x;
         const double now = engine::Time::time();
         const double seconds = frameStep;
-        return [=](double arrival) {
-            const int first = static_cast<int>((arrival - now) / seconds + 0.5);
-            const auto step = static_cast<float>(seconds);
-            for (int k = 0; first + k < frames; ++k) {
-                const auto heldX = [&](int j) {
-                    return std::clamp(x0 + drift * step * static_cast<float>(j), -reach, reach);
-                };
-                const float x = heldX(k);
-                const auto frame = static_cast<std::size_t>(first + k);
-                // A dash started now must carry the ship out of the spear's row before the spear is there.
-                if (!spear.clear(frame + DEPARTURE_FRAMES, heldX(k + DEPARTURE_FRAMES))) {
-                    return k * seconds;
-                }
-                if (k < SETTLE_FRAMES) {
-                    continue;  // the dash's effects fade before the ship can dash again
-                }
-                bool through = true;
-                for (std::size_t i = 0; i < ahead.size() && through; ++i) {
-                    through = ahead[i].clear(frame + 2 + static_cast<std::size_t>(dashFrames[i]), x);
-                }
-                // A way on into the next spear's hold counts if that hold lasts a while.
-                for (int m = 1; m <= NEXT_HOLD_FRAMES && through && nextIndex >= 0; ++m) {
-                    const auto i = static_cast<std::size_t>(nextIndex);
-                    const float nextX =
-                        std::clamp(x + nextDrift * step * static_cast<float>(m), -nextReach, nextReach);
-                    through = ahead[i].clear(frame + 2 + static_cast<std::size_t>(dashFrames[i] + m), nextX);
-                }
-                if (through) {
-                    return std::numeric_limits<double>::infinity();
-                }
-            }
-            return std::numeric_limits<double>::infinity();  // room as far as the pilot looks
+        return [this, chain, hops, x0, now, seconds, frames](double arrival) {
+            const int arrived = static_cast<int>((arrival - now) / seconds + 0.5);
+            std::set<std::tuple<std::size_t, int, int>> failed;
+            int lasts = 0;
+            const bool way = leaves(*chain, *hops, 0, arrived, x0, frames, failed, &lasts);
+            return way ? std::numeric_limits<double>::infinity() : lasts * seconds;
         };
+    }
+
+    // Whether a ship that reaches hold `index` of the chain at frame `arrived` (at x) can leave it before
+    // its spear reaches it, on a dash clear of the walls up to the next position and, if that holds the
+    // ship too, out of that hold in turn. Beyond the pilot's horizon or the chain's known dashes it counts
+    // as a way. `lasts` is told how many frames the hold leaves room; `failed` remembers the holds already
+    // found closed.
+    bool leaves(const std::vector<Hold>& chain, const std::vector<Hop>& hops, std::size_t index, int arrived,
+                float x, int frames, std::set<std::tuple<std::size_t, int, int>>& failed, int* lasts) const {
+        const auto key = std::make_tuple(index, arrived, static_cast<int>(std::lround(x * 100.0f)));
+        if (failed.count(key) != 0) {
+            return false;
+        }
+        const Hold& hold = chain[index];
+        const auto step = static_cast<float>(frameStep);
+        for (int k = 0; arrived + k + DEPARTURE_FRAMES < frames; ++k) {
+            // A dash started now must carry the ship out of the spear's row before the spear is there.
+            if (!hold.spear.clear(static_cast<std::size_t>(arrived + k + DEPARTURE_FRAMES),
+                                  hold.heldX(x, k + DEPARTURE_FRAMES, step))) {
+                if (lasts != nullptr) {
+                    *lasts = k;
+                }
+                failed.insert(key);
+                return false;
+            }
+            if (index >= hops.size()) {
+                return true;  // no position queued after it yet
+            }
+            if (k < SETTLE_FRAMES) {
+                continue;  // the dash's effects fade before the ship can dash again
+            }
+            const Hop& hop = hops[index];
+            if (!hop.known) {
+                return true;
+            }
+            const float here = hold.heldX(x, k, step);
+            bool through = true;
+            for (std::size_t i = 0; i < hop.walls.size() && through; ++i) {
+                through =
+                    hop.walls[i].clear(static_cast<std::size_t>(arrived + k + 2 + hop.reachFrames[i]), here);
+            }
+            if (!through) {
+                continue;
+            }
+            if (!hop.next) {
+                return true;
+            }
+            const int next = arrived + k + 2 + hop.reachFrames[hop.holdRow];
+            if (next + DEPARTURE_FRAMES >= frames ||
+                leaves(chain, hops, index + 1, next, here, frames, failed, nullptr)) {
+                return true;
+            }
+        }
+        return true;  // room as far as the pilot looks
     }
 
     // Frames from a tap until the dash has carried the ship out of the spear's row.
     static constexpr int DEPARTURE_FRAMES = 3;
-    // How long a hold ahead must last for a way into it to count (frames).
-    static constexpr int NEXT_HOLD_FRAMES = 15;
     // Frames from a dash's end until the ship may dash again.
     static constexpr int SETTLE_FRAMES = 4;
 

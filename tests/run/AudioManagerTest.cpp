@@ -74,13 +74,13 @@ engine::SoundBank directorBank() {
         events += fmt::format(R"("{}": [ {{ "do": "play", "group": "event {}" }} ],)", name, name);
     };
     for (const std::string* e :
-         {&names.eventOnInitialGameStart, &names.eventOnGameOver,          &names.eventOnGameplay,
-          &names.eventOnPlayerDash,       &names.eventOnPlayerHit,         &names.eventOnPlayerLoop,
-          &names.eventOnPlayerInGravity,  &names.eventOnPlayerQuorvel,     &names.eventOnPlayerQuorvelEnd,
-          &names.eventOnPlayerMegaJump,   &names.eventOnPlayerShieldOn,    &names.eventOnPlayerShieldOff,
-          &names.eventOnPlayerRevive,     &names.eventOnSprintAlarmOn,     &names.eventOnSprintAlarmOff,
-          &names.eventPlayRandomClip,     &names.eventOnPlayerMultiplier,  &names.eventSoundOnInit,
-          &names.eventSoundOnMenu,        &names.eventPlayArcadeRandomClip}) {
+         {&names.eventOnInitialGameStart, &names.eventOnGameOver,           &names.eventOnGameplay,
+          &names.eventOnPlayerDash,       &names.eventOnPlayerHit,          &names.eventOnPlayerLoop,
+          &names.eventOnPlayerInGravity,  &names.eventOnPlayerQuorvel,      &names.eventOnPlayerQuorvelEnd,
+          &names.eventOnPlayerMegaJump,   &names.eventOnPlayerShieldOn,     &names.eventOnPlayerShieldOff,
+          &names.eventOnPlayerRevive,     &names.eventOnSprintAlarmOn,      &names.eventOnSprintAlarmOff,
+          &names.eventPlayRandomClip,     &names.eventOnPlayerMultiplier,   &names.eventSoundOnInit,
+          &names.eventSoundOnMenu,        &names.eventPlayArcadeRandomClip, &names.eventOnGameOverMusic}) {
         event(*e);
     }
     for (const std::string* g :
@@ -285,6 +285,46 @@ TEST_F(AudioManagerTest, TheRandomClipComesTenToTwentySecondsAfterTheStartThenEv
     }
     director->OnInitialGameStart(false);
     EXPECT_LT(director->randomClipTime(), 0.0);
+}
+
+TEST_F(AudioManagerTest, TheGameOverScreenGetsItsMusicAfterTheStingUnlessTheNextRunComesFirst) {
+    using game::GameState;
+    soundOn();
+    director->OnEnterGameplay();
+    take();
+
+    // The death: the sting at once, the screen's music once the sting and the run's fade have had their time.
+    EventsController::TriggerOnGameStateUpdated(GameState::Gameplay, GameState::GameOver);
+    director->OnGameOver();
+    EXPECT_EQ(take(), Lines{"play event OnGameOver"});
+    seconds(AudioManager::GAME_OVER_MUSIC_DELAY - 0.1);
+    EXPECT_EQ(take(), Lines{});
+    seconds(0.2);
+    EXPECT_EQ(take(), Lines{"play event OnGameOverMusic"});
+    seconds(10.0);
+    EXPECT_EQ(take(), Lines{}) << "started once; the playlist loops by itself";
+
+    // The game-over clock is unscaled: a stopped game does not hold the music back.
+    engine::Time::setTimeScale(0.0f);
+    EventsController::TriggerOnGameStateUpdated(GameState::Gameplay, GameState::GameOver);
+    seconds(AudioManager::GAME_OVER_MUSIC_DELAY + 0.1);
+    EXPECT_EQ(take(), Lines{"play event OnGameOverMusic"});
+    engine::Time::setTimeScale(1.0f);
+
+    // A run that starts before the music is due (a restart at once) keeps its own music.
+    EventsController::TriggerOnGameStateUpdated(GameState::Gameplay, GameState::GameOver);
+    seconds(1.0);
+    EventsController::TriggerOnGameStateUpdated(GameState::GameOver, GameState::Gameplay);
+    director->OnEnterGameplay();
+    seconds(AudioManager::GAME_OVER_MUSIC_DELAY);
+    EXPECT_EQ(take(), Lines{"play event OnGameplay"});
+    EXPECT_LT(director->gameOverMusicTime(), 0.0);
+
+    // With the sound off the due music stays silent.
+    EventsController::TriggerOnGameStateUpdated(GameState::Gameplay, GameState::GameOver);
+    director->SetSoundState(false, false);
+    seconds(AudioManager::GAME_OVER_MUSIC_DELAY + 0.1);
+    EXPECT_EQ(take(), Lines{});
 }
 
 TEST_F(AudioManagerTest, TheLaserLoopIsCountedAndFadesOnlyWhenItsLastUserLetsGo) {

@@ -91,14 +91,22 @@ public:
     int spawned = 0;
 };
 
-// The audio director's hooks as the run called them.
+// The audio director's hooks as the run called them. The run's start and end also do what the director
+// does (its music follows the run).
 class RecordingAudio : public game::AudioManager {
 public:
     void OnInitialGameStart(bool scheduleRandomClip) override {
         calls.push_back(scheduleRandomClip ? "initial start (clip)" : "initial start");
+        AudioManager::OnInitialGameStart(scheduleRandomClip);
     }
-    void OnEnterGameplay() override { calls.push_back("enter gameplay"); }
-    void OnGameOver() override { calls.push_back("game over"); }
+    void OnEnterGameplay() override {
+        calls.push_back("enter gameplay");
+        AudioManager::OnEnterGameplay();
+    }
+    void OnGameOver() override {
+        calls.push_back("game over");
+        AudioManager::OnGameOver();
+    }
     void OnPlayerMegaJump() override { calls.push_back("mega jump"); }
     void OnPlayerShieldOn() override { calls.push_back("shield on"); }
     void OnPlayerMultiplier() override { calls.push_back("multiplier"); }

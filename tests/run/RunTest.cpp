@@ -7,9 +7,14 @@
 #include "run/SimulateParticleSystemRewind.h"
 
 #include "core/GameEndedResult.h"
+#include "engine/Audio.h"
+#include "engine/AudioBackend.h"
+#include "engine/SoundBank.h"
 #include "engine/Time.h"
 
 #include <any>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -26,6 +31,19 @@ protected:
         ASSERT_TRUE(settle([this] { return !ship().IsDashing(); }, 60));
     }
     [[nodiscard]] bool gameOverOpen() const { return screens->IsScreenOnTop(gameOver); }
+};
+
+// A sound device that has every clip (each a few seconds long) and plays it as long as it is not stopped.
+class LoadedClips final : public engine::AudioBackend {
+public:
+    float loadClip(const std::string&, const std::filesystem::path&, std::string*) override { return 4.0f; }
+    std::uint32_t play(const std::string&, float, float, bool) override { return next_++; }
+    void setVolume(std::uint32_t, float) override {}
+    void stop(std::uint32_t) override {}
+    [[nodiscard]] bool playing(std::uint32_t) const override { return true; }
+
+private:
+    std::uint32_t next_ = 1;
 };
 
 TEST_F(RunTest, ACampaignRunFromTheAttractScrollToTheGameOverScreenAndARestart) {
@@ -390,6 +408,30 @@ TEST_F(RunTest, CloudDataIsReadAfreshBetweenRunsOnlyAndTheSoundFollowsIt) {
     EXPECT_FALSE(goalPanel->shown.DescriptionTexts.empty());  // the hub's goal panel was refreshed
     EXPECT_FALSE(audio->isSoundEnabled());
     EXPECT_GE(settings->soundToggles, 1);
+}
+
+TEST_F(RunTest, TheGameOverScreenHasItsOwnMusicFromTheDeathToTheNextRun) {
+    engine.audio().setBackend(std::make_unique<LoadedClips>());
+    engine.audio().useBank(engine::SoundBank::load(QUORVEL_CONTENT_DIR "/audio/SoundBank.json"), "/nowhere");
+    openGameplay();
+    ASSERT_TRUE(audio->isSoundEnabled());
+    startRun();
+    ASSERT_NE(engine.audio().currentTrack(), "") << "the run has music";
+    ship().Die();
+    ASSERT_EQ(controller->gameState(), GameState::GameOver);
+
+    // The death stops the run's music; the game-over screen's music follows the sting.
+    ASSERT_TRUE(settle([this] { return engine.audio().currentTrack() == "music_rest"; },
+                       static_cast<int>(game::AudioManager::GAME_OVER_MUSIC_DELAY * 60.0f) + 30));
+    ASSERT_TRUE(settle([this] { return gameOverOpen(); }, 200));
+    driver.runFor(30.0);
+    EXPECT_EQ(engine.audio().currentTrack(), "music_rest") << "it plays on while the screen is open";
+
+    // The next run brings its own music back.
+    controller->RestartGame();
+    ASSERT_TRUE(settle([this] { return controller->gameState() == GameState::Gameplay; }, 120));
+    EXPECT_NE(engine.audio().currentTrack(), "music_rest");
+    EXPECT_NE(engine.audio().currentTrack(), "");
 }
 
 }  // namespace

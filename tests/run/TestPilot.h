@@ -35,6 +35,9 @@ struct PilotObstacle {
     std::function<bool(double)> clearAt;
     // A piece whose time is over (it shrank away): no longer there.
     bool gone = false;
+    // For a wall that holds the ship: whether `stayable` saw every hold of the way on up to a position that
+    // holds nothing; a way that reaches past what is built so far is only as good as the walls' schedule.
+    bool wayKnown = false;
 };
 
 // What the caller knows of the position the ship rests at: when the ship reached it, and until when staying
@@ -68,10 +71,12 @@ public:
         // for a ship that can only drift so far. Pieces that are gone leave nothing to time: leaving early
         // past them only to wait longer at the next would put every later dash early, so the ship keeps to
         // the planned height itself.
-        // A dash that ends held at a gravity spear has no such schedule to keep: the hold lasts only until
-        // the spear reaches the ship, so the pilot takes the first window from which it can leave again.
-        const bool endsHeld = std::any_of(obstacles_.begin(), obstacles_.end(),
-                                          [&](const PilotObstacle& o) { return o.stayable && ahead(o); });
+        // A dash that ends held at a gravity spear has no such schedule to keep when the whole way on is in
+        // sight: each hold lasts only until its spear reaches the ship, so the pilot takes the first window
+        // from which every hold on the way can be left in turn.
+        const bool endsHeld = std::any_of(obstacles_.begin(), obstacles_.end(), [&](const PilotObstacle& o) {
+            return o.stayable && o.wayKnown && ahead(o);
+        });
         const bool onlyGoneAhead =
             std::any_of(obstacles_.begin(), obstacles_.end(),
                         [&](const PilotObstacle& obstacle) { return ahead(obstacle) && obstacle.gone; }) &&
