@@ -21,7 +21,6 @@ using leveltest::CourseFixture;
 using leveltest::CourseKind;
 
 constexpr int SEEDS = 10;
-constexpr std::uint64_t FIRST_SEED = 20261227;
 constexpr int FRAME_LIMIT = 60 * 60 * 20;
 
 // A course of one template list that counts the segments the ship completes; taps come from the test
@@ -76,11 +75,10 @@ struct Tally {
 // Flies `segments` segments in all, a fresh course after each death, each course on the next seed of the
 // series. A course that neither dies nor finishes in time stalls and ends the tally.
 template <typename Fly>
-Tally flySeries(const std::vector<std::string>& names, std::uint64_t seed, int segments, int maxDeaths,
-                Fly fly) {
+Tally flySeries(const std::vector<std::string>& names, int series, int segments, int maxDeaths, Fly fly) {
     Tally tally;
-    for (std::uint64_t life = 0; tally.segments < segments && tally.deaths < maxDeaths; ++life) {
-        auto flight = std::make_unique<Flight>(names, seed * 1000 + life);
+    for (int life = 0; tally.segments < segments && tally.deaths < maxDeaths; ++life) {
+        auto flight = std::make_unique<Flight>(names, leveltest::courseSeed(series, life));
         tally.segments += fly(*flight, segments - tally.segments);
         if (flight->dead()) {
             ++tally.deaths;
@@ -103,7 +101,7 @@ void perDeath(benchmark::State& state, const Tally& tally) {
 
 void pilotOnSeed(benchmark::State& state, const CourseKind& kind, int seed) {
     for (auto _ : state) {
-        perDeath(state, flySeries(kind.templates, FIRST_SEED + static_cast<std::uint64_t>(seed), 100, 100,
+        perDeath(state, flySeries(kind.templates, seed, 100, 100,
                                   [](Flight& flight, int left) { return flight.flyTimed(left); }));
     }
 }
@@ -112,11 +110,9 @@ void zoneFlight(benchmark::State& state, const CourseKind& zone, bool mashing) {
     for (auto _ : state) {
         Tally all;
         for (int seed = 0; seed < 3; ++seed) {
-            const Tally tally =
-                flySeries(zone.templates, FIRST_SEED + static_cast<std::uint64_t>(seed), 100, 25,
-                          [mashing](Flight& flight, int left) {
-                              return mashing ? flight.flyMashing(left) : flight.flyTimed(left);
-                          });
+            const Tally tally = flySeries(zone.templates, seed, 100, 25, [mashing](Flight& flight, int left) {
+                return mashing ? flight.flyMashing(left) : flight.flyTimed(left);
+            });
             all.segments += tally.segments;
             all.deaths += tally.deaths;
             all.stalls += tally.stalls;

@@ -584,8 +584,11 @@ private:
         float drift;
         float reach;
 
+        // Where the held ship is `frames` after it reached the spear's row (the drift starts once the dash's
+        // last frame is over).
         [[nodiscard]] float heldX(float arrivedAt, int frames, float step) const {
-            return std::clamp(arrivedAt + drift * step * static_cast<float>(frames), -reach, reach);
+            const auto drifted = static_cast<float>(std::max(frames - DRIFT_DELAY_FRAMES, 0));
+            return std::clamp(arrivedAt + drift * step * drifted, -reach, reach);
         }
     };
 
@@ -672,7 +675,9 @@ private:
         }
         // The way is in sight when the chain ends at a position that holds nothing.
         *wayKnown = !hops->empty() && hops->back().known && !hops->back().next;
-        const float x0 = ship->transform().position().x;
+        // The ship still drifts in the frame of the tap when it is held now.
+        const float x0 = ship->transform().position().x +
+                         (ship->IsDashing() ? 0.0f : ship->CurrentVelocity.x * static_cast<float>(frameStep));
         const double now = engine::Time::time();
         const double seconds = frameStep;
         return [this, chain, hops, x0, now, seconds, frames](double arrival) {
@@ -697,10 +702,11 @@ private:
         }
         const Hold& hold = chain[index];
         const auto step = static_cast<float>(frameStep);
-        for (int k = 0; arrived + k + DEPARTURE_FRAMES < frames; ++k) {
-            // A dash started now must carry the ship out of the spear's row before the spear is there.
-            if (!hold.spear.clear(static_cast<std::size_t>(arrived + k + DEPARTURE_FRAMES),
-                                  hold.heldX(x, k + DEPARTURE_FRAMES, step))) {
+        for (int k = 0; arrived + k + DEPARTURE_FRAMES + HOLD_MARGIN_FRAMES < frames; ++k) {
+            // A dash started now must carry the ship out of the spear's row before the spear is there, with
+            // a margin: the hold is still ahead, and a plan a frame off must not end in it.
+            const int out = k + DEPARTURE_FRAMES + HOLD_MARGIN_FRAMES;
+            if (!hold.spear.clear(static_cast<std::size_t>(arrived + out), hold.heldX(x, out, step))) {
                 if (lasts != nullptr) {
                     *lasts = k;
                 }
@@ -719,9 +725,11 @@ private:
             }
             const float here = hold.heldX(x, k, step);
             bool through = true;
+            // Clear with a margin on either side of the planned line, as the hold's own spear is.
             for (std::size_t i = 0; i < hop.walls.size() && through; ++i) {
+                const auto at = static_cast<std::size_t>(arrived + k + 2 + hop.reachFrames[i]);
                 through =
-                    hop.walls[i].clear(static_cast<std::size_t>(arrived + k + 2 + hop.reachFrames[i]), here);
+                    hop.walls[i].clear(at, here - PLAN_MARGIN) && hop.walls[i].clear(at, here + PLAN_MARGIN);
             }
             if (!through) {
                 continue;
@@ -740,6 +748,12 @@ private:
 
     // Frames from a tap until the dash has carried the ship out of the spear's row.
     static constexpr int DEPARTURE_FRAMES = 3;
+    // Frames a hold ahead must last beyond a planned departure.
+    static constexpr int HOLD_MARGIN_FRAMES = 2;
+    // How far off its planned line a ship may be at a wall of a way planned through holds ahead.
+    static constexpr float PLAN_MARGIN = 0.05f;
+    // Frames from reaching a spear's row until the held ship starts to drift.
+    static constexpr int DRIFT_DELAY_FRAMES = 2;
     // Frames from a dash's end until the ship may dash again.
     static constexpr int SETTLE_FRAMES = 4;
 

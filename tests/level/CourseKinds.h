@@ -3,6 +3,8 @@
 // the shared interrupts), and every zone's templates as a run deals them: shared by the course tests and
 // the course benchmarks.
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,17 @@ struct CourseKind {
     const char* name;
     std::vector<std::string> templates;
 };
+
+// Test names and messages show a kind by its name.
+inline void PrintTo(const CourseKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+// The random seed of a course of the series `index` (its segments' sides, counts, speeds and timings); a
+// course flown again after a death takes the next one, `life`.
+inline std::uint64_t courseSeed(int index, int life = 0) {
+    return (20261227u + static_cast<std::uint64_t>(index)) * 1000u + static_cast<std::uint64_t>(life);
+}
 
 inline const std::vector<CourseKind>& courseKinds() {
     static const std::vector<CourseKind> kinds = {

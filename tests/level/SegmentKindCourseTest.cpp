@@ -1,62 +1,44 @@
-// Courses of segment kinds flown by the test pilot: 100 segments of each kind, dealt from its templates,
-// without a death. The pilot reads where an obstacle's gap will be from its motion, when a closing wall's
-// gap is open from its cycle, and when a row's platforms leave the ship's line free from their motion
-// (bounces, wraps, the row's swing); it dashes on from the height the segment timed its walls for. Each
-// course opens with the goal-message stretch (two still walls), as a run does, so that the ship's opening
-// dash, which no pilot times, crosses nothing that moves.
+// Courses of segment kinds flown by the test pilot: 100 segments of each kind, dealt from its templates
+// (every zone's, the arcade's and the shared interrupts), without a death, on a few of the course benchmark's
+// seeds (its table flies ten). The pilot reads where an obstacle's gap will be from its motion, when a
+// closing wall's gap is open from its cycle, and when a row's platforms leave the ship's line free from their
+// motion (bounces, wraps, the row's swing); it dashes on from the height the segment timed its walls for, and
+// into a gravity spear's hold only when every hold after it can be left in turn. Each course opens with the
+// goal-message stretch (two still walls), as a run does, so that the ship's opening dash, which no pilot
+// times, crosses nothing that moves.
 
 #include "level/CourseFixture.h"
+#include "level/CourseKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
+#include <tuple>
 
 namespace {
 
 using leveltest::CourseFixture;
+using leveltest::CourseKind;
 
-struct Kind {
-    const char* name;
-    std::vector<std::string> templates;
-};
-
-std::vector<Kind> kinds() {
-    return {
-        {"Spear", {"segments/z2/fast_a", "segments/z2/fast_b"}},
-        {"DoubleSpear", {"segments/z2/special_a", "segments/z2/special_b"}},
-        {"Closing", {"segments/z4/fast_a", "segments/z4/fast_b", "segments/z4/sprint"}},
-        {"GravitySpear", {"segments/z3/special_a", "segments/z3/special_b"}},
-        {"GravityField",
-         {"segments/z3/collect_a", "segments/z3/collect_b", "segments/z3/slow_a", "segments/z3/slow_b",
-          "segments/z3/sprint"}},
-        {"Laser",
-         {"segments/z4/collect_a", "segments/z4/collect_b", "segments/z4/slow_a", "segments/z4/slow_b"}},
-        {"ManyInOne",
-         {"segments/z5/collect_a", "segments/z5/collect_b", "segments/arcade/complex_endurance_a",
-          "segments/arcade/complex_endurance_b"}},
-        {"MultiPlatform",
-         {"segments/z4/special_a", "segments/z4/special_b", "segments/arcade/complex_risk_a",
-          "segments/arcade/complex_risk_b"}},
-        {"ScrollingPlatforms", {"segments/z5/fast_a", "segments/z5/fast_b"}},
-        {"RotatingPlatforms", {"segments/z5/slow_a", "segments/z5/slow_b"}},
-    };
-}
-
-class KindCourseTest : public CourseFixture, public ::testing::TestWithParam<Kind> {};
+class KindCourseTest : public CourseFixture, public ::testing::TestWithParam<std::tuple<CourseKind, int>> {};
 
 TEST_P(KindCourseTest, ThePilotPassesAHundredSegmentsWithoutDying) {
+    const auto& [kind, series] = GetParam();
+    engine::Random::game().setSeed(leveltest::courseSeed(series));
     use({"segments/shared/goal_message"});
     start();
-    use(GetParam().templates);
+    use(kind.templates);
     const int completed = fly(101, 60 * 60 * 20);
-    EXPECT_FALSE(dead()) << "died at y " << shipY();
+    EXPECT_FALSE(dead()) << "died after " << completed << " segments at y " << shipY();
     EXPECT_EQ(completed, 101);
 }
 
-INSTANTIATE_TEST_SUITE_P(SegmentKinds, KindCourseTest, ::testing::ValuesIn(kinds()),
-                         [](const ::testing::TestParamInfo<Kind>& kind) {
-                             return std::string(kind.param.name);
+INSTANTIATE_TEST_SUITE_P(SegmentKinds, KindCourseTest,
+                         ::testing::Combine(::testing::ValuesIn(leveltest::courseKinds()),
+                                            ::testing::Values(0, 2, 5)),
+                         [](const ::testing::TestParamInfo<std::tuple<CourseKind, int>>& course) {
+                             return std::string(std::get<0>(course.param).name) + "_seed" +
+                                    std::to_string(std::get<1>(course.param));
                          });
 
 }  // namespace
