@@ -487,14 +487,14 @@ TEST_F(CompositeBuildTest, PoolsCountEveryEntryOfTheSpawnOrder) {
         s.minObstaclesCount = s.maxObstaclesCount = 2;  // uses two entries, counts all five
     });
     EXPECT_EQ(composite.GetPoolsSize(), -1);
-    EXPECT_EQ(composite.SubSegmentInstancesCounts(), (std::vector<int>{2, 2, 1}));
-    int lasers = 0;
+    EXPECT_EQ(composite.SubSegmentInstancesCounts(), (std::vector<int>{4, 1}));
+    int spears = 0;
     for (const auto& [original, size] : composite.PoolSizesByObstacles()) {
-        if (original->name() == "obstacles/laser") {
-            lasers = size;
+        if (original->name() == "obstacles/gravity_spear") {
+            spears = size;
         }
     }
-    EXPECT_EQ(lasers, 2 * 2);  // subs/lasers: up to 2 walls, twice in the order
+    EXPECT_EQ(spears, 2 * 4);  // subs/gravity_spears: 2 spears, four times in the order
     EXPECT_EQ(composite.SubSegments().size(), 2u);
 }
 
