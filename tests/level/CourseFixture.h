@@ -673,8 +673,10 @@ private:
             }
             at = queued[i].get();
         }
-        // The way is in sight when the chain ends at a position that holds nothing.
-        *wayKnown = !hops->empty() && hops->back().known && !hops->back().next;
+        // The way is in sight when the chain ends at a position that holds nothing, or when it holds three
+        // spears in turn: holds that short are no place to wait for the walls' schedule (which the ship,
+        // left off the centre line by the holds before, may not meet anyway).
+        *wayKnown = (!hops->empty() && hops->back().known && !hops->back().next) || chain->size() >= 3;
         // The ship still drifts in the frame of the tap when it is held now.
         const float x0 = ship->transform().position().x +
                          (ship->IsDashing() ? 0.0f : ship->CurrentVelocity.x * static_cast<float>(frameStep));

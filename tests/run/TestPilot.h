@@ -35,8 +35,9 @@ struct PilotObstacle {
     std::function<bool(double)> clearAt;
     // A piece whose time is over (it shrank away): no longer there.
     bool gone = false;
-    // For a wall that holds the ship: whether `stayable` saw every hold of the way on up to a position that
-    // holds nothing; a way that reaches past what is built so far is only as good as the walls' schedule.
+    // For a wall that holds the ship: whether `stayable` saw enough of the way on (every hold up to a
+    // position that holds nothing, or several holds in turn); a way that reaches past what is built so far
+    // is only as good as the walls' schedule.
     bool wayKnown = false;
 };
 
