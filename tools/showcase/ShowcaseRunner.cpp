@@ -8,6 +8,7 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Log.h"
 #include "engine/OffscreenTarget.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ int drawHeadless(engine::Engine& engine, const RunOptions& options, int width, i
                  const std::function<void()>& build) {
     engine::HeadlessDriver driver(engine);
     engine::OffscreenTarget& target = driver.enableDrawing(width, height);
+    // The same pictures on every run, so that two builds' drawings can be compared pixel by pixel.
+    engine::ParticleSystem::seedAutoRandomSeeds(1);
     build();
     int done = 0;
     for (std::size_t shot = 0; shot < options.frames.size(); ++shot) {
