@@ -21,20 +21,6 @@
 namespace showcase {
 namespace {
 
-// Ends the program after a number of real seconds.
-class QuitAfter : public engine::Component {
-public:
-    explicit QuitAfter(double seconds) : seconds_(seconds) {}
-    void update() override {
-        if (engine::Time::realtimeSinceStartup() >= seconds_) {
-            gameObject().engine().requestQuit();
-        }
-    }
-
-private:
-    double seconds_;
-};
-
 // Times whole frames by the interval between its updates (one a frame), then prints the percentiles.
 class FrameTimer : public engine::Component {
 public:
@@ -132,6 +118,12 @@ int showInWindow(engine::Engine& engine, const RunOptions& options, const std::s
 }
 
 }  // namespace
+
+void QuitAfter::update() {
+    if (seconds_ > 0.0 && engine::Time::realtimeSinceStartup() >= seconds_) {
+        gameObject().engine().requestQuit();
+    }
+}
 
 RunOptions readOptions(int argc, char** argv, std::vector<int> defaultFrames,
                        const std::function<void(std::string_view option, const char* value)>& other) {
