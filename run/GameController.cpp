@@ -352,96 +352,125 @@ void GameController::TriggerGameOver() {
     startRoutine(GameOverRoutine());
 }
 
+// What the game-over steps of every mode read, looked up once when the run ends.
+struct GameController::RunEnd {
+    LevelController* level = LevelController::Instance();
+    const CollectablesController* router = CollectablesController::Instance();
+    std::optional<std::string> newChallengeId;
+    int challengeReward = 0;
+    bool challengeCompleted = false;
+
+    [[nodiscard]] int orbs() const {
+        return router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0;
+    }
+    [[nodiscard]] int multiplier() const {
+        return router != nullptr ? router->campaign().MultiplierLevel() : 0;
+    }
+};
+
+const GameController::GameOverSteps& GameController::gameOverSteps(GameMode mode) {
+    static const GameOverSteps campaign{&GameController::ReportCampaignGameOver,
+                                        &GameController::HandOverCampaign};
+    static const GameOverSteps arcade{&GameController::ReportArcadeGameOver, &GameController::HandOverArcade};
+    static const GameOverSteps challenge{&GameController::ReportChallengeGameOver,
+                                         &GameController::HandOverChallenge};
+    switch (mode) {
+        case GameMode::Campaign:
+            return campaign;
+        case GameMode::Arcade:
+            return arcade;
+        case GameMode::Challenge:
+            return challenge;
+    }
+    unknownMode(mode);
+}
+
 engine::Routine GameController::GameOverRoutine() {
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->OnGameOver();
     }
-    LevelController* level = LevelController::Instance();
-    const CollectablesController* router = CollectablesController::Instance();
-    std::optional<std::string> newChallengeId;
-    if (level != nullptr && level->IsChallengeUnlocked(level->CurrentChallengeIndex())) {
-        newChallengeId = level->CurrentChallengeData()->Id();
+    RunEnd run;
+    if (run.level != nullptr && run.level->IsChallengeUnlocked(run.level->CurrentChallengeIndex())) {
+        run.newChallengeId = run.level->CurrentChallengeData()->Id();
     }
-    int challengeReward = 0;
-    bool challengeCompleted = false;
-
-    switch (gameMode_) {
-        case GameMode::Campaign: {
-            const int zone = level != nullptr ? level->CurrentDifficultyIndex() : 0;
-            const SegmentSpawner* spawner = SegmentSpawner::Instance();
-            const SegmentBase* segment = spawner != nullptr ? spawner->FirstSegment() : nullptr;
-            if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnSprintDeath(std::to_string(zone));
-            }
-            const std::string groupName =
-                segment != nullptr && segment->SegmentGroup != nullptr
-                    ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
-                    : "unknown";
-            if (auto* analytics = core::QuorvelAnalytics::Instance())
-                analytics->OnGameOver(
-                    std::to_string(zone), currentShipId_, timerSeconds_,
-                    router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
-                    router != nullptr ? router->campaign().MultiplierLevel() : 0,
-                    segment != nullptr ? segment->gameObject().name() : std::string("none"), groupName,
-                    router != nullptr ? router->ShieldCountForSession() : 0,
-                    router != nullptr ? router->MegaJumpsCountForSession() : 0,
-                    level != nullptr ? level->InterruptCountForSesson() : 0);
-            co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
-            break;
-        }
-        case GameMode::Arcade: {
-            if (router != nullptr) {
-                const ArcadeModeBehaviour& arcade = router->arcade();
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
-                                                arcade.HasCollectedLifeInCurrentSession(),
-                                                arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount,
-                                                arcade.CollectedPowerUpsCount);
-            }
-            co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
-            break;
-        }
-        case GameMode::Challenge: {
-            const core::ChallengeData* challenge = level != nullptr ? level->CurrentChallengeData() : nullptr;
-            challengeReward = challenge != nullptr ? challenge->RewardCount() : 0;
-            challengeCompleted = playerState_ == PlayerState::Decomposed;
-            const int index = level != nullptr ? level->CurrentChallengeIndex() : 0;
-            std::string title;
-            std::string description;
-            if (challengeCompleted) {
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnChallangeSuccess(std::to_string(index));
-                if (level != nullptr) {
-                    level->setCurrentChallengeIndex(index + 1);
-                }
-                if (challenge != nullptr) {
-                    title = StringUtils::Localize(challenge->challengeSuccessTitle);
-                    description = StringUtils::FormatChallengeCompletedDescription(*challenge);
-                }
-            } else {
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnChallangeDeath(std::to_string(index));
-                if (challenge != nullptr) {
-                    title = StringUtils::Localize(challenge->challengeFailTitle);
-                }
-            }
-            const bool fast = !challengeCompleted;
-            UIMessageController* messages = UIMessageController::Instance();
-            const float seconds = messages != nullptr
-                                      ? messages->ShowChallengeGameplayMessage(title, description, fast)
-                                      : (fast ? 3.5f : 5.0f);
-            // The message plays on real time, so the hand-over waits for it on real time too.
-            co_await engine::WaitRealSeconds{seconds};
-            break;
-        }
-        default:
-            unknownMode(gameMode_);
+    const GameOverWait wait = (this->*gameOverSteps(gameMode_).report)(run);
+    if (wait.realTime) {
+        co_await engine::WaitRealSeconds{wait.seconds};
+    } else {
+        co_await engine::WaitSeconds{wait.seconds};
     }
+    (this->*gameOverSteps(gameMode_).handOver)(run);
+}
 
-    core::GCore& gcore = core::GCore::get();
+GameController::GameOverWait GameController::ReportCampaignGameOver(RunEnd& run) {
+    const int zone = run.level != nullptr ? run.level->CurrentDifficultyIndex() : 0;
+    const SegmentSpawner* spawner = SegmentSpawner::Instance();
+    const SegmentBase* segment = spawner != nullptr ? spawner->FirstSegment() : nullptr;
+    if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
+        if (auto* analytics = core::QuorvelAnalytics::Instance())
+            analytics->OnSprintDeath(std::to_string(zone));
+    }
+    const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
+                                      ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
+                                      : "unknown";
+    if (auto* analytics = core::QuorvelAnalytics::Instance())
+        analytics->OnGameOver(std::to_string(zone), currentShipId_, timerSeconds_, run.orbs(),
+                              run.multiplier(),
+                              segment != nullptr ? segment->gameObject().name() : std::string("none"),
+                              groupName, run.router != nullptr ? run.router->ShieldCountForSession() : 0,
+                              run.router != nullptr ? run.router->MegaJumpsCountForSession() : 0,
+                              run.level != nullptr ? run.level->InterruptCountForSesson() : 0);
+    return {GAME_OVER_MENU_DELAY, false};
+}
+
+GameController::GameOverWait GameController::ReportArcadeGameOver(RunEnd& run) {
+    if (run.router != nullptr) {
+        const ArcadeModeBehaviour& arcade = run.router->arcade();
+        if (auto* analytics = core::QuorvelAnalytics::Instance())
+            analytics->OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
+                                        arcade.HasCollectedLifeInCurrentSession(),
+                                        arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount,
+                                        arcade.CollectedPowerUpsCount);
+    }
+    return {GAME_OVER_MENU_DELAY, false};
+}
+
+GameController::GameOverWait GameController::ReportChallengeGameOver(RunEnd& run) {
+    const core::ChallengeData* challenge = run.level != nullptr ? run.level->CurrentChallengeData() : nullptr;
+    run.challengeReward = challenge != nullptr ? challenge->RewardCount() : 0;
+    run.challengeCompleted = playerState_ == PlayerState::Decomposed;
+    const int index = run.level != nullptr ? run.level->CurrentChallengeIndex() : 0;
+    std::string title;
+    std::string description;
+    if (run.challengeCompleted) {
+        if (auto* analytics = core::QuorvelAnalytics::Instance())
+            analytics->OnChallangeSuccess(std::to_string(index));
+        if (run.level != nullptr) {
+            run.level->setCurrentChallengeIndex(index + 1);
+        }
+        if (challenge != nullptr) {
+            title = StringUtils::Localize(challenge->challengeSuccessTitle);
+            description = StringUtils::FormatChallengeCompletedDescription(*challenge);
+        }
+    } else {
+        if (auto* analytics = core::QuorvelAnalytics::Instance())
+            analytics->OnChallangeDeath(std::to_string(index));
+        if (challenge != nullptr) {
+            title = StringUtils::Localize(challenge->challengeFailTitle);
+        }
+    }
+    const bool fast = !run.challengeCompleted;
+    UIMessageController* messages = UIMessageController::Instance();
+    const float seconds = messages != nullptr
+                              ? messages->ShowChallengeGameplayMessage(title, description, fast)
+                              : (fast ? 3.5f : 5.0f);
+    // The message plays on real time, so the hand-over waits for it on real time too.
+    return {seconds, true};
+}
+
+std::function<void(const std::any&)> GameController::gameOverScreenOpener() {
     const engine::WeakComponent<GameController> self(this);
-    auto openGameOver = [self](const std::any& data) {
+    return [self](const std::any& data) {
         if (self.gone()) {
             return;
         }
@@ -449,45 +478,43 @@ engine::Routine GameController::GameOverRoutine() {
             manager->OpenScreen(manager->Screens.GameOverScreen, data, true);
         }
     };
-    switch (gameMode_) {
-        case GameMode::Campaign: {
-            const int orbs =
-                router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0;
-            const int multiplier = router != nullptr ? router->campaign().MultiplierLevel() : 0;
-            gcore.onGameEnded(
-                orbs,
-                [self, openGameOver](const core::GameEndedResult& result) {
-                    GameController* controller = self.get();
-                    if (controller == nullptr) {
-                        return;
-                    }
-                    const LevelController* lc = LevelController::Instance();
-                    if ((lc != nullptr && !lc->HasCompletedTutorial()) ||
-                        LevelTester::Instance() != nullptr) {
-                        if (auto* analytics = core::QuorvelAnalytics::Instance())
-                            analytics->TutorialDeath();
-                        controller->RestartGame();
-                        return;
-                    }
-                    openGameOver(std::any(result));
-                },
-                timerSeconds_, multiplier, level != nullptr ? level->CompletedSegmentsForSession() : 0,
-                level != nullptr && level->IsArcadeUnlocked(), newChallengeId);
-            break;
-        }
-        case GameMode::Arcade:
-            gcore.onGameEndedArcade(
-                router != nullptr ? router->arcade().ArcadeScore() : 0,
-                [openGameOver](const core::ArcadeEndedResult& result) { openGameOver(std::any(result)); });
-            break;
-        case GameMode::Challenge:
-            gcore.onGameEndedChallenge(
-                challengeCompleted, challengeReward,
-                [openGameOver](const core::ChallengeEndedResult&) { openGameOver({}); });
-            break;
-        default:
-            unknownMode(gameMode_);
-    }
+}
+
+void GameController::HandOverCampaign(const RunEnd& run) {
+    const engine::WeakComponent<GameController> self(this);
+    auto openGameOver = gameOverScreenOpener();
+    core::GCore::get().onGameEnded(
+        run.orbs(),
+        [self, openGameOver](const core::GameEndedResult& result) {
+            GameController* controller = self.get();
+            if (controller == nullptr) {
+                return;
+            }
+            const LevelController* lc = LevelController::Instance();
+            if ((lc != nullptr && !lc->HasCompletedTutorial()) || LevelTester::Instance() != nullptr) {
+                if (auto* analytics = core::QuorvelAnalytics::Instance())
+                    analytics->TutorialDeath();
+                controller->RestartGame();
+                return;
+            }
+            openGameOver(std::any(result));
+        },
+        timerSeconds_, run.multiplier(), run.level != nullptr ? run.level->CompletedSegmentsForSession() : 0,
+        run.level != nullptr && run.level->IsArcadeUnlocked(), run.newChallengeId);
+}
+
+void GameController::HandOverArcade(const RunEnd& run) {
+    core::GCore::get().onGameEndedArcade(
+        run.router != nullptr ? run.router->arcade().ArcadeScore() : 0,
+        [openGameOver = gameOverScreenOpener()](const core::ArcadeEndedResult& result) {
+            openGameOver(std::any(result));
+        });
+}
+
+void GameController::HandOverChallenge(const RunEnd& run) {
+    core::GCore::get().onGameEndedChallenge(
+        run.challengeCompleted, run.challengeReward,
+        [openGameOver = gameOverScreenOpener()](const core::ChallengeEndedResult&) { openGameOver({}); });
 }
 
 void GameController::RestartGame() {

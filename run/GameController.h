@@ -21,6 +21,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +114,26 @@ private:
     engine::Routine UpdateTimerRoutine();
     engine::Routine StartGameRoutine();
     engine::Routine GameOverRoutine();
+    // A run's end in steps per mode: what is reported at once and how long the game-over waits (on real
+    // time for a challenge's message), then the hand-over to the game core and the game-over screen.
+    struct RunEnd;
+    struct GameOverWait {
+        float seconds;
+        bool realTime;
+    };
+    struct GameOverSteps {
+        GameOverWait (GameController::*report)(RunEnd& run);
+        void (GameController::*handOver)(const RunEnd& run);
+    };
+    static const GameOverSteps& gameOverSteps(GameMode mode);
+    GameOverWait ReportCampaignGameOver(RunEnd& run);
+    GameOverWait ReportArcadeGameOver(RunEnd& run);
+    GameOverWait ReportChallengeGameOver(RunEnd& run);
+    void HandOverCampaign(const RunEnd& run);
+    void HandOverArcade(const RunEnd& run);
+    void HandOverChallenge(const RunEnd& run);
+    // Opens the game-over screen with a run's result, unless this controller is gone by then.
+    std::function<void(const std::any&)> gameOverScreenOpener();
     engine::Routine MegaJumpRoutine();
     engine::Routine SparksVibrationRoutine(ScreenSide side);
     engine::Routine SwitchShipRoutine(glm::vec3 position);
