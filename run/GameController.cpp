@@ -39,10 +39,13 @@
 #include "ui/UISettingsScreen.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -208,11 +211,32 @@ void GameController::start() {
     if (!sceneStarted_) {
         return;
     }
+    CheckRunCollaborators();
     InitializeGCoreCallbacks();
     UpdateGameState(GameState::Initialization);
     placeShipAtIdlePosition(true);
     PlayerStateController::SwitchToAutoScrollingPlayerState();
     UpdateGameState(GameState::AutoScrolling);
+}
+
+void GameController::CheckRunCollaborators() {
+    std::vector<std::string_view> missing;
+    const auto need = [&missing](const void* found, std::string_view name) {
+        if (found == nullptr) {
+            missing.push_back(name);
+        }
+    };
+    need(Player::Instance(), "Player");
+    need(LevelController::Instance(), "LevelController");
+    need(SegmentSpawner::Instance(), "SegmentSpawner");
+    need(CollectablesController::Instance(), "CollectablesController");
+    need(CameraController::Instance(), "CameraController");
+    need(TimeScaleController::Instance(), "TimeScaleController");
+    need(GoalTimelineController::Instance(), "GoalTimelineController");
+    need(UIScreenManager::Instance(), "UIScreenManager");
+    if (!missing.empty()) {
+        throw std::runtime_error(fmt::format("\"Gameplay\" cannot run without {}", fmt::join(missing, ", ")));
+    }
 }
 
 void GameController::placeShipAtIdlePosition(bool previousFirst) {
@@ -354,18 +378,15 @@ void GameController::TriggerGameOver() {
 
 // What the game-over steps of every mode read, looked up once when the run ends.
 struct GameController::RunEnd {
-    LevelController* level = LevelController::Instance();
-    const CollectablesController* router = CollectablesController::Instance();
+    // Both checked when the scene started.
+    LevelController& level = *LevelController::Instance();
+    const CollectablesController& router = *CollectablesController::Instance();
     std::optional<std::string> newChallengeId;
     int challengeReward = 0;
     bool challengeCompleted = false;
 
-    [[nodiscard]] int orbs() const {
-        return router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0;
-    }
-    [[nodiscard]] int multiplier() const {
-        return router != nullptr ? router->campaign().MultiplierLevel() : 0;
-    }
+    [[nodiscard]] int orbs() const { return router.campaign().CurrentSessionOrbsCountWithMultiplier(); }
+    [[nodiscard]] int multiplier() const { return router.campaign().MultiplierLevel(); }
 };
 
 const GameController::GameOverSteps& GameController::gameOverSteps(GameMode mode) {
@@ -390,8 +411,8 @@ engine::Routine GameController::GameOverRoutine() {
         audio->OnGameOver();
     }
     RunEnd run;
-    if (run.level != nullptr && run.level->IsChallengeUnlocked(run.level->CurrentChallengeIndex())) {
-        run.newChallengeId = run.level->CurrentChallengeData()->Id();
+    if (run.level.IsChallengeUnlocked(run.level.CurrentChallengeIndex())) {
+        run.newChallengeId = run.level.CurrentChallengeData()->Id();
     }
     const GameOverWait wait = (this->*gameOverSteps(gameMode_).report)(run);
     if (wait.realTime) {
@@ -403,58 +424,46 @@ engine::Routine GameController::GameOverRoutine() {
 }
 
 GameController::GameOverWait GameController::ReportCampaignGameOver(RunEnd& run) {
-    const int zone = run.level != nullptr ? run.level->CurrentDifficultyIndex() : 0;
-    const SegmentSpawner* spawner = SegmentSpawner::Instance();
-    const SegmentBase* segment = spawner != nullptr ? spawner->FirstSegment() : nullptr;
+    const int zone = run.level.CurrentDifficultyIndex();
+    const SegmentBase* segment = SegmentSpawner::Instance()->FirstSegment();
     if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
-        if (auto* analytics = core::QuorvelAnalytics::Instance())
-            analytics->OnSprintDeath(std::to_string(zone));
+        core::QuorvelAnalytics::Get().OnSprintDeath(std::to_string(zone));
     }
     const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
                                       ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
                                       : "unknown";
-    if (auto* analytics = core::QuorvelAnalytics::Instance())
-        analytics->OnGameOver(std::to_string(zone), currentShipId_, timerSeconds_, run.orbs(),
-                              run.multiplier(),
-                              segment != nullptr ? segment->gameObject().name() : std::string("none"),
-                              groupName, run.router != nullptr ? run.router->ShieldCountForSession() : 0,
-                              run.router != nullptr ? run.router->MegaJumpsCountForSession() : 0,
-                              run.level != nullptr ? run.level->InterruptCountForSesson() : 0);
+    core::QuorvelAnalytics::Get().OnGameOver(
+        std::to_string(zone), currentShipId_, timerSeconds_, run.orbs(), run.multiplier(),
+        segment != nullptr ? segment->gameObject().name() : std::string("none"), groupName,
+        run.router.ShieldCountForSession(), run.router.MegaJumpsCountForSession(),
+        run.level.InterruptCountForSesson());
     return {GAME_OVER_MENU_DELAY, false};
 }
 
 GameController::GameOverWait GameController::ReportArcadeGameOver(RunEnd& run) {
-    if (run.router != nullptr) {
-        const ArcadeModeBehaviour& arcade = run.router->arcade();
-        if (auto* analytics = core::QuorvelAnalytics::Instance())
-            analytics->OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
-                                        arcade.HasCollectedLifeInCurrentSession(),
-                                        arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount,
-                                        arcade.CollectedPowerUpsCount);
-    }
+    const ArcadeModeBehaviour& arcade = run.router.arcade();
+    core::QuorvelAnalytics::Get().OnArcadeGameOver(
+        currentShipId_, timerSeconds_, arcade.ArcadeScore(), arcade.HasCollectedLifeInCurrentSession(),
+        arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount, arcade.CollectedPowerUpsCount);
     return {GAME_OVER_MENU_DELAY, false};
 }
 
 GameController::GameOverWait GameController::ReportChallengeGameOver(RunEnd& run) {
-    const core::ChallengeData* challenge = run.level != nullptr ? run.level->CurrentChallengeData() : nullptr;
+    const core::ChallengeData* challenge = run.level.CurrentChallengeData();
     run.challengeReward = challenge != nullptr ? challenge->RewardCount() : 0;
     run.challengeCompleted = playerState_ == PlayerState::Decomposed;
-    const int index = run.level != nullptr ? run.level->CurrentChallengeIndex() : 0;
+    const int index = run.level.CurrentChallengeIndex();
     std::string title;
     std::string description;
     if (run.challengeCompleted) {
-        if (auto* analytics = core::QuorvelAnalytics::Instance())
-            analytics->OnChallangeSuccess(std::to_string(index));
-        if (run.level != nullptr) {
-            run.level->setCurrentChallengeIndex(index + 1);
-        }
+        core::QuorvelAnalytics::Get().OnChallangeSuccess(std::to_string(index));
+        run.level.setCurrentChallengeIndex(index + 1);
         if (challenge != nullptr) {
             title = StringUtils::Localize(challenge->challengeSuccessTitle);
             description = StringUtils::FormatChallengeCompletedDescription(*challenge);
         }
     } else {
-        if (auto* analytics = core::QuorvelAnalytics::Instance())
-            analytics->OnChallangeDeath(std::to_string(index));
+        core::QuorvelAnalytics::Get().OnChallangeDeath(std::to_string(index));
         if (challenge != nullptr) {
             title = StringUtils::Localize(challenge->challengeFailTitle);
         }
@@ -492,20 +501,19 @@ void GameController::HandOverCampaign(const RunEnd& run) {
             }
             const LevelController* lc = LevelController::Instance();
             if ((lc != nullptr && !lc->HasCompletedTutorial()) || LevelTester::Instance() != nullptr) {
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->TutorialDeath();
+                core::QuorvelAnalytics::Get().TutorialDeath();
                 controller->RestartGame();
                 return;
             }
             openGameOver(std::any(result));
         },
-        timerSeconds_, run.multiplier(), run.level != nullptr ? run.level->CompletedSegmentsForSession() : 0,
-        run.level != nullptr && run.level->IsArcadeUnlocked(), run.newChallengeId);
+        timerSeconds_, run.multiplier(), run.level.CompletedSegmentsForSession(),
+        run.level.IsArcadeUnlocked(), run.newChallengeId);
 }
 
 void GameController::HandOverArcade(const RunEnd& run) {
     core::GCore::get().onGameEndedArcade(
-        run.router != nullptr ? run.router->arcade().ArcadeScore() : 0,
+        run.router.arcade().ArcadeScore(),
         [openGameOver = gameOverScreenOpener()](const core::ArcadeEndedResult& result) {
             openGameOver(std::any(result));
         });
@@ -549,8 +557,7 @@ void GameController::InitializeGCoreCallbacks() {
         if (core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance()) {
             transitioner->HideGameLogo();
         }
-        if (auto* analytics = core::QuorvelAnalytics::Instance())
-            analytics->OnShipUnlocked("facebook");
+        core::QuorvelAnalytics::Get().OnShipUnlocked("facebook");
         const PopupTexts texts = self->popupTexts ? *self->popupTexts : PopupTexts{};
         if (UIScreenManager* manager = screens()) {
             GenericPopupData data;

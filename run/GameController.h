@@ -108,6 +108,10 @@ private:
     bool loadCatalogues();
     void InitializeGCoreCallbacks();
     void onCloudDataUpdated();
+    // The scene objects a run cannot do without (the ship, the level, the spawner, the mode rules, the
+    // camera, the time scale, the goals and the screens): a scene that lacks any fails at its start,
+    // naming them, instead of a run that silently does nothing.
+    static void CheckRunCollaborators();
     void placeShipAtIdlePosition(bool previousFirst);
     Player& makeShip(glm::vec3 position);
 
