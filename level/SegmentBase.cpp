@@ -1000,6 +1000,17 @@ void SegmentBase::FillObstacleRotations(int i, ObstacleBaseProperties& record, b
     gfxRotationProperties.CalculateRotationLimitAngles(i, record.GfxRotation);
 }
 
+void SegmentBase::FillMovement(int i, ObstacleBaseProperties& record) {
+    if (record.NormalizedHoleTargetPositionX.has_value()) {
+        record.NormalizedHoleTargetPositionX =
+            GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
+    }
+    record.MovementSpeed = GetMovementSpeed(i);
+    record.MovementDirection = GetMovementDirection(record.MovementDirection);
+    record.LeftMovementLimitOffset = GetLeftMovementLimitOffset(i);
+    record.RightMovementLimitOffset = GetRightMovementLimitOffset(i);
+}
+
 void SegmentBase::BeginLayout(std::size_t obstaclesPerRow) {
     const auto rows = static_cast<std::size_t>(std::max(ObstaclesCount, 0));
     Obstacles.clear();

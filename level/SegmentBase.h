@@ -314,6 +314,8 @@ public:
     // The rotation of the body (with its pivot) and of the visual for obstacle i. withGfxInitialRotation
     // false leaves the visual's initial angle to the caller (a platform row draws one per platform).
     void FillObstacleRotations(int i, ObstacleBaseProperties& record, bool withGfxInitialRotation = true);
+    // The movement of obstacle i in a chain: the next hole target, speed, direction and side limits.
+    void FillMovement(int i, ObstacleBaseProperties& record);
     // A build's start: no obstacles or dash positions yet (room for obstaclesPerRow per row and a dash
     // position before each row and the last), the height up to the first obstacle.
     void BeginLayout(std::size_t obstaclesPerRow = 1);

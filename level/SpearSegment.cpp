@@ -84,14 +84,7 @@ void SpearSegment::InstantiateObstacles() {
         gfxRecord.HoleWidth = GetObstacleHoleWidth(i);
         FillPartsRotation(i, gfxRecord.GfxPartsRotations[0]);
         gfx.Init(gfxRecord);
-        if (record.NormalizedHoleTargetPositionX.has_value()) {
-            record.NormalizedHoleTargetPositionX =
-                GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
-        }
-        record.MovementSpeed = GetMovementSpeed(i);
-        record.MovementDirection = GetMovementDirection(record.MovementDirection);
-        record.LeftMovementLimitOffset = GetLeftMovementLimitOffset(i);
-        record.RightMovementLimitOffset = GetRightMovementLimitOffset(i);
+        FillMovement(i, record);
         record.ObstacleSide = GetObstacleSide(i, record.NormalizedHoleTargetPositionX, record.ObstacleSide);
         FillObstacleRotations(i, record);
         auto* spear = dynamic_cast<SpearObstacle*>(&GetObstacleInstance());

@@ -55,14 +55,7 @@ void StandardSegment::InstantiateObstacles() {
         gfxRecord.HoleWidth = GetObstacleHoleWidth(i);
         gfx.Init(gfxRecord);
 
-        if (record.NormalizedHoleTargetPositionX.has_value()) {
-            record.NormalizedHoleTargetPositionX =
-                GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
-        }
-        record.MovementSpeed = GetMovementSpeed(i);
-        record.MovementDirection = GetMovementDirection(record.MovementDirection);
-        record.LeftMovementLimitOffset = GetLeftMovementLimitOffset(i);
-        record.RightMovementLimitOffset = GetRightMovementLimitOffset(i);
+        FillMovement(i, record);
 
         FillObstacleRotations(i, record);
 
