@@ -32,6 +32,19 @@ Map adEntries(bool rewarded, const QuorvelAnalytics::Text& network) {
 
 }  // namespace
 
+QuorvelAnalytics& QuorvelAnalytics::Get() {
+    if (instance != nullptr) {
+        return *instance;
+    }
+    // Never attached and never freed: it outlives every caller.
+    static QuorvelAnalytics* const silent = [] {
+        auto* made = new QuorvelAnalytics();
+        made->silent_ = true;
+        return made;
+    }();
+    return *silent;
+}
+
 void QuorvelAnalytics::awake() {
     if (instance != nullptr && instance != this) {
         engine::GameObject::destroy(gameObject());
@@ -139,10 +152,16 @@ Map QuorvelAnalytics::withVersion(Map map) {
 }
 
 void QuorvelAnalytics::TutorialComplete() {
+    if (silent_) {
+        return;
+    }
     TutorialCompleted("tutorial_complete", withVersion({}));
 }
 
 void QuorvelAnalytics::TutorialDeath() {
+    if (silent_) {
+        return;
+    }
     TutorialCompleted("tutorial_death", withVersion({}));
 }
 
@@ -150,6 +169,9 @@ void QuorvelAnalytics::OnGameOver(const std::string& zoneID, const std::string& 
                                   std::int32_t orbs, std::int32_t multiplier, const std::string& segment_id,
                                   const std::string&, std::int32_t shieldCount, std::int32_t megajumpCount,
                                   std::int32_t interruptSegments) {
+    if (silent_) {
+        return;
+    }
     GameOver(zoneID, withVersion({{"ship_id", shipID},
                                   {"duration", double{sessionDuration}},
                                   {"orbs", orbs},
@@ -162,30 +184,48 @@ void QuorvelAnalytics::OnGameOver(const std::string& zoneID, const std::string& 
 
 void QuorvelAnalytics::OnZoneComplete(const std::string& zoneID, std::int32_t numtries,
                                       float averageSessionDuration) {
+    if (silent_) {
+        return;
+    }
     LevelComplete(zoneID, withVersion({{"numtries", numtries},
                                        {"avg_duration", double{averageSessionDuration}},
                                        {"zone_id", zoneID}}));
 }
 
 void QuorvelAnalytics::OnSprintSuccess(const std::string& zoneID) {
+    if (silent_) {
+        return;
+    }
     LogEvent("sprint_success", withVersion({{"zone_id", zoneID}}));
 }
 
 void QuorvelAnalytics::OnSprintDeath(const std::string& zoneID) {
+    if (silent_) {
+        return;
+    }
     LogEvent("sprint_death", withVersion({{"zone_id", zoneID}}));
 }
 
 void QuorvelAnalytics::OnChallangeSuccess(const std::string& challangeID) {
+    if (silent_) {
+        return;
+    }
     LogEvent("challange_success", withVersion({{"challange_id", challangeID}}));
 }
 
 void QuorvelAnalytics::OnChallangeDeath(const std::string& challangeID) {
+    if (silent_) {
+        return;
+    }
     LogEvent("challange_fail", withVersion({{"challange_id", challangeID}}));
 }
 
 void QuorvelAnalytics::OnArcadeGameOver(const std::string& shipID, float sessionDuration, std::int32_t score,
                                         std::int32_t lifeBonus, std::int32_t orbValue,
                                         std::int32_t bonusesPresented, std::int32_t bonusesTaken) {
+    if (silent_) {
+        return;
+    }
     LogEvent("on_arcade_game_over", withVersion({{"ship_id", shipID},
                                                  {"duration", double{sessionDuration}},
                                                  {"score", score},
@@ -197,11 +237,17 @@ void QuorvelAnalytics::OnArcadeGameOver(const std::string& shipID, float session
 
 void QuorvelAnalytics::OnAdButtonClicked(const std::string& zoneID, std::int32_t orbs, float sessionDuration,
                                          const Text& provider) {
+    if (silent_) {
+        return;
+    }
     OnAdButtonClicked(
         provider, withVersion({{"zone_id", zoneID}, {"orbs", orbs}, {"duration", double{sessionDuration}}}));
 }
 
 void QuorvelAnalytics::OnLinvesAdShown(const std::string& challangeID) {
+    if (silent_) {
+        return;
+    }
     Map map;
     addVersion(map);
     map.set("challange_id", challangeID);
@@ -211,10 +257,16 @@ void QuorvelAnalytics::OnLinvesAdShown(const std::string& challangeID) {
 }
 
 void QuorvelAnalytics::OnShipUnlocked(const std::string& source) {
+    if (silent_) {
+        return;
+    }
     LogEvent("ship_unlocked", withVersion({{"source", source}}));
 }
 
 void QuorvelAnalytics::ShipAdShown(std::int32_t adsLeft) {
+    if (silent_) {
+        return;
+    }
     Map map;
     addVersion(map);
     map.set("ads_left", adsLeft);
@@ -222,18 +274,30 @@ void QuorvelAnalytics::ShipAdShown(std::int32_t adsLeft) {
 }
 
 void QuorvelAnalytics::ShipFacebookShown() {
+    if (silent_) {
+        return;
+    }
     LogEvent("ship_fb_show", withVersion({}));
 }
 
 void QuorvelAnalytics::OnHangarEnter() {
+    if (silent_) {
+        return;
+    }
     LogEvent("hangar_opened", withVersion({}));
 }
 
 void QuorvelAnalytics::OnShipChange() {
+    if (silent_) {
+        return;
+    }
     LogEvent("ship_changed", withVersion({}));
 }
 
 void QuorvelAnalytics::OnAppLaunch() {
+    if (silent_) {
+        return;
+    }
     OnAppLaunch(withVersion({}));
 }
 

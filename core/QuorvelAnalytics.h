@@ -25,6 +25,9 @@ public:
 
     // The analytics component, or nullptr while there is none.
     static QuorvelAnalytics* Instance() { return instance; }
+    // The analytics component, or a silent one while there is none (its game events send nothing), so
+    // that the game reports its events without asking.
+    static QuorvelAnalytics& Get();
 
     void awake() override;
     void onDestroy() override;
@@ -88,6 +91,7 @@ private:
 
     static QuorvelAnalytics* instance;
     std::int32_t lifeAdsShown = 0;
+    bool silent_ = false;
 };
 
 }  // namespace core

@@ -2,6 +2,8 @@
 
 #include "engine/Value.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -75,6 +77,15 @@ void ContentReader::noteObjectPath(std::string path, std::type_index component, 
 
 std::vector<ContentReader::ObjectPath> ContentReader::takeObjectPaths() {
     return std::exchange(objectPaths_, {});
+}
+
+std::vector<ContentReader::ObjectPath> ContentReader::takeObjectPathsFrom(std::size_t first) {
+    first = std::min(first, objectPaths_.size());
+    std::vector<ObjectPath> taken(
+        std::make_move_iterator(objectPaths_.begin() + static_cast<std::ptrdiff_t>(first)),
+        std::make_move_iterator(objectPaths_.end()));
+    objectPaths_.erase(objectPaths_.begin() + static_cast<std::ptrdiff_t>(first), objectPaths_.end());
+    return taken;
 }
 
 }  // namespace engine

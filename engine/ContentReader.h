@@ -60,6 +60,9 @@ public:
     };
     void noteObjectPath(std::string path, std::type_index component, std::string componentName);
     [[nodiscard]] std::vector<ObjectPath> takeObjectPaths();
+    // Those noted since the count was first (a placement checks its own against the placed template).
+    [[nodiscard]] std::size_t objectPathCount() const { return objectPaths_.size(); }
+    [[nodiscard]] std::vector<ObjectPath> takeObjectPathsFrom(std::size_t first);
     // Object references are only meaningful in a template's components; records and scene settings
     // refuse them.
     void setObjectPathsAllowed(bool allowed) { objectPathsAllowed_ = allowed; }

@@ -1,5 +1,7 @@
 #include "engine/Json.h"
 
+#include "engine/Utf8.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -171,40 +173,6 @@ private:
     std::size_t size_;
 };
 
-// The length of the well-formed UTF-8 sequence starting at text[i], or 0 when none starts there (no
-// overlong forms, no surrogates, nothing past U+10FFFF: what the library accepts too).
-std::size_t utf8SequenceAt(std::string_view text, std::size_t i) {
-    const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byteAt(i);
-    std::size_t length = 0;
-    // The allowed range of the second byte; later ones are always 0x80..0xBF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byteAt(i + k);
-        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 // Characters a JSON string cannot hold as they are: the quote, the backslash and the control characters.
 // Bytes from 0x80 up start UTF-8 sequences and are checked.
 constexpr std::array<std::uint8_t, 256> kCharClass = [] {
@@ -343,7 +311,7 @@ private:
                 continue;
             }
             if (kind == 2) {
-                const std::size_t length = utf8SequenceAt(text, i);
+                const std::size_t length = utf8::sequenceAt(text, i);
                 if (length == 0) {
                     rejectString(text);
                 }

@@ -32,12 +32,20 @@ std::uint32_t mixSeed(std::uint32_t seed) {
     return z != 0 ? z : 0x6d2b79f5u;
 }
 
-std::uint32_t freshSeed() {
+std::mt19937& seedSource() {
     static std::mt19937 source{std::random_device{}()};
-    return static_cast<std::uint32_t>(source());
+    return source;
+}
+
+std::uint32_t freshSeed() {
+    return static_cast<std::uint32_t>(seedSource()());
 }
 
 }  // namespace
+
+void ParticleSystem::seedAutoRandomSeeds(std::uint32_t seed) {
+    seedSource().seed(seed);
+}
 
 float ParticleSystem::random01() {
     rng_ ^= rng_ << 13;

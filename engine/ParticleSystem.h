@@ -64,6 +64,9 @@ class ParticleSystem : public Renderer {
 public:
     // The content fields (one registration block, in the .cpp).
     static void registerType(TypeRegistry& types);
+    // The seeds useAutoRandomSeed draws come from the device's entropy; a headless drawing that must come
+    // out the same on every run starts their sequence at a fixed value instead. Main thread only.
+    static void seedAutoRandomSeeds(std::uint32_t seed);
 
     enum class SimulationSpace { Local, World };
     enum class Shape { Point, Circle, Edge, Box };

@@ -5,13 +5,15 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace engine {
 
 namespace {
 
-const std::initializer_list<std::string_view> kInstanceKeys = {"template", "name", "active", "transform"};
+const std::initializer_list<std::string_view> kInstanceKeys = {"template",  "name",       "active",
+                                                               "transform", "components", "overrides"};
 
 void readTransform(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
     if (!value.isMap()) {
@@ -71,11 +73,116 @@ void readComponents(const Value& value, ContentReader& reader, Template::ObjectS
     }
 }
 
+// Every component an object of this spec has, in the order they are added: a placement's come after
+// those of the template it places.
+void collectComponents(const Template::ObjectSpec& spec, std::vector<const Template::ComponentSpec*>& out) {
+    if (spec.instanceOf) {
+        collectComponents(spec.instanceOf->root(), out);
+    }
+    for (const Template::ComponentSpec& component : spec.components) {
+        out.push_back(&component);
+    }
+}
+
+// The object spec a path names, walking into template instances; nullptr when there is none.
+const Template::ObjectSpec* findSpec(const Template::ObjectSpec& root, std::string_view path) {
+    const Template::ObjectSpec* at = &root;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const Template::ObjectSpec* next = nullptr;
+        for (const Template::ObjectSpec& child : at->basis().children) {
+            if (child.name == name) {
+                next = &child;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        at = next;
+    }
+    return at;
+}
+
+bool hasComponent(const Template::ObjectSpec& spec, std::type_index type) {
+    std::vector<const Template::ComponentSpec*> components;
+    collectComponents(spec, components);
+    return std::any_of(components.begin(), components.end(), [&](const Template::ComponentSpec* component) {
+        return component->type->type() == type;
+    });
+}
+
+// An object reference read in a template's components, checked against the tree it is a path in.
+void checkObjectPath(const Template::ObjectSpec& root, const ContentReader::ObjectPath& ref,
+                     const std::string& file, const std::string& owner) {
+    const Template::ObjectSpec* target = findSpec(root, ref.path);
+    if (target == nullptr) {
+        throw LoadError(file, ref.pointer, "no object '" + ref.path + "' in template " + owner);
+    }
+    if (ref.component != std::type_index(typeid(GameObject)) && !hasComponent(*target, ref.component)) {
+        throw LoadError(file, ref.pointer,
+                        "object '" + ref.path + "' of template " + owner + " has no " + ref.componentName);
+    }
+}
+
+// A placement's "overrides": {"<path>": {"<component type>": {<fields>}}}, each checked against the
+// placed tree as the placed template's own fields were.
+void readOverrides(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
+    if (!spec.instanceOf) {
+        reader.fail("only a placement of a template takes overrides");
+    }
+    const Template& placed = *spec.instanceOf;
+    if (!value.isMap()) {
+        reader.expected("an object {\"<path>\": {\"<component type>\": {<fields>}}}", value);
+    }
+    for (const auto& [path, perObject] : value.asMap()) {
+        const auto step = reader.at(path);
+        const Template::ObjectSpec* target = findSpec(placed.root(), path);
+        if (target == nullptr) {
+            reader.fail("no object '" + path + "' in template " + placed.name());
+        }
+        if (!perObject.isMap()) {
+            reader.expected("an object {\"<component type>\": {<fields>}}", perObject);
+        }
+        std::vector<const Template::ComponentSpec*> components;
+        collectComponents(*target, components);
+        const std::string where = path.empty() ? "the root" : "object '" + path + "'";
+        for (const auto& [typeName, fields] : perObject.asMap()) {
+            const auto at = reader.at(typeName);
+            const Template::ComponentSpec* found = nullptr;
+            std::size_t count = 0;
+            for (const Template::ComponentSpec* component : components) {
+                if (component->type->name() == typeName) {
+                    found = found != nullptr ? found : component;
+                    ++count;
+                }
+            }
+            if (found == nullptr) {
+                reader.fail(where + " of template " + placed.name() + " has no " + typeName);
+            }
+            if (count > 1) {
+                reader.fail(where + " of template " + placed.name() + " has " + std::to_string(count) + " " +
+                            typeName + " components, which an override cannot tell apart");
+            }
+            if (!fields.isMap()) {
+                reader.expected("an object of " + typeName + " fields", fields);
+            }
+            reader.setObjectPathsAllowed(true);
+            spec.overrides.push_back(
+                {path, found, {found->type, found->type->readFields(fields.asMap(), reader)}});
+            reader.setObjectPathsAllowed(false);
+        }
+    }
+}
+
 void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
     if (!value.isMap()) {
         reader.expected("an object", value);
     }
     const Map& members = value.asMap();
+    const std::size_t firstPath = reader.objectPathCount();
     if (const Value* instanceName = members.find("template")) {
         const auto step = reader.at("template");
         std::shared_ptr<const Template> nested = content::readTemplate(*instanceName, reader);
@@ -101,7 +208,9 @@ void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec&
         const auto step = reader.at(key);
         if (spec.instanceOf &&
             std::find(kInstanceKeys.begin(), kInstanceKeys.end(), key) == kInstanceKeys.end()) {
-            reader.fail("an instance of a template takes only a name, an active flag and a transform");
+            reader.fail(
+                "an instance of a template takes only a name, an active flag, a transform, added components "
+                "and overrides");
         }
         if (key == "template") {
             continue;
@@ -120,6 +229,8 @@ void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec&
             readTransform(member, reader, spec);
         } else if (key == "components") {
             readComponents(member, reader, spec);
+        } else if (key == "overrides") {
+            readOverrides(member, reader, spec);
         } else if (key == "children") {
             if (!member.isList()) {
                 reader.expected("a list of objects", member);
@@ -135,40 +246,12 @@ void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec&
                 "' of an object (name, tag, layer, active, transform, components, children, template)");
         }
     }
-}
-
-// The object spec a path names, walking into template instances; nullptr when there is none.
-const Template::ObjectSpec* findSpec(const Template::ObjectSpec& root, std::string_view path) {
-    const Template::ObjectSpec* at = &root;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        const std::vector<Template::ObjectSpec>& children =
-            at->instanceOf ? at->instanceOf->root().children : at->children;
-        const Template::ObjectSpec* next = nullptr;
-        for (const Template::ObjectSpec& child : children) {
-            if (child.name == name) {
-                next = &child;
-                break;
-            }
-        }
-        if (next == nullptr) {
-            return nullptr;
-        }
-        at = next;
-    }
-    return at;
-}
-
-bool hasComponent(const Template::ObjectSpec& spec, std::type_index type) {
-    const Template::ObjectSpec& own = spec.instanceOf ? spec.instanceOf->root() : spec;
-    for (const Template::ComponentSpec& component : own.components) {
-        if (component.type->type() == type) {
-            return true;
+    if (spec.instanceOf) {
+        // What a placement adds and overrides refers to objects of the placed tree.
+        for (const ContentReader::ObjectPath& ref : reader.takeObjectPathsFrom(firstPath)) {
+            checkObjectPath(spec, ref, reader.file(), spec.instanceOf->name());
         }
     }
-    return false;
 }
 
 std::size_t countObjects(const Template::ObjectSpec& spec) {
@@ -186,28 +269,76 @@ std::size_t countObjects(const Template::ObjectSpec& spec) {
 struct PendingFields {
     void* component;
     const Template::ComponentSpec* spec;
+    GameObject* object;
     GameObject* templateRoot;
 };
 
 void buildObject(const Template::ObjectSpec& spec, GameObject& object, GameObject& templateRoot,
+                 std::vector<PendingFields>& pending);
+
+void addComponents(const Template::ObjectSpec& spec, GameObject& object, GameObject& templateRoot,
+                   std::vector<PendingFields>& pending) {
+    for (const Template::ComponentSpec& component : spec.components) {
+        pending.push_back({component.type->addTo(object), &component, &object, &templateRoot});
+    }
+}
+
+void buildChildren(const Template::ObjectSpec& spec, Transform& transform, GameObject& templateRoot,
+                   std::vector<PendingFields>& pending) {
+    for (const Template::ObjectSpec& childSpec : spec.children) {
+        GameObject& child = GameObject::create(childSpec.name);
+        child.transform().setParent(&transform, false);
+        child.setActive(childSpec.active);
+        buildObject(childSpec, child, templateRoot, pending);
+    }
+}
+
+// A placement: the plain tree its chain of templates ends in, then each variant's added components,
+// innermost first, then their overrides in the same order, so that the outermost value wins. Every
+// object reference in them is a path from this object.
+void buildPlacement(const Template::ObjectSpec& placement, GameObject& object,
+                    std::vector<PendingFields>& pending) {
+    std::vector<const Template::ObjectSpec*> chain;  // innermost first
+    for (const Template::ObjectSpec* at = &placement; at->instanceOf; at = &at->instanceOf->root()) {
+        chain.insert(chain.begin(), at);
+    }
+    const Template::ObjectSpec& plain = placement.basis();
+    const std::size_t first = pending.size();
+    addComponents(plain, object, object, pending);
+    for (const Template::ObjectSpec* variant : chain) {
+        addComponents(*variant, object, object, pending);
+    }
+    buildChildren(plain, object.transform(), object, pending);
+    const InstanceContext instance(object);
+    for (const Template::ObjectSpec* variant : chain) {
+        for (const Template::Override& change : variant->overrides) {
+            const GameObject* target = instance.find(change.path);
+            const auto made = std::find_if(pending.begin() + static_cast<std::ptrdiff_t>(first),
+                                           pending.end(), [&](const PendingFields& fields) {
+                                               return fields.object == target && fields.spec == change.target;
+                                           });
+            if (made == pending.end()) {
+                throw std::logic_error("override of '" + change.path + "' finds no component");
+            }
+            pending.push_back({made->component, &change.fields, &object, &object});
+        }
+    }
+}
+
+void buildObject(const Template::ObjectSpec& spec, GameObject& object, GameObject& templateRoot,
                  std::vector<PendingFields>& pending) {
-    const Template::ObjectSpec& own = spec.instanceOf ? spec.instanceOf->root() : spec;
-    GameObject& root = spec.instanceOf ? object : templateRoot;
     object.setTag(spec.tag);
     object.setLayer(spec.layer);
     Transform& transform = object.transform();
     transform.setLocalPosition(spec.position);
     transform.setLocalRotation(spec.rotation);
     transform.setLocalScale(spec.scale);
-    for (const Template::ComponentSpec& component : own.components) {
-        pending.push_back({component.type->addTo(object), &component, &root});
+    if (spec.instanceOf) {
+        buildPlacement(spec, object, pending);
+        return;
     }
-    for (const Template::ObjectSpec& childSpec : own.children) {
-        GameObject& child = GameObject::create(childSpec.name);
-        child.transform().setParent(&transform, false);
-        child.setActive(childSpec.active);
-        buildObject(childSpec, child, root, pending);
-    }
+    addComponents(spec, object, templateRoot, pending);
+    buildChildren(spec, transform, templateRoot, pending);
 }
 
 }  // namespace
@@ -225,15 +356,7 @@ void Template::readInto(std::string name, const Value& file, ContentReader& read
     root_.name = name_;
     readObject(file, reader, root_);
     for (const ContentReader::ObjectPath& ref : reader.takeObjectPaths()) {
-        const ObjectSpec* target = findSpec(root_, ref.path);
-        if (target == nullptr) {
-            throw LoadError(file_, ref.pointer, "no object '" + ref.path + "' in template " + name_);
-        }
-        if (ref.component != std::type_index(typeid(GameObject)) && !hasComponent(*target, ref.component)) {
-            throw LoadError(
-                file_, ref.pointer,
-                "object '" + ref.path + "' of template " + name_ + " has no " + ref.componentName);
-        }
+        checkObjectPath(root_, ref, file_, name_);
     }
     ready_ = true;
 }

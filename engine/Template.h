@@ -15,6 +15,16 @@
 //   }
 // position and scale take two or three numbers (scale also one); rotation is degrees about z, or three
 // Euler angles in degrees. Every key is optional; the name defaults to the template's name.
+//
+// A placement ({"template": ...}, also as a file's root, which makes the file a variant) takes a name,
+// an active flag and a transform, components added to the placed root after its own, and overrides:
+// field values for components of the placed tree, by the object's path from the placed root ("" is the
+// root) and the component's type:
+//   {"template": "ships/ship", "name": "Ship fb01",
+//    "components": [{"type": "Spinner", "speed": 90}],
+//    "overrides": {"Visual/Trail": {"TrailRenderer": {"startColor": "#B39DFF"}}}}
+// Object references in both are paths from the placed root. Overrides are set after the placed
+// template's own values, an outer variant's after an inner one's.
 
 #include "engine/TypeRegistry.h"
 
@@ -36,6 +46,12 @@ public:
         const TypeInfo* type = nullptr;
         std::vector<FieldSetter> setters;
     };
+    // Field values a placement sets on one component of the tree it places.
+    struct Override {
+        std::string path;                       // from the placed root; "" is the root
+        const ComponentSpec* target = nullptr;  // in the placed template (immutable once read)
+        ComponentSpec fields;
+    };
     struct ObjectSpec {
         std::string name;
         std::string tag;
@@ -44,10 +60,18 @@ public:
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
+        // A placement's: the components it adds to the placed root.
         std::vector<ComponentSpec> components;
         std::vector<ObjectSpec> children;
         // An instance of this template (its root takes the name, transform and active flag above).
         std::shared_ptr<const Template> instanceOf;
+        std::vector<Override> overrides;
+
+        // The plain object this builds from: itself, or the root a placement's chain of templates ends
+        // in (whose children and first components every instance has).
+        [[nodiscard]] const ObjectSpec& basis() const {
+            return instanceOf ? instanceOf->root().basis() : *this;
+        }
     };
 
     // Reads a template from its parsed file. References to other templates and records are resolved

@@ -36,12 +36,7 @@ float DoubleSpearSegment::GetMovementDirection(float) {
 }
 
 void DoubleSpearSegment::InstantiateObstacles() {
-    Obstacles.clear();
-    Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) * 2);
-    Height = distanceBeforeObstacles;
-    PlayerDashPositions.clear();
-    // One before each row at most, and the last.
-    PlayerDashPositions.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) + 2);
+    BeginLayout(2);  // a left and a right part per row
 
     DoubleSpearObstaclePartProperties record;
     ObstacleGfxBaseProperties& gfxRecord = VisualRecord();
@@ -110,8 +105,7 @@ void DoubleSpearSegment::InstantiateObstacles() {
         AddPlayerDashPositionInsideSegment(left, previousLeft, i == ObstaclesCount - 1, &rowSiblings_);
         previousLeft = &left;
     }
-    Height += distanceAfterObstacles;
-    AddLastPlayerDashPosition();
+    FinishLayout();
 }
 
 }  // namespace game

@@ -92,15 +92,11 @@ int GameLevelServices::getFinishedChallengesCount(bool includeActive) {
 }
 
 void GameLevelServices::onSprintSuccess(const std::string& zoneId) {
-    if (auto* analytics = core::QuorvelAnalytics::Instance()) {
-        analytics->OnSprintSuccess(zoneId);
-    }
+    core::QuorvelAnalytics::Get().OnSprintSuccess(zoneId);
 }
 
 void GameLevelServices::tutorialComplete() {
-    if (auto* analytics = core::QuorvelAnalytics::Instance()) {
-        analytics->TutorialComplete();
-    }
+    core::QuorvelAnalytics::Get().TutorialComplete();
 }
 
 std::string GameLevelServices::localize(const std::string& key) const {

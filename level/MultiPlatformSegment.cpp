@@ -222,9 +222,7 @@ void MultiPlatformSegment::InstantiateAndInitializeStaticObstacles(
 }
 
 void MultiPlatformSegment::InstantiateObstacles() {
-    Obstacles.clear();
-    Height = distanceBeforeObstacles;
-    PlayerDashPositions.clear();
+    BeginLayout();
 
     MultiPlatformObstacleProperties record;
     MultiPlatformObstacleGfxProperties gfxRecord(this);
@@ -239,24 +237,15 @@ void MultiPlatformSegment::InstantiateObstacles() {
         if (i > 0) {
             Height += GetDistanceBetweenObstacles(i);
         }
-        record.ShakeCycleTime = GetShakeCycleTime(i);
-        record.ShakeAmplitude = GetShakeAmplitude(i);
-        record.ShakeStartDirection =
-            randomShakeStartDirection ? (engine::Random::game().range(0, 2) == 0 ? -1.0f : 1.0f) : 1.0f;
+        FillShake(i, record);
         if (record.NormalizedHoleTargetPositionX.has_value()) {
             record.NormalizedHoleTargetPositionX =
                 GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
         }
         record.Lifetime = GetLifetime(i);
         record.MovementBasedLifetime = GetMovementBasedLifetime(i);
-        record.Rotation.RotationSpeed = rotationProperties.GetRotationSpeed(i);
-        record.Rotation.RotationDirection = rotationProperties.GetRotationDirection();
-        record.Rotation.InitialRotationZ = rotationProperties.GetInitialRotationZ(i);
-        record.Rotation.NormalizedRotationPositionX = rotationProperties.GetNormalizedRotationPositionX();
-        rotationProperties.CalculateRotationLimitAngles(i, record.Rotation);
-        record.GfxRotation.RotationSpeed = gfxRotationProperties.GetRotationSpeed(i);
-        record.GfxRotation.RotationDirection = gfxRotationProperties.GetRotationDirection();
-        gfxRotationProperties.CalculateRotationLimitAngles(i, record.GfxRotation);
+        // Each platform draws its own initial visual angle below.
+        FillObstacleRotations(i, record, false);
         gfxRecord.HoleWidth = GetObstacleHoleWidth(i);
         gfxRecord.IsRotationDirectionBoundToMovementDirection =
             isGfxRotationDirectionBoundToMovementDirection;
@@ -327,8 +316,7 @@ void MultiPlatformSegment::InstantiateObstacles() {
                                            &dashSiblings_);
     }
     partsRotations_ = std::move(gfxRecord.GfxPartsRotations);
-    Height += distanceAfterObstacles;
-    AddLastPlayerDashPosition();
+    FinishLayout();
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -860,64 +861,103 @@ float SegmentBase::InterpolatePropertyDependingOnPeakHeight(float min, float max
     return increasing ? max : min;
 }
 
+namespace {
+
+// A per-obstacle parameter: its base (a value, or a uniform draw between two values), the range its
+// interpolation over the obstacles spans, and the limits it is held to. The distance before obstacle i is
+// interpolated over the gaps (i - 1 of count - 1).
+struct InterpolatedParameter {
+    float SegmentBase::*base;
+    float SegmentBase::*baseMax;  // nullptr: the base as it stands
+    float SegmentBase::*minInterpolation;
+    float SegmentBase::*maxInterpolation;
+    float lowerLimit;
+    float upperLimit;
+    int indexOffset = 0;
+};
+
+enum Parameter : std::size_t {
+    kHoleWidth,
+    kDistanceBetweenObstacles,
+    kMovementSpeed,
+    kLeftMovementLimitOffset,
+    kRightMovementLimitOffset,
+    kHoleWidthModificationValuePerSecond,
+    kHoleWidthModificationMinValue,
+    kShakeCycleTime,
+    kShakeAmplitude,
+    kParameterCount
+};
+
+using S = SegmentBase;
+const std::array<InterpolatedParameter, kParameterCount> kParameters = {{
+    {&S::minObstaclesHoleWidth, &S::maxObstaclesHoleWidth, &S::minHoleWidthInterpolation,
+     &S::maxHoleWidthInterpolation, S::MIN_OBSTACLE_HOLE_WIDTH_LIMIT, S::MAX_OBSTACLE_HOLE_WIDTH_LIMIT},
+    {&S::minDistanceBetweenObstacles, &S::maxDistanceBetweenObstacles,
+     &S::minDistanceBetweenObstaclesInterpolation, &S::maxDistanceBetweenObstaclesInterpolation,
+     S::MIN_DISTANCE_BETWEEN_OBSTACLES_LIMIT, S::MAX_DISTANCE_BETWEEN_OBSTACLES_LIMIT, -1},
+    {&S::minObstaclesSpeed, &S::maxObstaclesSpeed, &S::minSpeedInterpolation, &S::maxSpeedInterpolation,
+     S::MIN_OBSTACLE_MOVEMENT_SPEED_LIMIT, S::MAX_OBSTACLE_MOVEMENT_SPEED_LIMIT},
+    {&S::leftMovementLimitOffset, nullptr, &S::minLeftMovementLimitOffsetInterpolation,
+     &S::maxLeftMovementLimitOffsetInterpolation, S::MIN_MOVEMENT_LIMIT_OFFSET, S::MAX_MOVEMENT_LIMIT_OFFSET},
+    {&S::rightMovementLimitOffset, nullptr, &S::minRightMovementLimitOffsetInterpolation,
+     &S::maxRightMovementLimitOffsetInterpolation, S::MIN_MOVEMENT_LIMIT_OFFSET,
+     S::MAX_MOVEMENT_LIMIT_OFFSET},
+    {&S::holeWidthModificationValuePerSecond, nullptr,
+     &S::minHoleWidthModificationValuePerSecondInterpolation,
+     &S::maxHoleWidthModificationValuePerSecondInterpolation,
+     S::MIN_HOLE_WIDTH_MODIFICATION_VALUE_PER_SECOND_LIMIT,
+     S::MAX_HOLE_WIDTH_MODIFICATION_VALUE_PER_SECOND_LIMIT},
+    {&S::holeWidthModificationMinValue, nullptr, &S::minHoleWidthModificationMinValueInterpolation,
+     &S::maxHoleWidthModificationMinValueInterpolation, S::MIN_HOLE_WIDTH_MODIFICATION_MIN_VALUE_LIMIT,
+     S::MAX_HOLE_WIDTH_MODIFICATION_MIN_VALUE_LIMIT},
+    {&S::shakeCycleTime, nullptr, &S::minShakeCycleTimeInterpolation, &S::maxShakeCycleTimeInterpolation,
+     S::MIN_SHAKE_CYCLE_TIME_LIMIT, S::MAX_SHAKE_CYCLE_TIME_LIMIT},
+    {&S::shakeAmplitude, nullptr, &S::minShakeAmplitudeInterpolation, &S::maxShakeAmplitudeInterpolation,
+     S::MIN_SHAKE_AMPLITUDE_LIMIT, S::MAX_SHAKE_AMPLITUDE_LIMIT},
+}};
+
+}  // namespace
+
+float SegmentBase::InterpolatedParameterValue(std::size_t parameter, int i) {
+    const InterpolatedParameter& p = kParameters.at(parameter);
+    const float base = p.baseMax != nullptr ? uniform(this->*p.base, this->*p.baseMax) : this->*p.base;
+    return std::clamp(
+        CalculateFloatPropertyInterpolatedValue(i + p.indexOffset, base, this->*p.minInterpolation,
+                                                this->*p.maxInterpolation, ObstaclesCount + p.indexOffset),
+        p.lowerLimit, p.upperLimit);
+}
+
 float SegmentBase::GetObstacleHoleWidth(int i) {
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(
-                          i, uniform(minObstaclesHoleWidth, maxObstaclesHoleWidth), minHoleWidthInterpolation,
-                          maxHoleWidthInterpolation, ObstaclesCount),
-                      MIN_OBSTACLE_HOLE_WIDTH_LIMIT, MAX_OBSTACLE_HOLE_WIDTH_LIMIT);
+    return InterpolatedParameterValue(kHoleWidth, i);
 }
 
 float SegmentBase::GetDistanceBetweenObstacles(int i) {
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(
-                          i - 1, uniform(minDistanceBetweenObstacles, maxDistanceBetweenObstacles),
-                          minDistanceBetweenObstaclesInterpolation, maxDistanceBetweenObstaclesInterpolation,
-                          ObstaclesCount - 1),
-                      MIN_DISTANCE_BETWEEN_OBSTACLES_LIMIT, MAX_DISTANCE_BETWEEN_OBSTACLES_LIMIT);
+    return InterpolatedParameterValue(kDistanceBetweenObstacles, i);
 }
 
 float SegmentBase::GetMovementSpeed(int i) {
-    return std::clamp(
-        CalculateFloatPropertyInterpolatedValue(i, uniform(minObstaclesSpeed, maxObstaclesSpeed),
-                                                minSpeedInterpolation, maxSpeedInterpolation, ObstaclesCount),
-        MIN_OBSTACLE_MOVEMENT_SPEED_LIMIT, MAX_OBSTACLE_MOVEMENT_SPEED_LIMIT);
+    return InterpolatedParameterValue(kMovementSpeed, i);
 }
 
 float SegmentBase::GetLeftMovementLimitOffset(int i) {
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(
-                          i, leftMovementLimitOffset, minLeftMovementLimitOffsetInterpolation,
-                          maxLeftMovementLimitOffsetInterpolation, ObstaclesCount),
-                      MIN_MOVEMENT_LIMIT_OFFSET, MAX_MOVEMENT_LIMIT_OFFSET);
+    return InterpolatedParameterValue(kLeftMovementLimitOffset, i);
 }
 
 float SegmentBase::GetRightMovementLimitOffset(int i) {
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(
-                          i, rightMovementLimitOffset, minRightMovementLimitOffsetInterpolation,
-                          maxRightMovementLimitOffsetInterpolation, ObstaclesCount),
-                      MIN_MOVEMENT_LIMIT_OFFSET, MAX_MOVEMENT_LIMIT_OFFSET);
+    return InterpolatedParameterValue(kRightMovementLimitOffset, i);
 }
 
 float SegmentBase::GetHoleWidthModificationValuePerSecond(int i) {
-    return std::clamp(
-        CalculateFloatPropertyInterpolatedValue(
-            i, holeWidthModificationValuePerSecond, minHoleWidthModificationValuePerSecondInterpolation,
-            maxHoleWidthModificationValuePerSecondInterpolation, ObstaclesCount),
-        MIN_HOLE_WIDTH_MODIFICATION_VALUE_PER_SECOND_LIMIT,
-        MAX_HOLE_WIDTH_MODIFICATION_VALUE_PER_SECOND_LIMIT);
+    return InterpolatedParameterValue(kHoleWidthModificationValuePerSecond, i);
 }
 
 float SegmentBase::GetHoleWidthModificationMinValue(int i) {
-    return std::clamp(CalculateFloatPropertyInterpolatedValue(
-                          i, holeWidthModificationMinValue, minHoleWidthModificationMinValueInterpolation,
-                          maxHoleWidthModificationMinValueInterpolation, ObstaclesCount),
-                      MIN_HOLE_WIDTH_MODIFICATION_MIN_VALUE_LIMIT,
-                      MAX_HOLE_WIDTH_MODIFICATION_MIN_VALUE_LIMIT);
+    return InterpolatedParameterValue(kHoleWidthModificationMinValue, i);
 }
 
 float SegmentBase::GetShakeCycleTime(int i) {
-    return std::clamp(
-        CalculateFloatPropertyInterpolatedValue(i, shakeCycleTime, minShakeCycleTimeInterpolation,
-                                                maxShakeCycleTimeInterpolation, ObstaclesCount),
-        MIN_SHAKE_CYCLE_TIME_LIMIT, MAX_SHAKE_CYCLE_TIME_LIMIT);
+    return InterpolatedParameterValue(kShakeCycleTime, i);
 }
 
 void SegmentBase::FillRotation(ObstacleRotationProperties& rotation,
@@ -939,11 +979,54 @@ void SegmentBase::FillSharedMotion(ObstacleBaseProperties& record) {
     FillRotation(record.GfxRotation, gfxRotationProperties);
 }
 
+void SegmentBase::FillShake(int i, ObstacleBaseProperties& record) {
+    record.ShakeCycleTime = GetShakeCycleTime(i);
+    record.ShakeAmplitude = GetShakeAmplitude(i);
+    record.ShakeStartDirection =
+        randomShakeStartDirection ? (Extensions::GetBoolRandomValue() ? 1.0f : -1.0f) : 1.0f;
+}
+
+void SegmentBase::FillObstacleRotations(int i, ObstacleBaseProperties& record, bool withGfxInitialRotation) {
+    record.Rotation.RotationSpeed = rotationProperties.GetRotationSpeed(i);
+    record.Rotation.RotationDirection = rotationProperties.GetRotationDirection();
+    record.Rotation.InitialRotationZ = rotationProperties.GetInitialRotationZ(i);
+    record.Rotation.NormalizedRotationPositionX = rotationProperties.GetNormalizedRotationPositionX();
+    rotationProperties.CalculateRotationLimitAngles(i, record.Rotation);
+    record.GfxRotation.RotationSpeed = gfxRotationProperties.GetRotationSpeed(i);
+    record.GfxRotation.RotationDirection = gfxRotationProperties.GetRotationDirection();
+    if (withGfxInitialRotation) {
+        record.GfxRotation.InitialRotationZ = gfxRotationProperties.GetInitialRotationZ(i);
+    }
+    gfxRotationProperties.CalculateRotationLimitAngles(i, record.GfxRotation);
+}
+
+void SegmentBase::FillMovement(int i, ObstacleBaseProperties& record) {
+    if (record.NormalizedHoleTargetPositionX.has_value()) {
+        record.NormalizedHoleTargetPositionX =
+            GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
+    }
+    record.MovementSpeed = GetMovementSpeed(i);
+    record.MovementDirection = GetMovementDirection(record.MovementDirection);
+    record.LeftMovementLimitOffset = GetLeftMovementLimitOffset(i);
+    record.RightMovementLimitOffset = GetRightMovementLimitOffset(i);
+}
+
+void SegmentBase::BeginLayout(std::size_t obstaclesPerRow) {
+    const auto rows = static_cast<std::size_t>(std::max(ObstaclesCount, 0));
+    Obstacles.clear();
+    Obstacles.reserve(rows * obstaclesPerRow);
+    Height = distanceBeforeObstacles;
+    PlayerDashPositions.clear();
+    PlayerDashPositions.reserve(rows + 2);
+}
+
+void SegmentBase::FinishLayout() {
+    Height += distanceAfterObstacles;
+    AddLastPlayerDashPosition();
+}
+
 float SegmentBase::GetShakeAmplitude(int i) {
-    return std::clamp(
-        CalculateFloatPropertyInterpolatedValue(i, shakeAmplitude, minShakeAmplitudeInterpolation,
-                                                maxShakeAmplitudeInterpolation, ObstaclesCount),
-        MIN_SHAKE_AMPLITUDE_LIMIT, MAX_SHAKE_AMPLITUDE_LIMIT);
+    return InterpolatedParameterValue(kShakeAmplitude, i);
 }
 
 float SegmentBase::GetInitialDirection() {

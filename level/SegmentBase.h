@@ -309,6 +309,18 @@ public:
     // What every kind's obstacle record shares: reversal, shake, the speed curve drawn for this segment and
     // both rotations.
     void FillSharedMotion(ObstacleBaseProperties& record);
+    // The shake of obstacle i: its cycle, amplitude and (when randomShakeStartDirection) a random start sign.
+    void FillShake(int i, ObstacleBaseProperties& record);
+    // The rotation of the body (with its pivot) and of the visual for obstacle i. withGfxInitialRotation
+    // false leaves the visual's initial angle to the caller (a platform row draws one per platform).
+    void FillObstacleRotations(int i, ObstacleBaseProperties& record, bool withGfxInitialRotation = true);
+    // The movement of obstacle i in a chain: the next hole target, speed, direction and side limits.
+    void FillMovement(int i, ObstacleBaseProperties& record);
+    // A build's start: no obstacles or dash positions yet (room for obstaclesPerRow per row and a dash
+    // position before each row and the last), the height up to the first obstacle.
+    void BeginLayout(std::size_t obstaclesPerRow = 1);
+    // A build's end: the height after the last obstacle and the segment's last dash position.
+    void FinishLayout();
     [[nodiscard]] virtual std::optional<float> GetInitialNormalizedHoleTargetPositionX();
     [[nodiscard]] virtual std::optional<float> GetNextNormalizedHoleTargetPositionX(
         float previousNormalizedHoleTargetPositionX, int obstacleIndex);
@@ -325,6 +337,9 @@ public:
     [[nodiscard]] virtual bool GetIsSpeedInterpolationCurveReversed();
     [[nodiscard]] virtual float GetShakeCycleTime(int i);
     [[nodiscard]] virtual float GetShakeAmplitude(int i);
+    // The value of one of the per-obstacle parameters above (their table is in the .cpp) for obstacle i:
+    // its base interpolated over the obstacles, held to its limits.
+    [[nodiscard]] float InterpolatedParameterValue(std::size_t parameter, int i);
     virtual void SnapToClosestHoleTargetPosition(float& targetPositionToSnap);
     [[nodiscard]] virtual float CalculateFloatPropertyInterpolatedValue(int obstacleIndex,
                                                                         float basePropertyValue,

@@ -218,7 +218,7 @@ void SegmentCacheController::ReleaseSegment(SegmentBase& segment) {
     auto* ready = self != nullptr ? readyListOf(self->readySegments_, source) : nullptr;
     if (ready == nullptr || !segment.IsReusable() || segment.ParentManyInOne != nullptr ||
         object.destroyRequested() || self->gameObject().destroyRequested() ||
-        object.transform().childCount() != source->root().children.size()) {
+        object.transform().childCount() != source->root().basis().children.size()) {
         engine::GameObject::destroy(object);
         return;
     }

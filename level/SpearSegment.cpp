@@ -46,27 +46,6 @@ ScreenSide SpearSegment::GetObstacleSide(int obstacleIndex,
     throwUnknownScreenSide(spawnScreenSide);
 }
 
-void SpearSegment::FillShake(int i, ObstacleBaseProperties& record) {
-    record.ShakeCycleTime = GetShakeCycleTime(i);
-    record.ShakeAmplitude = GetShakeAmplitude(i);
-    record.ShakeStartDirection =
-        randomShakeStartDirection ? (engine::Random::game().range(0, 2) == 0 ? -1.0f : 1.0f) : 1.0f;
-}
-
-void SpearSegment::FillObstacleRotations(int i, ObstacleBaseProperties& record, bool withPivot) {
-    record.Rotation.RotationSpeed = rotationProperties.GetRotationSpeed(i);
-    record.Rotation.RotationDirection = rotationProperties.GetRotationDirection();
-    record.Rotation.InitialRotationZ = rotationProperties.GetInitialRotationZ(i);
-    if (withPivot) {
-        record.Rotation.NormalizedRotationPositionX = rotationProperties.GetNormalizedRotationPositionX();
-    }
-    rotationProperties.CalculateRotationLimitAngles(i, record.Rotation);
-    record.GfxRotation.RotationSpeed = gfxRotationProperties.GetRotationSpeed(i);
-    record.GfxRotation.RotationDirection = gfxRotationProperties.GetRotationDirection();
-    record.GfxRotation.InitialRotationZ = gfxRotationProperties.GetInitialRotationZ(i);
-    gfxRotationProperties.CalculateRotationLimitAngles(i, record.GfxRotation);
-}
-
 void SpearSegment::FillPartsRotation(int i, ObstacleRotationProperties& entry) {
     entry.RotationSpeed = gfxPartsRotationProperties.GetRotationSpeed(i);
     entry.RotationDirection = gfxPartsRotationProperties.GetRotationDirection();
@@ -82,12 +61,7 @@ ObstacleGfxBaseProperties& SpearSegment::VisualRecord() {
 }
 
 void SpearSegment::InstantiateObstacles() {
-    Obstacles.clear();
-    Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)));
-    Height = distanceBeforeObstacles;
-    PlayerDashPositions.clear();
-    // One before each spear at most, and the last.
-    PlayerDashPositions.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) + 2);
+    BeginLayout();
 
     SpearObstacleProperties record;
     ObstacleGfxBaseProperties& gfxRecord = VisualRecord();
@@ -110,14 +84,7 @@ void SpearSegment::InstantiateObstacles() {
         gfxRecord.HoleWidth = GetObstacleHoleWidth(i);
         FillPartsRotation(i, gfxRecord.GfxPartsRotations[0]);
         gfx.Init(gfxRecord);
-        if (record.NormalizedHoleTargetPositionX.has_value()) {
-            record.NormalizedHoleTargetPositionX =
-                GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
-        }
-        record.MovementSpeed = GetMovementSpeed(i);
-        record.MovementDirection = GetMovementDirection(record.MovementDirection);
-        record.LeftMovementLimitOffset = GetLeftMovementLimitOffset(i);
-        record.RightMovementLimitOffset = GetRightMovementLimitOffset(i);
+        FillMovement(i, record);
         record.ObstacleSide = GetObstacleSide(i, record.NormalizedHoleTargetPositionX, record.ObstacleSide);
         FillObstacleRotations(i, record);
         auto* spear = dynamic_cast<SpearObstacle*>(&GetObstacleInstance());
@@ -133,8 +100,7 @@ void SpearSegment::InstantiateObstacles() {
         AddPlayerDashPositionInsideSegment(*spear, previous, i == ObstaclesCount - 1, nullptr);
         previous = spear;
     }
-    Height += distanceAfterObstacles;
-    AddLastPlayerDashPosition();
+    FinishLayout();
 }
 
 }  // namespace game

@@ -25,12 +25,8 @@ public:
                                                      ScreenSide prevObstacleSide);
 
 protected:
-    // The rotation of the body (with its pivot) and of the visual for obstacle i, as every chain fills them.
-    void FillObstacleRotations(int i, ObstacleBaseProperties& record, bool withPivot = true);
     // The visual parts' entry for obstacle i: speed, direction, initial angle and limits.
     void FillPartsRotation(int i, ObstacleRotationProperties& entry);
-    // The shake of obstacle i.
-    void FillShake(int i, ObstacleBaseProperties& record);
     // The visuals' working record, filled anew by every build; kept so that its list of parts keeps its
     // memory from one use of the segment to the next.
     ObstacleGfxBaseProperties& VisualRecord();

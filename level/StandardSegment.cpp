@@ -1,11 +1,9 @@
 #include "level/StandardSegment.h"
 
 #include "engine/GameObject.h"
-#include "engine/Random.h"
 #include "engine/Transform.h"
 #include "level/SegmentCacheController.h"
 #include "level/SegmentSpawner.h"
-#include "run/Extensions.h"
 #include "world/ObstacleBase.h"
 #include "world/ObstacleGFXBase.h"
 #include "world/StandardObstacle.h"
@@ -30,12 +28,7 @@ void StandardSegment::InstantiateObstacles() {
     if (overrideObstacleGfx == nullptr || obstacleTemplate == nullptr) {
         throw std::invalid_argument("segment " + gameObject().name() + " needs an obstacle and its visual");
     }
-    Obstacles.clear();
-    Obstacles.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)));
-    Height = distanceBeforeObstacles;
-    PlayerDashPositions.clear();
-    // One before each obstacle at most, and the last: one allocation instead of one per doubling.
-    PlayerDashPositions.reserve(static_cast<std::size_t>(std::max(ObstaclesCount, 0)) + 2);
+    BeginLayout();
 
     ObstacleBaseProperties record;
     ObstacleGfxBaseProperties gfxRecord(this);
@@ -53,10 +46,7 @@ void StandardSegment::InstantiateObstacles() {
         if (i > 0) {
             Height += GetDistanceBetweenObstacles(i);
         }
-        record.ShakeCycleTime = GetShakeCycleTime(i);
-        record.ShakeAmplitude = GetShakeAmplitude(i);
-        record.ShakeStartDirection =
-            randomShakeStartDirection ? (Extensions::GetBoolRandomValue() ? 1.0f : -1.0f) : 1.0f;
+        FillShake(i, record);
         record.HoleWidthModificationValuePerSecond = GetHoleWidthModificationValuePerSecond(i);
         record.HoleWidthModificationMinValue = GetHoleWidthModificationMinValue(i);
 
@@ -65,25 +55,9 @@ void StandardSegment::InstantiateObstacles() {
         gfxRecord.HoleWidth = GetObstacleHoleWidth(i);
         gfx.Init(gfxRecord);
 
-        if (record.NormalizedHoleTargetPositionX.has_value()) {
-            record.NormalizedHoleTargetPositionX =
-                GetNextNormalizedHoleTargetPositionX(*record.NormalizedHoleTargetPositionX, i);
-        }
-        record.MovementSpeed = GetMovementSpeed(i);
-        record.MovementDirection = GetMovementDirection(record.MovementDirection);
-        record.LeftMovementLimitOffset = GetLeftMovementLimitOffset(i);
-        record.RightMovementLimitOffset = GetRightMovementLimitOffset(i);
+        FillMovement(i, record);
 
-        record.Rotation.RotationSpeed = rotationProperties.GetRotationSpeed(i);
-        record.Rotation.RotationDirection = rotationProperties.GetRotationDirection();
-        record.Rotation.InitialRotationZ = rotationProperties.GetInitialRotationZ(i);
-        record.Rotation.NormalizedRotationPositionX = rotationProperties.GetNormalizedRotationPositionX();
-        rotationProperties.CalculateRotationLimitAngles(i, record.Rotation);
-
-        record.GfxRotation.RotationSpeed = gfxRotationProperties.GetRotationSpeed(i);
-        record.GfxRotation.RotationDirection = gfxRotationProperties.GetRotationDirection();
-        record.GfxRotation.InitialRotationZ = gfxRotationProperties.GetInitialRotationZ(i);
-        gfxRotationProperties.CalculateRotationLimitAngles(i, record.GfxRotation);
+        FillObstacleRotations(i, record);
 
         ObstacleBase& obstacle = BuildObstacle(i, record, gfxRecord, gfx);
         Obstacles.push_back(&obstacle);
@@ -91,8 +65,7 @@ void StandardSegment::InstantiateObstacles() {
         AddPlayerDashPositionInsideSegment(obstacle, previous, i == ObstaclesCount - 1, nullptr);
         previous = &obstacle;
     }
-    Height += distanceAfterObstacles;
-    AddLastPlayerDashPosition();
+    FinishLayout();
 }
 
 ObstacleBase& StandardSegment::BuildObstacle(int, ObstacleBaseProperties& record, ObstacleGfxBaseProperties&,

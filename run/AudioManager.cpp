@@ -537,7 +537,7 @@ void AudioManager::activate(ObstacleBase* obstacle, const DashPositionBase* next
 }
 
 void AudioManager::UpdateActiveObstacles(DashPositionBase* passed, DashPositionBase* next) {
-    // 1. Only obstacles of a segment the ship dashes inside stay active through the next position.
+    // Only obstacles of a segment the ship dashes inside stay active through the next position.
     if (dashInsideSegments_.empty()) {
         activeObstacles_.clear();
     } else {
@@ -549,12 +549,12 @@ void AudioManager::UpdateActiveObstacles(DashPositionBase* passed, DashPositionB
             }
         }
     }
-    // 2.
+    // The segments dashed inside so far are this dash's active ones; the next dash collects its own.
     auxActiveSegments_ = dashInsideSegments_;
     lastDashObstacles_.clear();
     dashInsideSegments_.swap(lastDashInsideSegments_);
     dashInsideSegments_.clear();
-    // 3. Obstacles waiting for the range.
+    // Obstacles waiting for the range.
     for (std::size_t i = outsideRangeObstacles_.size(); i-- > 0;) {
         ObstacleBase* obstacle = outsideRangeObstacles_[i].get();
         const auto at = outsideRangeObstacles_.begin() + static_cast<std::ptrdiff_t>(i);
@@ -565,7 +565,7 @@ void AudioManager::UpdateActiveObstacles(DashPositionBase* passed, DashPositionB
             outsideRangeObstacles_.erase(at);
         }
     }
-    // 4. The obstacles after the passed position.
+    // The obstacles after the passed position.
     std::vector<std::pair<SegmentBase*, SegmentBase*>> compositeOfNew;
     for (int i = 0; i < passed->GetObstaclesAfterDashPositionCount(); ++i) {
         ObstacleBase* obstacle = passed->GetObstacleAfterDashPositionAtIndex(i);
@@ -582,7 +582,7 @@ void AudioManager::UpdateActiveObstacles(DashPositionBase* passed, DashPositionB
             outsideRangeObstacles_.emplace_back(obstacle);
         }
     }
-    // 6. Newly active segments start their ambients, or wait for the ship to enter them.
+    // Newly active segments start their ambients, or wait for the ship to enter them.
     for (SegmentBase* segment : auxNewActiveSegments_.live()) {
         SegmentBase* composite = nullptr;
         for (const auto& [sub, parent] : compositeOfNew) {
@@ -597,7 +597,7 @@ void AudioManager::UpdateActiveObstacles(DashPositionBase* passed, DashPositionB
             delayedSegments_.insert(segment);
         }
     }
-    // 7. Segments left behind stop theirs.
+    // Segments left behind stop theirs.
     for (SegmentBase* segment : activeSegments_.live()) {
         if (auxActiveSegments_.contains(segment)) {
             continue;
@@ -608,11 +608,11 @@ void AudioManager::UpdateActiveObstacles(DashPositionBase* passed, DashPositionB
             segment->StopAmbientSounds();
         }
     }
-    // 8.
+    // The new set is the active one.
     activeSegments_.swap(auxActiveSegments_);
     auxActiveSegments_.clear();
     auxNewActiveSegments_.clear();
-    // 9. Composite segments switch their global sound events as the ship enters and leaves them.
+    // Composite segments switch their global sound events as the ship enters and leaves them.
     for (SegmentBase* composite : auxContainerSegments_.live()) {
         if (!containerSegments_.contains(composite)) {
             composite->EnableGlobalSoundEvents();

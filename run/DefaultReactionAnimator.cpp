@@ -12,13 +12,17 @@
 namespace game {
 
 engine::TweenPtr DefaultReactionAnimator::CreateShakeTweener() {
+    return shakeRotationTweener(SHAKE_ROTATION_MAX_ANGLE, SHAKE_ROTATION_VIBRATO, SHAKE_ROTATION_RANDOMNESS);
+}
+
+engine::TweenPtr DefaultReactionAnimator::shakeRotationTweener(float maxAngle, int vibrato,
+                                                               float randomness) {
     engine::Transform* shake = transformOf(shakeRotationTransform);
     if (shake == nullptr) {
         return {};
     }
     engine::TweenPtr tween = engine::tween::shakeRotation(
-        *shake, SHAKE_ROTATION_DURATION, glm::vec3(0.0f, SHAKE_ROTATION_MAX_ANGLE, 0.0f),
-        SHAKE_ROTATION_VIBRATO, SHAKE_ROTATION_RANDOMNESS, false);
+        *shake, SHAKE_ROTATION_DURATION, glm::vec3(0.0f, maxAngle, 0.0f), vibrato, randomness, false);
     tween->setLoops(-1).setTarget(gameObject());
     return tween;
 }

@@ -33,6 +33,8 @@ public:
 
 protected:
     engine::TweenPtr CreateShakeTweener() override;
+    // The endless rotation shake about y of the shake transform (none without one).
+    engine::TweenPtr shakeRotationTweener(float maxAngle, int vibrato, float randomness);
     // Turns at degreesPerSecond; shortestWay picks the short way round (else to the exact angle, turns
     // beyond 360 included), from the current heading.
     void spinAtSpeed(float target, float degreesPerSecond, bool shortestWay, Action onComplete);

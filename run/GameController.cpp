@@ -39,10 +39,13 @@
 #include "ui/UISettingsScreen.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -208,11 +211,32 @@ void GameController::start() {
     if (!sceneStarted_) {
         return;
     }
+    CheckRunCollaborators();
     InitializeGCoreCallbacks();
     UpdateGameState(GameState::Initialization);
     placeShipAtIdlePosition(true);
     PlayerStateController::SwitchToAutoScrollingPlayerState();
     UpdateGameState(GameState::AutoScrolling);
+}
+
+void GameController::CheckRunCollaborators() {
+    std::vector<std::string_view> missing;
+    const auto need = [&missing](const void* found, std::string_view name) {
+        if (found == nullptr) {
+            missing.push_back(name);
+        }
+    };
+    need(Player::Instance(), "Player");
+    need(LevelController::Instance(), "LevelController");
+    need(SegmentSpawner::Instance(), "SegmentSpawner");
+    need(CollectablesController::Instance(), "CollectablesController");
+    need(CameraController::Instance(), "CameraController");
+    need(TimeScaleController::Instance(), "TimeScaleController");
+    need(GoalTimelineController::Instance(), "GoalTimelineController");
+    need(UIScreenManager::Instance(), "UIScreenManager");
+    if (!missing.empty()) {
+        throw std::runtime_error(fmt::format("\"Gameplay\" cannot run without {}", fmt::join(missing, ", ")));
+    }
 }
 
 void GameController::placeShipAtIdlePosition(bool previousFirst) {
@@ -352,96 +376,110 @@ void GameController::TriggerGameOver() {
     startRoutine(GameOverRoutine());
 }
 
+// What the game-over steps of every mode read, looked up once when the run ends.
+struct GameController::RunEnd {
+    // Both checked when the scene started.
+    LevelController& level = *LevelController::Instance();
+    const CollectablesController& router = *CollectablesController::Instance();
+    std::optional<std::string> newChallengeId;
+    int challengeReward = 0;
+    bool challengeCompleted = false;
+
+    [[nodiscard]] int orbs() const { return router.campaign().CurrentSessionOrbsCountWithMultiplier(); }
+    [[nodiscard]] int multiplier() const { return router.campaign().MultiplierLevel(); }
+};
+
+const GameController::GameOverSteps& GameController::gameOverSteps(GameMode mode) {
+    static const GameOverSteps campaign{&GameController::ReportCampaignGameOver,
+                                        &GameController::HandOverCampaign};
+    static const GameOverSteps arcade{&GameController::ReportArcadeGameOver, &GameController::HandOverArcade};
+    static const GameOverSteps challenge{&GameController::ReportChallengeGameOver,
+                                         &GameController::HandOverChallenge};
+    switch (mode) {
+        case GameMode::Campaign:
+            return campaign;
+        case GameMode::Arcade:
+            return arcade;
+        case GameMode::Challenge:
+            return challenge;
+    }
+    unknownMode(mode);
+}
+
 engine::Routine GameController::GameOverRoutine() {
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->OnGameOver();
     }
-    LevelController* level = LevelController::Instance();
-    const CollectablesController* router = CollectablesController::Instance();
-    std::optional<std::string> newChallengeId;
-    if (level != nullptr && level->IsChallengeUnlocked(level->CurrentChallengeIndex())) {
-        newChallengeId = level->CurrentChallengeData()->Id();
+    RunEnd run;
+    if (run.level.IsChallengeUnlocked(run.level.CurrentChallengeIndex())) {
+        run.newChallengeId = run.level.CurrentChallengeData()->Id();
     }
-    int challengeReward = 0;
-    bool challengeCompleted = false;
-
-    switch (gameMode_) {
-        case GameMode::Campaign: {
-            const int zone = level != nullptr ? level->CurrentDifficultyIndex() : 0;
-            const SegmentSpawner* spawner = SegmentSpawner::Instance();
-            const SegmentBase* segment = spawner != nullptr ? spawner->FirstSegment() : nullptr;
-            if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnSprintDeath(std::to_string(zone));
-            }
-            const std::string groupName =
-                segment != nullptr && segment->SegmentGroup != nullptr
-                    ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
-                    : "unknown";
-            if (auto* analytics = core::QuorvelAnalytics::Instance())
-                analytics->OnGameOver(
-                    std::to_string(zone), currentShipId_, timerSeconds_,
-                    router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
-                    router != nullptr ? router->campaign().MultiplierLevel() : 0,
-                    segment != nullptr ? segment->gameObject().name() : std::string("none"), groupName,
-                    router != nullptr ? router->ShieldCountForSession() : 0,
-                    router != nullptr ? router->MegaJumpsCountForSession() : 0,
-                    level != nullptr ? level->InterruptCountForSesson() : 0);
-            co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
-            break;
-        }
-        case GameMode::Arcade: {
-            if (router != nullptr) {
-                const ArcadeModeBehaviour& arcade = router->arcade();
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnArcadeGameOver(currentShipId_, timerSeconds_, arcade.ArcadeScore(),
-                                                arcade.HasCollectedLifeInCurrentSession(),
-                                                arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount,
-                                                arcade.CollectedPowerUpsCount);
-            }
-            co_await engine::WaitSeconds{GAME_OVER_MENU_DELAY};
-            break;
-        }
-        case GameMode::Challenge: {
-            const core::ChallengeData* challenge = level != nullptr ? level->CurrentChallengeData() : nullptr;
-            challengeReward = challenge != nullptr ? challenge->RewardCount() : 0;
-            challengeCompleted = playerState_ == PlayerState::Decomposed;
-            const int index = level != nullptr ? level->CurrentChallengeIndex() : 0;
-            std::string title;
-            std::string description;
-            if (challengeCompleted) {
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnChallangeSuccess(std::to_string(index));
-                if (level != nullptr) {
-                    level->setCurrentChallengeIndex(index + 1);
-                }
-                if (challenge != nullptr) {
-                    title = StringUtils::Localize(challenge->challengeSuccessTitle);
-                    description = StringUtils::FormatChallengeCompletedDescription(*challenge);
-                }
-            } else {
-                if (auto* analytics = core::QuorvelAnalytics::Instance())
-                    analytics->OnChallangeDeath(std::to_string(index));
-                if (challenge != nullptr) {
-                    title = StringUtils::Localize(challenge->challengeFailTitle);
-                }
-            }
-            const bool fast = !challengeCompleted;
-            UIMessageController* messages = UIMessageController::Instance();
-            const float seconds = messages != nullptr
-                                      ? messages->ShowChallengeGameplayMessage(title, description, fast)
-                                      : (fast ? 3.5f : 5.0f);
-            // The message plays on real time, so the hand-over waits for it on real time too.
-            co_await engine::WaitRealSeconds{seconds};
-            break;
-        }
-        default:
-            unknownMode(gameMode_);
+    const GameOverWait wait = (this->*gameOverSteps(gameMode_).report)(run);
+    if (wait.realTime) {
+        co_await engine::WaitRealSeconds{wait.seconds};
+    } else {
+        co_await engine::WaitSeconds{wait.seconds};
     }
+    (this->*gameOverSteps(gameMode_).handOver)(run);
+}
 
-    core::GCore& gcore = core::GCore::get();
+GameController::GameOverWait GameController::ReportCampaignGameOver(RunEnd& run) {
+    const int zone = run.level.CurrentDifficultyIndex();
+    const SegmentBase* segment = SegmentSpawner::Instance()->FirstSegment();
+    if (segment != nullptr && segment->hasGroupType(SegmentGroupType::Sprint)) {
+        core::QuorvelAnalytics::Get().OnSprintDeath(std::to_string(zone));
+    }
+    const std::string groupName = segment != nullptr && segment->SegmentGroup != nullptr
+                                      ? segmentGroupTypeName(segment->SegmentGroup->SegmentGroupType())
+                                      : "unknown";
+    core::QuorvelAnalytics::Get().OnGameOver(
+        std::to_string(zone), currentShipId_, timerSeconds_, run.orbs(), run.multiplier(),
+        segment != nullptr ? segment->gameObject().name() : std::string("none"), groupName,
+        run.router.ShieldCountForSession(), run.router.MegaJumpsCountForSession(),
+        run.level.InterruptCountForSesson());
+    return {GAME_OVER_MENU_DELAY, false};
+}
+
+GameController::GameOverWait GameController::ReportArcadeGameOver(RunEnd& run) {
+    const ArcadeModeBehaviour& arcade = run.router.arcade();
+    core::QuorvelAnalytics::Get().OnArcadeGameOver(
+        currentShipId_, timerSeconds_, arcade.ArcadeScore(), arcade.HasCollectedLifeInCurrentSession(),
+        arcade.CurrentScoreCollectableValue(), arcade.PowerUpsCount, arcade.CollectedPowerUpsCount);
+    return {GAME_OVER_MENU_DELAY, false};
+}
+
+GameController::GameOverWait GameController::ReportChallengeGameOver(RunEnd& run) {
+    const core::ChallengeData* challenge = run.level.CurrentChallengeData();
+    run.challengeReward = challenge != nullptr ? challenge->RewardCount() : 0;
+    run.challengeCompleted = playerState_ == PlayerState::Decomposed;
+    const int index = run.level.CurrentChallengeIndex();
+    std::string title;
+    std::string description;
+    if (run.challengeCompleted) {
+        core::QuorvelAnalytics::Get().OnChallangeSuccess(std::to_string(index));
+        run.level.setCurrentChallengeIndex(index + 1);
+        if (challenge != nullptr) {
+            title = StringUtils::Localize(challenge->challengeSuccessTitle);
+            description = StringUtils::FormatChallengeCompletedDescription(*challenge);
+        }
+    } else {
+        core::QuorvelAnalytics::Get().OnChallangeDeath(std::to_string(index));
+        if (challenge != nullptr) {
+            title = StringUtils::Localize(challenge->challengeFailTitle);
+        }
+    }
+    const bool fast = !run.challengeCompleted;
+    UIMessageController* messages = UIMessageController::Instance();
+    const float seconds = messages != nullptr
+                              ? messages->ShowChallengeGameplayMessage(title, description, fast)
+                              : (fast ? 3.5f : 5.0f);
+    // The message plays on real time, so the hand-over waits for it on real time too.
+    return {seconds, true};
+}
+
+std::function<void(const std::any&)> GameController::gameOverScreenOpener() {
     const engine::WeakComponent<GameController> self(this);
-    auto openGameOver = [self](const std::any& data) {
+    return [self](const std::any& data) {
         if (self.gone()) {
             return;
         }
@@ -449,45 +487,42 @@ engine::Routine GameController::GameOverRoutine() {
             manager->OpenScreen(manager->Screens.GameOverScreen, data, true);
         }
     };
-    switch (gameMode_) {
-        case GameMode::Campaign: {
-            const int orbs =
-                router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0;
-            const int multiplier = router != nullptr ? router->campaign().MultiplierLevel() : 0;
-            gcore.onGameEnded(
-                orbs,
-                [self, openGameOver](const core::GameEndedResult& result) {
-                    GameController* controller = self.get();
-                    if (controller == nullptr) {
-                        return;
-                    }
-                    const LevelController* lc = LevelController::Instance();
-                    if ((lc != nullptr && !lc->HasCompletedTutorial()) ||
-                        LevelTester::Instance() != nullptr) {
-                        if (auto* analytics = core::QuorvelAnalytics::Instance())
-                            analytics->TutorialDeath();
-                        controller->RestartGame();
-                        return;
-                    }
-                    openGameOver(std::any(result));
-                },
-                timerSeconds_, multiplier, level != nullptr ? level->CompletedSegmentsForSession() : 0,
-                level != nullptr && level->IsArcadeUnlocked(), newChallengeId);
-            break;
-        }
-        case GameMode::Arcade:
-            gcore.onGameEndedArcade(
-                router != nullptr ? router->arcade().ArcadeScore() : 0,
-                [openGameOver](const core::ArcadeEndedResult& result) { openGameOver(std::any(result)); });
-            break;
-        case GameMode::Challenge:
-            gcore.onGameEndedChallenge(
-                challengeCompleted, challengeReward,
-                [openGameOver](const core::ChallengeEndedResult&) { openGameOver({}); });
-            break;
-        default:
-            unknownMode(gameMode_);
-    }
+}
+
+void GameController::HandOverCampaign(const RunEnd& run) {
+    const engine::WeakComponent<GameController> self(this);
+    auto openGameOver = gameOverScreenOpener();
+    core::GCore::get().onGameEnded(
+        run.orbs(),
+        [self, openGameOver](const core::GameEndedResult& result) {
+            GameController* controller = self.get();
+            if (controller == nullptr) {
+                return;
+            }
+            const LevelController* lc = LevelController::Instance();
+            if ((lc != nullptr && !lc->HasCompletedTutorial()) || LevelTester::Instance() != nullptr) {
+                core::QuorvelAnalytics::Get().TutorialDeath();
+                controller->RestartGame();
+                return;
+            }
+            openGameOver(std::any(result));
+        },
+        timerSeconds_, run.multiplier(), run.level.CompletedSegmentsForSession(),
+        run.level.IsArcadeUnlocked(), run.newChallengeId);
+}
+
+void GameController::HandOverArcade(const RunEnd& run) {
+    core::GCore::get().onGameEndedArcade(
+        run.router.arcade().ArcadeScore(),
+        [openGameOver = gameOverScreenOpener()](const core::ArcadeEndedResult& result) {
+            openGameOver(std::any(result));
+        });
+}
+
+void GameController::HandOverChallenge(const RunEnd& run) {
+    core::GCore::get().onGameEndedChallenge(
+        run.challengeCompleted, run.challengeReward,
+        [openGameOver = gameOverScreenOpener()](const core::ChallengeEndedResult&) { openGameOver({}); });
 }
 
 void GameController::RestartGame() {
@@ -522,8 +557,7 @@ void GameController::InitializeGCoreCallbacks() {
         if (core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance()) {
             transitioner->HideGameLogo();
         }
-        if (auto* analytics = core::QuorvelAnalytics::Instance())
-            analytics->OnShipUnlocked("facebook");
+        core::QuorvelAnalytics::Get().OnShipUnlocked("facebook");
         const PopupTexts texts = self->popupTexts ? *self->popupTexts : PopupTexts{};
         if (UIScreenManager* manager = screens()) {
             GenericPopupData data;

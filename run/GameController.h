@@ -21,6 +21,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,12 +108,36 @@ private:
     bool loadCatalogues();
     void InitializeGCoreCallbacks();
     void onCloudDataUpdated();
+    // The scene objects a run cannot do without (the ship, the level, the spawner, the mode rules, the
+    // camera, the time scale, the goals and the screens): a scene that lacks any fails at its start,
+    // naming them, instead of a run that silently does nothing.
+    static void CheckRunCollaborators();
     void placeShipAtIdlePosition(bool previousFirst);
     Player& makeShip(glm::vec3 position);
 
     engine::Routine UpdateTimerRoutine();
     engine::Routine StartGameRoutine();
     engine::Routine GameOverRoutine();
+    // A run's end in steps per mode: what is reported at once and how long the game-over waits (on real
+    // time for a challenge's message), then the hand-over to the game core and the game-over screen.
+    struct RunEnd;
+    struct GameOverWait {
+        float seconds;
+        bool realTime;
+    };
+    struct GameOverSteps {
+        GameOverWait (GameController::*report)(RunEnd& run);
+        void (GameController::*handOver)(const RunEnd& run);
+    };
+    static const GameOverSteps& gameOverSteps(GameMode mode);
+    GameOverWait ReportCampaignGameOver(RunEnd& run);
+    GameOverWait ReportArcadeGameOver(RunEnd& run);
+    GameOverWait ReportChallengeGameOver(RunEnd& run);
+    void HandOverCampaign(const RunEnd& run);
+    void HandOverArcade(const RunEnd& run);
+    void HandOverChallenge(const RunEnd& run);
+    // Opens the game-over screen with a run's result, unless this controller is gone by then.
+    std::function<void(const std::any&)> gameOverScreenOpener();
     engine::Routine MegaJumpRoutine();
     engine::Routine SparksVibrationRoutine(ScreenSide side);
     engine::Routine SwitchShipRoutine(glm::vec3 position);

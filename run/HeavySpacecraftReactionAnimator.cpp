@@ -6,15 +6,7 @@
 namespace game {
 
 engine::TweenPtr HeavySpacecraftReactionAnimator::CreateShakeTweener() {
-    engine::Transform* shake = transformOf(shakeRotationTransform);
-    if (shake == nullptr) {
-        return {};
-    }
-    engine::TweenPtr tween = engine::tween::shakeRotation(
-        *shake, SHAKE_ROTATION_DURATION, glm::vec3(0.0f, SHAKE_ROTATION_MAX_ANGLE, 0.0f),
-        SHAKE_ROTATION_VIBRATO, SHAKE_ROTATION_RANDOMNESS, false);
-    tween->setLoops(-1).setTarget(gameObject());
-    return tween;
+    return shakeRotationTweener(SHAKE_ROTATION_MAX_ANGLE, SHAKE_ROTATION_VIBRATO, SHAKE_ROTATION_RANDOMNESS);
 }
 
 void HeavySpacecraftReactionAnimator::turn(float degrees, Action onComplete) {

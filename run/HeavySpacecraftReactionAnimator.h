@@ -8,7 +8,6 @@ namespace game {
 
 class HeavySpacecraftReactionAnimator : public DefaultReactionAnimator {
 public:
-    static constexpr float SHAKE_ROTATION_DURATION = 10.0f;
     static constexpr float SHAKE_ROTATION_MAX_ANGLE = 10.0f;
     static constexpr int SHAKE_ROTATION_VIBRATO = 7;
     static constexpr float SHAKE_ROTATION_RANDOMNESS = 55.0f;

@@ -547,11 +547,17 @@ void Player::Die() {
     playBurst(explosionParticle());
     stopRoutine(scalePlayerRoutine_);
     scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
+    EndRun(controller, true);
+}
+
+void Player::EndRun(GameController* controller, bool fadeMarkers) {
     if (PlayerDashProbe* probe = probe_.get()) {
         probe->Hide(LINK_FADE_SECONDS);
     }
-    for (DashPositionIndicatorCollectable* marker : dashPositionIndicators_) {
-        marker->FadeGfx(MARKER_FADE_ON_DEATH_SECONDS);
+    if (fadeMarkers) {
+        for (DashPositionIndicatorCollectable* marker : dashPositionIndicators_) {
+            marker->FadeGfx(MARKER_FADE_ON_DEATH_SECONDS);
+        }
     }
     FadeDashPositionLink(1.0f, 0.0f);
     if (ReactionAnimator* animator = reactions()) {
@@ -587,22 +593,8 @@ void Player::Decompose(bool isDuringGameplay, bool isAnimated) {
     } else {
         setVisualScale(0.0f);
     }
-    if (!isDuringGameplay) {
-        return;
-    }
-    if (PlayerDashProbe* probe = probe_.get()) {
-        probe->Hide(LINK_FADE_SECONDS);
-    }
-    FadeDashPositionLink(1.0f, 0.0f);
-    if (ReactionAnimator* animator = reactions()) {
-        animator->OnPlayerDeath();
-    }
-    PlayerStateController::SwitchPlayerState(std::make_shared<DeadPlayerState>());
-    if (SegmentSpawner* spawner = SegmentSpawner::Instance()) {
-        spawner->CleanUpSegmentsDelayed(2.0f);
-    }
-    if (controller != nullptr) {
-        controller->TriggerGameOver();
+    if (isDuringGameplay) {
+        EndRun(controller, false);
     }
 }
 

@@ -38,6 +38,7 @@ class TypeRegistry;
 namespace game {
 
 class CollectableBase;
+class GameController;
 class PlayerShield;
 class PlayerMegaJumpHat;
 class PlayerDashProbe;
@@ -203,6 +204,10 @@ private:
     // A spin ended: back to rest unless a dash runs (its end returns the spin).
     void OnSpinComplete();
     void playBurst(SimulateParticleSystemRewind* burst);
+    // What a death and a decomposition during a run both end with: the probe (and with fadeMarkers the
+    // dash-position markers) and the link fade, the reactions stop, the ship is dead, and the course's
+    // clean-up and the game-over sequence start.
+    void EndRun(GameController* controller, bool fadeMarkers);
     SimulateParticleSystemRewind* burstOf(engine::WeakComponent<SimulateParticleSystemRewind>& made,
                                           const std::shared_ptr<const engine::Template>& effect);
     void InstantiateSparkOnCollision(ScreenSide side);

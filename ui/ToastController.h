@@ -1,6 +1,5 @@
 #pragma once
-// ToastController: the queue of short notices. Completed by the screens issue (the toasts on screen, 2.5 s
-// each). What stands: the queue of what was asked.
+// ToastController: the queue of short notices asked for.
 
 #include <string>
 #include <vector>

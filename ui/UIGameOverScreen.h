@@ -1,7 +1,7 @@
 #pragma once
-// UIGameOverScreen and its goal panel UIGoalProgressPanel: the hub between runs. Completed by the screens
-// issue (tabs, panels, offers, texts on screen). What stands: its enter data, the mode tabs' refresh and the
-// goal panel's texts from the goal timeline, and a prompt: a tap, a click, "Jump" or "UISubmit" plays again.
+// UIGameOverScreen and its goal panel UIGoalProgressPanel: the hub between runs: its enter data, the mode
+// tabs' refresh and the goal panel's texts from the goal timeline, and a prompt: a tap, a click, "Jump" or
+// "UISubmit" plays again.
 
 #include <any>
 #include <string>

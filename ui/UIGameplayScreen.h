@@ -1,7 +1,6 @@
 #pragma once
-// UIGameplayScreen: the heads-up display of a run. Completed by the screens issue (layout, the counting
-// animations, the lives panel). What stands: the labels it is told, kept for the screen to show, and the
-// entry that starts a run.
+// UIGameplayScreen: the heads-up display of a run: the labels it is told, kept for the screen to show, and
+// the entry that starts a run.
 
 #include "ui/UIScreenBase.h"
 

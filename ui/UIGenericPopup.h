@@ -1,5 +1,5 @@
 #pragma once
-// The records the run fills for the popups. Completed by the screens issue (the popups themselves).
+// The records the run fills for the popups.
 
 #include <functional>
 #include <string>

@@ -1,8 +1,7 @@
 #pragma once
-// UILandingScreen: the screen a player meets before a run. Completed by the screens issue (the menus, the
-// hangar, the mode choice). What stands: its prompt, and a tap, a click or "Jump" / "UISubmit" while it is
-// the interactable top screen, which toggles to the heads-up display and so starts a run. Leaving it hides
-// the game logo.
+// UILandingScreen: the screen a player meets before a run: its prompt, and a tap, a click or "Jump" /
+// "UISubmit" while it is the interactable top screen, which toggles to the heads-up display and so starts a
+// run. Leaving it hides the game logo.
 
 #include "engine/Label.h"
 #include "engine/ObjectRef.h"

@@ -1,7 +1,6 @@
 #pragma once
-// UIMessageController: the in-run message overlay. Completed by the screens issue (the fades on real time).
-// What stands: the challenge message's texts and its length, the tutorial text and the goal-progress
-// message as last told.
+// UIMessageController: the in-run message overlay: the challenge message's texts and its length, the
+// tutorial text and the goal-progress message as last told.
 
 #include <optional>
 #include <string>
@@ -18,7 +17,7 @@ public:
     std::string lastTitle;
     std::string lastDescription;
 
-    // The tutorial text and the goal-progress message over the run (the screens issue draws them).
+    // The tutorial text and the goal-progress message over the run.
     void ShowTutorialMessage(const std::string& text) { tutorialText = text; }
     void HideTutorialMessage() { tutorialText.reset(); }
     void ShowGameplayProgressMessage(bool isAfterGate) { progressMessageAfterGate = isAfterGate; }

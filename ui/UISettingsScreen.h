@@ -1,6 +1,5 @@
 #pragma once
-// UISettingsScreen: the settings. Completed by the screens issue (panels, buttons). What stands: what the
-// game core's callbacks tell it.
+// UISettingsScreen: the settings screen: what the game core's callbacks tell it.
 
 #include "ui/UIScreenBase.h"
 

@@ -73,7 +73,12 @@ engine::ParticleSystem& chargeUpParticles(engine::GameObject& parent, const std:
 
 engine::GameObject& LaserObstacleGFX::make(const Look& look) {
     engine::GameObject& root = engine::GameObject::create("LaserObstacleGFX");
-    auto& gfx = root.addComponent<LaserObstacleGFX>();
+    makeLaserParts(root.addComponent<LaserObstacleGFX>(), look);
+    return root;
+}
+
+void LaserObstacleGFX::makeLaserParts(LaserObstacleGFX& gfx, const Look& look) {
+    engine::GameObject& root = gfx.gameObject();
 
     // The beam: a core line from the left emitter and its glow from the right one, each shown by its own
     // parent while the beam is on; the core's texture scrolls.
@@ -115,7 +120,6 @@ engine::GameObject& LaserObstacleGFX::make(const Look& look) {
         hitbox.addComponent<engine::Collider>(engine::ColliderShape::box({1.0f, look.beamThickness}), true);
     collider.setEnabled(false);
     gfx.setLaserCollider(&collider);
-    return root;
 }
 
 void LaserObstacleGFX::OnDespawn() {

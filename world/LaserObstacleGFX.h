@@ -23,6 +23,9 @@ public:
 
     [[nodiscard]] static engine::GameObject& make(const Look& look);
     [[nodiscard]] static engine::GameObject& make() { return make(Look{}); }
+    // Builds the beam, the parts with their emitters and the beam's collider on gfx's object and hands
+    // them to gfx.
+    static void makeLaserParts(LaserObstacleGFX& gfx, const Look& look);
 
     // Back in the pool the beam is off: its collider waits for the next laser's pattern.
     void OnDespawn() override;

@@ -231,8 +231,8 @@ void ObstacleBase::CalculateStartPositionBasedOnTimeSimulation() {
         float lo = d > 0.0f ? x0 : -L;
         float hi = d > 0.0f ? R : x0;
         float e = t - duration;
-        for (int step = 0; step <= 20; ++step) {
-            if (e >= -0.005f && e <= 0.005f) {
+        for (int step = 0; step <= START_BISECTION_STEPS; ++step) {
+            if (e >= -START_TIME_TOLERANCE && e <= START_TIME_TOLERANCE) {
                 break;
             }
             const float m = (lo + hi) * 0.5f;

@@ -40,6 +40,10 @@ public:
     static constexpr float LEAVE_SCREEN_MOVEMENT_DURATION = 1.0f;
     // A shrink or rotation limit loop that has not settled after this many reflections is folded into range.
     static constexpr int MaxReflections = 64;
+    // The start search stops once the motion from the start takes the time to the ship's arrival within
+    // this many seconds, or after this many halvings of the last leg.
+    static constexpr float START_TIME_TOLERANCE = 0.005f;
+    static constexpr int START_BISECTION_STEPS = 20;
 
     ObstacleBase() = default;
 
@@ -119,6 +123,10 @@ protected:
     virtual void CalculateTargetPositions();
     virtual void CalculateHoleTargetPosition() = 0;
     virtual void CalculateMoveTargetPosition() = 0;
+    // Places the obstacle where it must start so that, moving by its rules (legs between the limits at the
+    // speed its curve gives, turning at each limit), it stands at its move target after
+    // obstacleMovementDuration_: the legs from the start to the target take that time, within
+    // START_TIME_TOLERANCE (or the last leg's bisection ran out of steps). Leaves the direction it starts in.
     void CalculateStartPositionBasedOnTimeSimulation();
     virtual void CalculateStartPositionBasedOnTimeSimulationLimitReached(float& currentDirection,
                                                                          glm::vec3& currentLocalPosition);

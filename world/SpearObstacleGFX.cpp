@@ -7,7 +7,12 @@ namespace game {
 
 engine::GameObject& SpearObstacleGFX::make(const Look& look) {
     engine::GameObject& root = engine::GameObject::create("SpearObstacleGFX");
-    auto& gfx = root.addComponent<SpearObstacleGFX>();
+    makeParts(root.addComponent<SpearObstacleGFX>(), look);
+    return root;
+}
+
+void SpearObstacleGFX::makeParts(SpearObstacleGFX& gfx, const Look& look) {
+    engine::GameObject& root = gfx.gameObject();
     engine::GameObject& spear = engine::GameObject::create("Spear");
     spear.transform().setParent(&root.transform(), false);
     spear.transform().setLocalPosition({-look.size.x * 0.5f, 0.0f, 0.0f});
@@ -20,7 +25,6 @@ engine::GameObject& SpearObstacleGFX::make(const Look& look) {
                           {look.size.x * 0.5f - look.tipLength * 0.5f, 0.0f, 0.0f}, 1);
     gfx.setParts({&collider}, {&body.gameObject().addComponent<ObstacleMainColorSetterSprite>()}, {},
                  {&tip.gameObject().addComponent<ObstacleTintColorSetter>()}, "ObstacleSpearHum");
-    return root;
 }
 
 float SpearObstacleGFX::HoleWidth() const {

@@ -24,6 +24,8 @@ public:
 
     [[nodiscard]] static engine::GameObject& make(const Look& look);
     [[nodiscard]] static engine::GameObject& make() { return make(Look{}); }
+    // Builds the spear's part on gfx's object and hands it to gfx.
+    static void makeParts(SpearObstacleGFX& gfx, const Look& look);
 
     [[nodiscard]] float HoleWidth() const override;
     // Places the spear's tip on the hole's left edge (no clamping).

@@ -20,47 +20,39 @@ void collect(const engine::GameObject& object, std::vector<T*>& out) {
     }
 }
 
-// Builds a visual with the kind's maker and moves its parts onto target, which takes over its colliders,
-// painters and sound; the made root is destroyed.
-template <class Gfx>
-Gfx& adoptParts(ObstacleGFXBase& target, engine::GameObject& made) {
-    auto& source = *made.getComponent<Gfx>();
-    const std::vector<engine::Transform*> children = made.transform().children();
-    for (engine::Transform* child : children) {
-        child->setParent(&target.transform(), false);
-    }
+// After the kind's maker built its parts on gfx: every colour setter of the tree is gfx's to paint (the
+// makers hand over only those of the parts they made themselves).
+void takeEveryColorSetter(ObstacleGFXBase& gfx) {
     std::vector<ObstacleMainColorSetterSprite*> mains;
     std::vector<ObstacleMainColorSetterLineRenderer*> lines;
     std::vector<ObstacleTintColorSetter*> tints;
-    collect(target.gameObject(), mains);
-    collect(target.gameObject(), lines);
-    collect(target.gameObject(), tints);
-    target.setParts(source.CollidersFromLeftToRight(), std::move(mains), std::move(lines), std::move(tints),
-                    source.AmbientSound());
-    target.setMovementCollider(source.MovementCollider());
-    engine::GameObject::destroy(made);
-    return source;
+    collect(gfx.gameObject(), mains);
+    collect(gfx.gameObject(), lines);
+    collect(gfx.gameObject(), tints);
+    gfx.setParts(gfx.CollidersFromLeftToRight(), std::move(mains), std::move(lines), std::move(tints),
+                 gfx.AmbientSound());
 }
 
 }  // namespace
 
 void SpearObstacleGFXTemplate::awake() {
     if (CollidersFromLeftToRight().empty()) {
-        adoptParts<SpearObstacleGFX>(*this, SpearObstacleGFX::make(look));
+        makeParts(*this, look);
+        takeEveryColorSetter(*this);
     }
 }
 
 void LaserObstacleGFXTemplate::awake() {
     if (CollidersFromLeftToRight().empty()) {
-        auto& source = adoptParts<LaserObstacleGFX>(*this, LaserObstacleGFX::make(look));
-        setLaserCollider(source.LaserCollider());
+        makeLaserParts(*this, look);
+        takeEveryColorSetter(*this);
     }
 }
 
 void MultiPlatformObstacleGFXTemplate::awake() {
     if (CollidersFromLeftToRight().empty()) {
-        auto& source = adoptParts<MultiPlatformObstacleGFX>(*this, MultiPlatformObstacleGFX::make(look));
-        setSubGfxs(source.SubGfxs());
+        makeParts(*this, look);
+        takeEveryColorSetter(*this);
     }
 }
 

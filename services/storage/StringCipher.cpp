@@ -1,6 +1,7 @@
 #include "services/storage/StringCipher.h"
 
 #include "engine/Crypto.h"
+#include "engine/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -11,46 +12,6 @@
 
 namespace services {
 namespace {
-
-// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing past U+10FFFF), or nullopt when the whole text is well-formed.
-std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = byteAt(i);
-        std::size_t length = 0;
-        // The allowed range of the second byte; later ones are always 0x80..0xBF.
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        if (i + length > text.size()) {
-            return i;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = byteAt(i + k);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
-                return i;
-            }
-        }
-        i += length;
-    }
-    return std::nullopt;
-}
 
 // The derivation is deliberately slow and its result depends on nothing but the pass phrase and the salt,
 // so each pair is derived once. Few pairs ever occur (one pass phrase per storage and signed-in user); the
@@ -108,7 +69,7 @@ std::string StringCipher::Decrypt(std::string_view cipherText, std::string_view 
 std::string StringCipher::Encrypt(std::string_view plainText, std::string_view passPhrase,
                                   const CipherParameters& parameters) {
     // Refused here because Decrypt would refuse the result: a save that is written but can never be read.
-    if (const auto invalid = firstInvalidUtf8(plainText)) {
+    if (const auto invalid = engine::utf8::firstInvalid(plainText)) {
         throw CipherError(fmt::format("cannot encrypt: text is not UTF-8 (byte {})", *invalid));
     }
     try {
@@ -129,7 +90,7 @@ std::string StringCipher::Decrypt(std::string_view cipherText, std::string_view 
     } catch (const engine::crypto::CryptoError& e) {
         throw CipherError(fmt::format("cannot decrypt: {}", e.what()));
     }
-    if (const auto invalid = firstInvalidUtf8(plain)) {
+    if (const auto invalid = engine::utf8::firstInvalid(plain)) {
         throw CipherError(fmt::format("cannot decrypt: deciphered bytes are not UTF-8 (byte {})", *invalid));
     }
     return plain;

@@ -171,3 +171,15 @@ TEST_F(AnalyticsTest, OneAnalyticsObjectStaysAcrossSceneLoads) {
     settleFrames(1);
     EXPECT_EQ(QuorvelAnalytics::Instance(), nullptr);
 }
+
+TEST_F(AnalyticsTest, WithoutTheAnalyticsObjectTheGameEventsSendNothing) {
+    startCore();
+    QuorvelAnalytics::Get().OnGameOver("1", "ze01", 12.0f, 40, 2, "segments/z1/fast_a", "Fast", 1, 0, 0);
+    QuorvelAnalytics::Get().TutorialDeath();
+    EXPECT_TRUE(sent().empty());
+    QuorvelAnalytics& analytics = makeAnalytics();
+    EXPECT_EQ(&QuorvelAnalytics::Get(), &analytics);
+    QuorvelAnalytics::Get().TutorialDeath();
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].event, "tutorial_complete");
+}

@@ -5,6 +5,7 @@
 
 #include "engine/ParticleSystem.h"
 #include "run/SimulateParticleSystemRewind.h"
+#include "support/LogCapture.h"
 
 #include "core/GameEndedResult.h"
 #include "engine/Audio.h"
@@ -115,6 +116,25 @@ TEST_F(RunTest, ACampaignRunFromTheAttractScrollToTheGameOverScreenAndARestart) 
     EXPECT_LT(controller->TimerSeconds(), 0.5f);
     EXPECT_EQ(audio->calls.back(), "enter gameplay");  // not the first run of the scene
     EXPECT_EQ(level->CompletedSegmentsForSession(), 0);
+}
+
+TEST_F(RunTest, AGameplaySceneWithoutTheRunsCollaboratorsFailsAtItsStartNamingThem) {
+    gcore = &startCore();
+    const core::ProgressRecords& r = records();
+    make<game::TimeScaleController>("TimeScale");
+    make<game::CameraController>("Camera");
+    controller = &make<testing_support::RecordingRun>("Run", [&r](testing_support::RecordingRun& g) {
+        g.spacecraftsData = r.ships;
+        g.artefactData = r.artifacts;
+    });
+    const testing_support::LogCapture log;
+    driver.step(3);
+    EXPECT_EQ(log.count(engine::LogLevel::Error,
+                        "\"Gameplay\" cannot run without LevelController, SegmentSpawner, "
+                        "CollectablesController, GoalTimelineController, UIScreenManager"),
+              1);
+    // Nothing of the run went ahead.
+    EXPECT_EQ(controller->gameState(), game::GameState::Initialization);
 }
 
 TEST_F(RunTest, ADeathInTheTutorialRestartsAtOnceWithoutTheGameOverScreen) {

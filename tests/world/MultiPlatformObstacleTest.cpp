@@ -138,7 +138,7 @@ TEST_F(MultiPlatformObstacleTest, ALonePlatformWaitsInAFreeStretchAndMeetsIt) {
         EXPECT_LE(x, 2.44f + 1e-4f);
         p.PrepareForActivation(2.3f);
         p.OnActiveUpdate(2.3f);
-        EXPECT_NEAR(p.transform().localPosition().x, targetX(p), 2.0f * 0.0051f + 1e-3f);
+        EXPECT_NEAR(p.transform().localPosition().x, targetX(p), 2.0f * kStartTimeSlack + 1e-3f);
         segment->removeObstacles();
         driver.step();
     }

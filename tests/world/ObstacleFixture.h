@@ -26,6 +26,10 @@
 
 namespace worldtest {
 
+// How far off its target a started obstacle may stand, in seconds of its travel: the start search's
+// tolerance with room for float rounding.
+inline constexpr float kStartTimeSlack = game::ObstacleBase::START_TIME_TOLERANCE * 1.02f;
+
 class CountingAudio : public game::AudioManager {
 public:
     void PlayObstacleChangeDirection(game::ObstacleBase*) override { ++changeDirection; }

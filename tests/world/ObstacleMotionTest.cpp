@@ -53,8 +53,8 @@ TEST_F(ObstacleMotionTest, TheHoleIsAtItsTargetWhenTheShipArrives) {
         EXPECT_NEAR(forward.HoleTargetLocalPosition().x, c.expectedTargetX, 1e-4f);
         const float speed = forward.Props().MovementSpeed;
         EXPECT_LE(speed, 1.99f * (2.49f + 2.49f) + 1e-4f);
-        // The bisection stops within 0.005 s of travel.
-        const float tolerance = speed * 0.0051f + 1e-4f;
+        // The start search stops within its time tolerance of travel.
+        const float tolerance = speed * kStartTimeSlack + 1e-4f;
 
         forward.PrepareForActivation(c.arrival);
         const float startX = forward.transform().localPosition().x;
@@ -94,8 +94,9 @@ TEST_F(ObstacleMotionTest, AWallWhoseSpeedFollowsACurveStillMeetsTheShip) {
         wall.PrepareForActivation(c.arrival);
         const float startX = wall.transform().localPosition().x;
         wall.OnActiveUpdate(c.arrival);
-        // Within 0.005 s at the fastest point of the curve.
-        EXPECT_NEAR(wall.transform().localPosition().x, c.expectedTargetX, c.speed * 1.6f * 0.0051f + 2e-3f)
+        // Within the start time tolerance at the fastest point of the curve.
+        EXPECT_NEAR(wall.transform().localPosition().x, c.expectedTargetX,
+                    c.speed * 1.6f * kStartTimeSlack + 2e-3f)
             << "start " << startX;
         segment->removeObstacles();
         driver.step();
@@ -121,7 +122,7 @@ TEST_F(ObstacleMotionTest, ALateActivationCatchesUpAndStillMeetsTheShip) {
     driver.step(45);                  // the camera reaches the wall only now
     wall.Activate();
     driver.step(75);
-    EXPECT_NEAR(wall.transform().localPosition().x, -0.6f * 2.49f, 2.5f * 0.0051f + 1e-3f);
+    EXPECT_NEAR(wall.transform().localPosition().x, -0.6f * 2.49f, 2.5f * kStartTimeSlack + 1e-3f);
 }
 
 TEST_F(ObstacleMotionTest, ABounceReflectsTheOvershootAndTurnsOnce) {
@@ -245,7 +246,7 @@ TEST_F(ObstacleMotionTest, ShakingPartsSwingWithinTheAmplitudeWhileTheHoleMeetsT
         }
     }
     EXPECT_GT(largest, 0.19f);
-    EXPECT_NEAR(wall.transform().localPosition().x, 0.3f * 2.49f, 2.0f * 0.0051f + 1e-3f);
+    EXPECT_NEAR(wall.transform().localPosition().x, 0.3f * 2.49f, 2.0f * kStartTimeSlack + 1e-3f);
     EXPECT_GT(audio->changeDirection, 2);
 }
 
@@ -335,7 +336,7 @@ TEST_F(ObstacleMotionTest, ARotatingWallSwingsItsHoleAboutThePivotWhileMeetingTh
     driver.step(150);
     const float targetX = -0.5f * 2.49f;
     // In the segment's frame the hole is at its target ...
-    EXPECT_NEAR(wall.transform().localPosition().x, targetX, 1.8f * 0.0051f + 1e-3f);
+    EXPECT_NEAR(wall.transform().localPosition().x, targetX, 1.8f * kStartTimeSlack + 1e-3f);
     // ... and in the world it is that point turned about the pivot by the pivot's angle.
     const float angle = glm::radians(wall.currentRotationAngle());
     const glm::vec2 pivot(0.81f, 11.0f);

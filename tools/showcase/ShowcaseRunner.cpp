@@ -8,6 +8,7 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Log.h"
 #include "engine/OffscreenTarget.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 
 #include <algorithm>
@@ -19,20 +20,6 @@
 
 namespace showcase {
 namespace {
-
-// Ends the program after a number of real seconds.
-class QuitAfter : public engine::Component {
-public:
-    explicit QuitAfter(double seconds) : seconds_(seconds) {}
-    void update() override {
-        if (engine::Time::realtimeSinceStartup() >= seconds_) {
-            gameObject().engine().requestQuit();
-        }
-    }
-
-private:
-    double seconds_;
-};
 
 // Times whole frames by the interval between its updates (one a frame), then prints the percentiles.
 class FrameTimer : public engine::Component {
@@ -82,6 +69,8 @@ int drawHeadless(engine::Engine& engine, const RunOptions& options, int width, i
                  const std::function<void()>& build) {
     engine::HeadlessDriver driver(engine);
     engine::OffscreenTarget& target = driver.enableDrawing(width, height);
+    // The same pictures on every run, so that two builds' drawings can be compared pixel by pixel.
+    engine::ParticleSystem::seedAutoRandomSeeds(1);
     build();
     int done = 0;
     for (std::size_t shot = 0; shot < options.frames.size(); ++shot) {
@@ -129,6 +118,12 @@ int showInWindow(engine::Engine& engine, const RunOptions& options, const std::s
 }
 
 }  // namespace
+
+void QuitAfter::update() {
+    if (seconds_ > 0.0 && engine::Time::realtimeSinceStartup() >= seconds_) {
+        gameObject().engine().requestQuit();
+    }
+}
 
 RunOptions readOptions(int argc, char** argv, std::vector<int> defaultFrames,
                        const std::function<void(std::string_view option, const char* value)>& other) {

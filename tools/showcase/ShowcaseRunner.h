@@ -1,6 +1,8 @@
 #pragma once
 // The one way the showcase programs show their scene: in a window, or drawn without one into PNGs.
 
+#include "engine/Component.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,16 @@ class Engine;
 }
 
 namespace showcase {
+
+// Ends the program after a number of real seconds (never for 0).
+class QuitAfter : public engine::Component {
+public:
+    explicit QuitAfter(double seconds) : seconds_(seconds) {}
+    void update() override;
+
+private:
+    double seconds_;
+};
 
 struct RunOptions {
     std::string headless;     // where the PNG goes; empty: a window

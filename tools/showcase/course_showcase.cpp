@@ -39,19 +39,6 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class QuitAfter : public engine::Component {
-public:
-    explicit QuitAfter(double seconds) : seconds_(seconds) {}
-    void update() override {
-        if (seconds_ > 0.0 && engine::Time::realtimeSinceStartup() >= seconds_) {
-            gameObject().engine().requestQuit();
-        }
-    }
-
-private:
-    double seconds_;
-};
-
 class ShowcaseSpawner : public game::SegmentSpawner {
 public:
     std::vector<game::SegmentTemplate> templates;
@@ -134,7 +121,7 @@ void buildScene() {
     spawner.CacheNextDashPosition();
     game::PlayerStateController::SwitchToDashingPlayerState();
     engine::GameObject::create("Autopilot").addComponent<Autopilot>();
-    engine::GameObject::create("Quit").addComponent<QuitAfter>(seconds);
+    engine::GameObject::create("Quit").addComponent<showcase::QuitAfter>(seconds);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // behind it, a column of orbs it sweeps up (each flying into the ship in an arc and shrinking away), a
 // shield it picks up and wears, over the zone's scenery.
 //
-//   draw_run [--zone Z] [--seconds S]                       in a window
-//   draw_run [--zone Z] --headless OUT.png [--frames N,...]  drawn without a window (frame 112: mid-dash)
+//   draw_run [--zone Z] [--ship ID] [--seconds S]                       in a window
+//   draw_run [--zone Z] [--ship ID] --headless OUT.png [--frames N,...]  drawn without a window (frame
+//                                                                        112: mid-dash)
+// ID names the ship ("ze01", the default; "fb01", ...).
 
 #include "tools/showcase/ShowcaseRunner.h"
 
@@ -76,10 +78,13 @@ public:
 
 int main(int argc, char** argv) {
     int zone = 0;
-    const showcase::RunOptions options =
-        showcase::readOptions(argc, argv, {112}, [&zone](std::string_view option, const char* value) {
+    std::string shipId = "ze01";
+    const showcase::RunOptions options = showcase::readOptions(
+        argc, argv, {112}, [&zone, &shipId](std::string_view option, const char* value) {
             if (option == "--zone") {
                 zone = std::atoi(value);
+            } else if (option == "--ship" && value != nullptr) {
+                shipId = value;
             }
         });
     try {
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
             showcase::buildShaftScene(library, false);
             engine::Transform& camera = engine::GameObject::find("Camera")->transform();
             const glm::quat upright(1, 0, 0, 0);
-            engine::GameObject& shipObject = library.loadTemplate("ships/ze01_player")
+            engine::GameObject& shipObject = library.loadTemplate("ships/" + shipId + "_player")
                                                  ->instantiate(glm::vec3(0, -kShipBelowCamera, 0), upright);
             auto* ship = shipObject.getComponent<game::Player>();
             // Orbs up the shaft, swaying left and right, and a shield a little above the first dashes.

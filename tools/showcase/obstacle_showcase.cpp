@@ -58,19 +58,6 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class QuitAfter : public engine::Component {
-public:
-    explicit QuitAfter(double seconds) : seconds_(seconds) {}
-    void update() override {
-        if (engine::Time::realtimeSinceStartup() >= seconds_) {
-            gameObject().engine().requestQuit();
-        }
-    }
-
-private:
-    double seconds_;
-};
-
 // A segment's way of building an obstacle: a visual from its pool, set up from the visual record, the
 // obstacle on the centre line set up from its record. Prepared and activated by the caller.
 template <class Kind, class Gfx>

@@ -55,19 +55,6 @@ protected:
     [[nodiscard]] bool backActionEnabled() const override { return true; }
 };
 
-class QuitAfter : public engine::Component {
-public:
-    explicit QuitAfter(double seconds) : seconds_(seconds) {}
-    void update() override {
-        if (engine::Time::realtimeSinceStartup() >= seconds_) {
-            gameObject().engine().requestQuit();
-        }
-    }
-
-private:
-    double seconds_;
-};
-
 // The camera, the canvas and the screen, opened with its transition.
 void buildScene(engine::ContentLibrary& library) {
     auto& camera = engine::GameObject::create("Camera").addComponent<engine::Camera>();

@@ -131,6 +131,59 @@ TEST_F(TemplateTest, InstantiatingUnderAParentKeepsTheWorldPlacement) {
     EXPECT_NEAR(copy.transform().eulerAngles().z, 90.0f, 1e-3f);
 }
 
+/* VARIANTS */
+
+TEST_F(TemplateTest, VariantsOverrideFieldsByPathAndAddComponentsInnermostFirst) {
+    resource("turret_fast", R"({"template": "turret", "name": "Fast",
+      "components": [{"type": "Tip", "length": 9}],
+      "overrides": {"": {"Spinner": {"speed": 90, "target": "Hidden"}},
+                    "Barrel/Muzzle": {"Tip": {"length": 4}}, "Flash": {"Tip": {"length": 0.5}}}})");
+    resource("turret_faster", R"({"template": "turret_fast", "overrides": {"": {"Spinner": {"speed": 180},
+      "Tip": {"length": 10}}}})");
+    resource("battery", R"({"children": [{"template": "turret_faster", "name": "A"},
+      {"template": "turret", "name": "B"}]})");
+
+    GameObject& fast = library->loadTemplate("turret_fast")->instantiate();
+    EXPECT_EQ(fast.name(), "Fast");
+    EXPECT_EQ(fast.tag(), "Obstacle");
+    EXPECT_EQ(fast.transform().localScale(), glm::vec3(2, 2, 2));
+    EXPECT_EQ(library->loadTemplate("turret_fast")->objectCount(), 5u);
+    const auto* spinner = fast.getComponent<Spinner>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->speedAtAwake, 90.0f);  // overrides are set before awake
+    EXPECT_EQ(spinner->turns, 7);             // what is not overridden stays the placed template's
+    EXPECT_EQ(spinner->target.get(), &fast.transform().find("Hidden")->gameObject());
+    EXPECT_EQ(spinner->tip.get()->length, 4.0f);
+    EXPECT_EQ(fast.transform().find("Flash")->gameObject().getComponent<Tip>()->length, 0.5f);
+    EXPECT_EQ(fast.getComponent<Tip>()->length, 9.0f);
+
+    // A variant of a variant, placed inside another template: the outer values win, the inner stay.
+    GameObject& battery = library->loadTemplate("battery")->instantiate();
+    GameObject& a = battery.transform().find("A")->gameObject();
+    EXPECT_EQ(a.getComponent<Spinner>()->speed, 180.0f);
+    EXPECT_EQ(a.getComponent<Spinner>()->target.get(), &a.transform().find("Hidden")->gameObject());
+    EXPECT_EQ(a.getComponent<Tip>()->length, 10.0f);
+    EXPECT_EQ(a.transform().find("Barrel/Muzzle")->gameObject().getComponent<Tip>()->length, 4.0f);
+    // The placed templates themselves are untouched.
+    GameObject& b = battery.transform().find("B")->gameObject();
+    EXPECT_EQ(b.getComponent<Spinner>()->speed, 45.0f);
+    EXPECT_EQ(b.getComponent<Tip>(), nullptr);
+    EXPECT_EQ(b.transform().find("Barrel/Muzzle")->gameObject().getComponent<Tip>()->length, 3.0f);
+
+    // Two components of one type on an object cannot be told apart by an override.
+    resource("two_tips", R"({"components": [{"type": "Tip"}, {"type": "Tip"}]})");
+    resource("two_tips_long", R"({"template": "two_tips", "overrides": {"": {"Tip": {"length": 2}}}})");
+    try {
+        library->loadTemplate("two_tips_long");
+        FAIL() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "two_tips_long.json: /overrides//Tip: the root of template two_tips has 2 Tip components, "
+            "which an override cannot tell apart");
+    }
+}
+
 struct BrokenCase {
     const char* file;
     const char* message;
@@ -190,6 +243,32 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"colour": 1})",
             "segments/standard_a.json: /colour: unknown member 'colour' of an object (name, tag, layer, "
             "active, transform, components, children, template)"},
+        BrokenCase{
+            R"({"children": [{"template": "turret", "overrides": {"Barrel/Nozzle": {"Tip": {}}}}]})",
+            "segments/standard_a.json: /children/0/overrides/Barrel~1Nozzle: no object 'Barrel/Nozzle' in "
+            "template turret"},
+        BrokenCase{R"({"template": "turret", "overrides": {"": {"Spinner": {"sped": 1}}}})",
+                   "segments/standard_a.json: /overrides//Spinner/sped: unknown field 'sped' of Spinner"},
+        BrokenCase{
+            R"({"template": "turret", "overrides": {"Barrel/Muzzle": {"Tip": {"length": "long"}}}})",
+            "segments/standard_a.json: /overrides/Barrel~1Muzzle/Tip/length: expected a number, found a "
+            "text"},
+        BrokenCase{
+            R"({"template": "turret", "overrides": {"Hidden": {"Tip": {}}}})",
+            "segments/standard_a.json: /overrides/Hidden/Tip: object 'Hidden' of template turret has no "
+            "Tip"},
+        BrokenCase{
+            R"({"template": "turret", "overrides": {"": {"Spinner": {"target": "Nowhere"}}}})",
+            "segments/standard_a.json: /overrides//Spinner/target: no object 'Nowhere' in template turret"},
+        BrokenCase{
+            R"({"template": "turret", "components": [{"type": "Spinner", "tip": "Hidden"}]})",
+            "segments/standard_a.json: /components/0/tip: object 'Hidden' of template turret has no Tip"},
+        BrokenCase{R"({"overrides": {}})",
+                   "segments/standard_a.json: /overrides: only a placement of a template takes overrides"},
+        BrokenCase{
+            R"({"template": "turret", "tag": "Wall"})",
+            "segments/standard_a.json: /tag: an instance of a template takes only a name, an active flag, "
+            "a transform, added components and overrides"},
         BrokenCase{R"({"name": "x",})",
                    "segments/standard_a.json: parse error at line 1, column 14: syntax error while parsing "
                    "object key - unexpected '}'; expected string literal (at byte 13 of 14)"}));
