@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -64,6 +66,8 @@ void Audio::useBank(SoundBank bank, const std::filesystem::path& folder) {
                 loaded.lengths[clip] = length;
             }
         }
+        // SDL keeps an error text per thread, which it frees only for threads of its own making.
+        SDL_TLSCleanup();
         return loaded;
     });
 }

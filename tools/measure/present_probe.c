@@ -148,7 +148,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
         ++frames;
         drawn += frameDrawn;
         screen += (double)w * h;
-        if (listing) {
+        if (listing && !listed) {
             listed = 1;
             if (calls) {
                 fprintf(calls, "frame %.0f of %d x %d\n", frameDrawn, w, h);
