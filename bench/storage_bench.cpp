@@ -253,6 +253,23 @@ void loadFloor(benchmark::State& state) {
 }
 BENCHMARK(loadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The parse alone: the storage's reader beside the library's own document parse of the same text.
+void parseProgressText(benchmark::State& state) {
+    const std::string json = engine::json::write(engine::Value(progressDocument()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::json::parse(json));
+    }
+}
+BENCHMARK(parseProgressText)->Unit(benchmark::kMicrosecond);
+
+void parseFloor(benchmark::State& state) {
+    const std::string json = engine::json::write(engine::Value(progressDocument()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nlohmann::json::parse(json));
+    }
+}
+BENCHMARK(parseFloor)->Unit(benchmark::kMicrosecond);
+
 void encryptProgressText(benchmark::State& state) {
     const std::string json = engine::json::write(engine::Value(progressDocument()));
     for (auto _ : state) {
@@ -311,6 +328,7 @@ public:
         };
         row("commit", "commitProgress", "commitFloor", 1.0);
         row("load", "loadProgress", "loadFloor", 1.2);
+        row("parse", "parseProgressText", "parseFloor", 1.2);
         if (const double share = figure("commitMainThreadShare"); share > 0.0) {
             std::printf("%-24s %9.1f us %12s %8s %5.0f us\n", "commit, main thread", share * 1e6, "", "",
                         50.0);
