@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -19,6 +25,92 @@ constexpr int kSampleBytes = 2;  // 16-bit
 // next sound on the same channel.
 std::uint32_t voiceOf(int channel, std::uint32_t generation) {
     return (generation << 8) | static_cast<std::uint32_t>(channel + 1);
+}
+
+// Where the samples of a PCM WAV file lie, from its chunks; nullopt for anything else.
+struct WavData {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::uint64_t offset = 0;
+    std::uint32_t bytes = 0;
+};
+
+std::optional<WavData> findWavData(const std::filesystem::path& file) {
+    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    if (f == nullptr) {
+        return std::nullopt;
+    }
+    const auto u16 = [](const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); };
+    const auto u32 = [&](const unsigned char* p) { return u16(p) | (u16(p + 2) << 16); };
+    std::optional<WavData> found;
+    WavData wav;
+    bool format = false;
+    unsigned char head[12];
+    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        std::uint64_t at = 12;
+        unsigned char chunk[8];
+        while (std::fread(chunk, 1, 8, f) == 8) {
+            const std::uint32_t size = u32(chunk + 4);
+            at += 8;
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+                unsigned char fmt[16];
+                if (std::fread(fmt, 1, 16, f) != 16 || u16(fmt) != 1) {
+                    break;  // only plain PCM
+                }
+                wav.channels = static_cast<int>(u16(fmt + 2));
+                wav.rate = static_cast<int>(u32(fmt + 4));
+                wav.bits = static_cast<int>(u16(fmt + 14));
+                format = true;
+                std::fseek(f, static_cast<long>(at + size + (size & 1u)), SEEK_SET);
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                if (format) {
+                    wav.offset = at;
+                    wav.bytes = size;
+                    found = wav;
+                }
+                break;
+            } else {
+                std::fseek(f, static_cast<long>(at + size + (size & 1u)), SEEK_SET);
+            }
+            at += size + (size & 1u);
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+// One play of a streamed clip: the channel's chunk is silence of the clip's length (pages never written,
+// so they take no memory), and this effect puts the file's samples in its place as the mix reaches them.
+struct StreamPlay {
+    int fd = -1;
+    std::uint64_t offset = 0;
+    std::uint32_t bytes = 0;
+    std::uint32_t at = 0;
+};
+
+void streamInto(int, void* out, int length, void* data) {
+    auto* play = static_cast<StreamPlay*>(data);
+    auto* into = static_cast<std::uint8_t*>(out);
+    auto left = static_cast<std::size_t>(length);
+    while (left > 0) {
+        const std::size_t n = std::min<std::size_t>(left, play->bytes - play->at);
+        const ssize_t got = ::pread(play->fd, into, n, static_cast<off_t>(play->offset + play->at));
+        if (got <= 0) {
+            std::memset(into, 0, left);
+            return;
+        }
+        into += got;
+        left -= static_cast<std::size_t>(got);
+        play->at = static_cast<std::uint32_t>((play->at + static_cast<std::size_t>(got)) % play->bytes);
+    }
+}
+
+void streamDone(int, void* data) {
+    auto* play = static_cast<StreamPlay*>(data);
+    ::close(play->fd);
+    delete play;
 }
 
 }  // namespace
@@ -67,7 +159,34 @@ void MixerAudioBackend::release(Clip& clip) {
     }
     Mix_FreeChunk(clip.chunk);
     SDL_FreeWAV(clip.wav);
+    if (clip.silence != nullptr) {
+        ::munmap(clip.silence, clip.streamBytes);
+    }
     clip = Clip{};
+}
+
+std::optional<MixerAudioBackend::Clip> MixerAudioBackend::streamed(const std::filesystem::path& file) const {
+    const std::optional<WavData> wav = findWavData(file);
+    if (!wav || wav->bytes <= kStreamBytes || wav->rate != rate_ || wav->channels != channels_ ||
+        wav->bits != 16 || format_ != AUDIO_S16LSB) {
+        return std::nullopt;
+    }
+    void* silence =
+        ::mmap(nullptr, wav->bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (silence == MAP_FAILED) {
+        return std::nullopt;
+    }
+    Clip clip;
+    clip.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(silence), wav->bytes);
+    if (clip.chunk == nullptr) {
+        ::munmap(silence, wav->bytes);
+        return std::nullopt;
+    }
+    clip.silence = silence;
+    clip.streamBytes = wav->bytes;
+    clip.streamOffset = wav->offset;
+    clip.file = file;
+    return clip;
 }
 
 float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem::path& file,
@@ -78,14 +197,15 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
         }
         return -1.0f;
     };
+    Clip clip;
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &bytes) == nullptr) {
+    if (std::optional<Clip> stream = streamed(file)) {
+        clip = *stream;
+    } else if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &bytes) == nullptr) {
         return fail(SDL_GetError());
-    }
-    Clip clip;
-    if (spec.freq == rate_ && spec.format == format_ && spec.channels == channels_) {
+    } else if (spec.freq == rate_ && spec.format == format_ && spec.channels == channels_) {
         // Played from the file's own samples: the chunk does not own them.
         clip.chunk = Mix_QuickLoad_RAW(samples, bytes);
         clip.wav = samples;
@@ -117,7 +237,7 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
 std::size_t MixerAudioBackend::clipBytes() const {
     std::size_t bytes = pitchedBytes_;
     for (const auto& [name, clip] : clips_) {
-        bytes += clip.chunk->alen;
+        bytes += clip.silence == nullptr ? clip.chunk->alen : 0;
     }
     return bytes;
 }
@@ -194,8 +314,35 @@ std::uint32_t MixerAudioBackend::play(const std::string& clip, float volume, flo
     if (found == clips_.end() || found->second.chunk->alen == 0) {
         return 0;
     }
-    Mix_Chunk* chunk = pitched(clip, found->second.chunk, pitch);
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const Clip& held = found->second;
+    // A streamed clip plays as recorded (music is never pitched).
+    Mix_Chunk* chunk = held.silence != nullptr ? held.chunk : pitched(clip, held.chunk, pitch);
+    int channel = -1;
+    if (held.silence != nullptr) {
+        // The effect goes on a free channel before the chunk starts there, so no pass mixes it without.
+        channel = 0;
+        while (channel < kVoices && Mix_Playing(channel) != 0) {
+            ++channel;
+        }
+        if (channel == kVoices) {
+            return 0;
+        }
+        const int fd = ::open(held.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return 0;
+        }
+        auto* stream = new StreamPlay{fd, held.streamOffset, held.streamBytes, 0};
+        if (Mix_RegisterEffect(channel, streamInto, streamDone, stream) == 0) {
+            streamDone(channel, stream);
+            return 0;
+        }
+        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
+            Mix_UnregisterAllEffects(channel);
+            return 0;
+        }
+    } else {
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
     if (channel < 0 || channel >= kVoices) {
         return 0;  // every voice busy
     }

@@ -5,7 +5,8 @@
 // the mono mix over the speakers). A clip in the device's format is played from the samples as read from
 // its file, held once; another format is converted on loading. Pitch is played by a resampled copy of the
 // clip, made once per clip and pitch step (a hundredth); the copies not sounding are dropped, least
-// recently played first, once together they pass kPitchedBytes.
+// recently played first, once together they pass kPitchedBytes. Long clips (music) are streamed from their
+// files instead of held, and always play unpitched.
 
 #include "engine/AudioBackend.h"
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,8 @@ public:
 
     static constexpr int kVoices = 48;
     static constexpr std::size_t kPitchedBytes = std::size_t{2} << 20;
+    // Clips with more samples than this (about 12 s) are read from their files as they play, not held.
+    static constexpr std::uint32_t kStreamBytes = 1u << 20;
 
 private:
     MixerAudioBackend(int rate, std::uint16_t format, int channels)
@@ -47,7 +51,13 @@ private:
     struct Clip {
         Mix_Chunk* chunk = nullptr;
         std::uint8_t* wav = nullptr;  // the file's samples the chunk plays from; nullptr: the chunk owns them
+        // A streamed clip: the chunk plays these unwritten pages, the file's samples laid over them.
+        void* silence = nullptr;
+        std::uint32_t streamBytes = 0;
+        std::uint64_t streamOffset = 0;
+        std::filesystem::path file;
     };
+    [[nodiscard]] std::optional<Clip> streamed(const std::filesystem::path& file) const;
     struct Pitched {
         std::vector<std::uint8_t> samples;
         Mix_Chunk* chunk = nullptr;
