@@ -51,8 +51,6 @@ public:
     [[nodiscard]] std::size_t size() const;
     [[nodiscard]] bool empty() const;
     [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
-    // Where the key's entry is in the map's order (size() when it is absent).
-    [[nodiscard]] std::size_t position(std::string_view key) const { return indexOf(key); }
 
     // The value under key, or nullptr.
     [[nodiscard]] const Value* find(std::string_view key) const;

@@ -361,8 +361,17 @@ Storage2& Storage2::set(std::string_view key, engine::Value value, bool timed) {
 }
 
 void Storage2::markChanged(std::string_view key) {
-    // Entries new since the last save lie past the texts and are written anyway.
-    if (const std::size_t position = data->position(key); position < entryChanged.size()) {
+    // The entry's place in the map's order: the map keeps its entries in one array. Entries new since the
+    // last save lie past the texts and are written anyway.
+    const engine::Value* value = data->find(key);
+    if (value == nullptr || entryChanged.empty()) {
+        return;
+    }
+    const auto offset =
+        reinterpret_cast<const char*>(value) - reinterpret_cast<const char*>(&data->begin()->second);
+    const auto position =
+        static_cast<std::size_t>(offset / static_cast<std::ptrdiff_t>(sizeof(engine::Map::Entry)));
+    if (position < entryChanged.size()) {
         entryChanged[position] = true;
     }
 }
