@@ -5,9 +5,9 @@
 //   storage_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
 //
 // Commit: from commit() to its completion on the main thread; the document changes every time, so every
-// commit writes. Its floor: PBKDF2, AES-256-CBC and Base64 of the same JSON text, then a temporary file,
-// fsync, rename and an fsync of the folder. commitMainThreadShare: the part of a commit spent in commit()
-// on the main thread (the frame the game loses).
+// commit writes. Its floor: AES-256-CBC (the key derived once, as the storage does) and Base64 of the same
+// JSON text, then a temporary file, fsync, rename and an fsync of the folder. commitMainThreadShare: the
+// part of a commit spent in commit() on the main thread (the frame the game loses).
 // Load: from masterInit to the loaded document on the main thread. Its floor: read the file, Base64,
 // PBKDF2, AES-256-CBC and a parse into an nlohmann document.
 #include "engine/Engine.h"
@@ -27,10 +27,13 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,10 +202,11 @@ void commitFloor(benchmark::State& state) {
     World world;
     const std::string path = (world.dataFolder / "floor").string();
     std::string json = engine::json::write(engine::Value(progressDocument()));
+    const std::string key = floorKey();
     for (auto _ : state) {
         // One digit changes, as k0 does in the commit above.
         json[6] = static_cast<char>('0' + state.iterations() % 10);
-        const std::string cipher = floorCipher(json, floorKey(), true);
+        const std::string cipher = floorCipher(json, key, true);
         std::string text((cipher.size() + 2) / 3 * 4 + 1, '\0');
         const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes(cipher),
                                            static_cast<int>(cipher.size()));
@@ -236,6 +240,7 @@ void loadFloor(benchmark::State& state) {
     const std::string path = (world.dataFolder / "floor").string();
     syncedWrite(
         path, services::Crypt::encrypt(engine::json::write(engine::Value(progressDocument())), passPhrase()));
+    const std::string key = floorKey();
     for (auto _ : state) {
         const std::string text = *engine::files::readWhole(path);
         std::string cipher(text.size() / 4 * 3, '\0');
@@ -243,10 +248,27 @@ void loadFloor(benchmark::State& state) {
                                            static_cast<int>(text.size()));
         const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
         cipher.resize(static_cast<std::size_t>(length) - padding);
-        benchmark::DoNotOptimize(nlohmann::json::parse(floorCipher(cipher, floorKey(), false)));
+        benchmark::DoNotOptimize(nlohmann::json::parse(floorCipher(cipher, key, false)));
     }
 }
 BENCHMARK(loadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parse alone: the storage's reader beside the library's own document parse of the same text.
+void parseProgressText(benchmark::State& state) {
+    const std::string json = engine::json::write(engine::Value(progressDocument()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::json::parse(json));
+    }
+}
+BENCHMARK(parseProgressText)->Unit(benchmark::kMicrosecond);
+
+void parseFloor(benchmark::State& state) {
+    const std::string json = engine::json::write(engine::Value(progressDocument()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nlohmann::json::parse(json));
+    }
+}
+BENCHMARK(parseFloor)->Unit(benchmark::kMicrosecond);
 
 void encryptProgressText(benchmark::State& state) {
     const std::string json = engine::json::write(engine::Value(progressDocument()));
@@ -266,4 +288,77 @@ void decryptProgressText(benchmark::State& state) {
 }
 BENCHMARK(decryptProgressText)->Unit(benchmark::kMillisecond);
 
+// Prints each figure beside its floor once the benchmarks ran: the medians when they ran repeatedly, else
+// the means.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double seconds = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration) {
+                runs_[run.run_name.function_name].push_back(seconds);
+            } else if (run.aggregate_name == "median") {
+                medians_[run.run_name.function_name] = seconds;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto figure = [&](const std::string& name) {
+            if (const auto median = medians_.find(name); median != medians_.end()) {
+                return median->second;
+            }
+            const std::vector<double>& values = runs_[name];
+            double sum = 0.0;
+            for (const double v : values) {
+                sum += v;
+            }
+            return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+        };
+        std::printf("\n%-24s %12s %12s %8s %8s\n", "figure", "storage", "floor", "ratio", "target");
+        const auto row = [&](const char* label, const std::string& subject, const std::string& floor,
+                             double target) {
+            const double a = figure(subject);
+            const double b = figure(floor);
+            if (a > 0.0 && b > 0.0) {
+                std::printf("%-24s %9.1f us %9.1f us %7.2fx %7.2fx\n", label, a * 1e6, b * 1e6, a / b,
+                            target);
+            }
+        };
+        row("commit", "commitProgress", "commitFloor", 1.0);
+        row("load", "loadProgress", "loadFloor", 1.2);
+        row("parse", "parseProgressText", "parseFloor", 1.2);
+        if (const double share = figure("commitMainThreadShare"); share > 0.0) {
+            std::printf("%-24s %9.1f us %12s %8s %5.0f us\n", "commit, main thread", share * 1e6, "", "",
+                        50.0);
+        }
+    }
+
+private:
+    static double multiplier(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kNanosecond:
+                return 1e-9;
+            case benchmark::kMicrosecond:
+                return 1e-6;
+            case benchmark::kMillisecond:
+                return 1e-3;
+            case benchmark::kSecond:
+                return 1.0;
+        }
+        return 1.0;
+    }
+    std::map<std::string, std::vector<double>> runs_;
+    std::map<std::string, double> medians_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

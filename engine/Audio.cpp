@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -30,16 +32,19 @@ void Audio::Ramp::advance(float seconds) {
 Audio::Audio() : backend_(std::make_unique<SilentAudioBackend>()) {}
 
 Audio::~Audio() {
+    waitForClips();
     stopAll();
 }
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    waitForClips();
     stopAll();
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     clipLengths_.clear();
 }
 
 void Audio::useBank(SoundBank bank, const std::filesystem::path& folder) {
+    waitForClips();
     stopAll();
     bank_ = std::move(bank);
     groups_.assign(bank_.groups.size(), GroupState{});
@@ -50,18 +55,33 @@ void Audio::useBank(SoundBank bank, const std::filesystem::path& folder) {
         buses_.push_back(std::move(state));
     }
     clipLengths_.clear();
-    int failed = 0;
-    for (const std::string& clip : bank_.clipNames()) {
-        std::string error;
-        const float length = backend_->loadClip(clip, folder / (clip + ".wav"), &error);
-        if (length < 0.0f) {
-            ++failed;
-            Log::error("Sound clip '{}' could not be loaded: {}", clip, error);
-            continue;
+    loading_ = std::async(std::launch::async, [backend = backend_.get(), clips = bank_.clipNames(), folder] {
+        LoadedClips loaded;
+        for (const std::string& clip : clips) {
+            std::string error;
+            const float length = backend->loadClip(clip, folder / (clip + ".wav"), &error);
+            if (length < 0.0f) {
+                loaded.failures.emplace_back(clip, std::move(error));
+            } else {
+                loaded.lengths[clip] = length;
+            }
         }
-        clipLengths_[clip] = length;
+        // SDL keeps an error text per thread, which it frees only for threads of its own making.
+        SDL_TLSCleanup();
+        return loaded;
+    });
+}
+
+void Audio::waitForClips() {
+    if (!loading_.valid()) {
+        return;
     }
-    if (failed == 0) {
+    LoadedClips loaded = loading_.get();
+    clipLengths_ = std::move(loaded.lengths);
+    for (const auto& [clip, error] : loaded.failures) {
+        Log::error("Sound clip '{}' could not be loaded: {}", clip, error);
+    }
+    if (loaded.failures.empty()) {
         Log::debug("Sound bank ready: {} clips", clipLengths_.size());
     }
 }
@@ -111,6 +131,7 @@ float Audio::effective(const Voice& voice) const {
 
 std::uint32_t Audio::start(const std::string& clip, int group, const std::string& busName, float volume,
                            float pitch, bool loop) {
+    waitForClips();
     const auto length = clipLengths_.find(clip);
     if (length == clipLengths_.end()) {
         warnOnce("clip", clip);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,9 +33,12 @@ public:
     // Stops everything; the clips are the new backend's to load (useBank after it).
     void setBackend(std::unique_ptr<AudioBackend> backend);
     [[nodiscard]] AudioBackend& backend() { return *backend_; }
-    // Takes the bank and loads every clip it names from folder/<clip>.wav; a clip that does not load is
-    // logged and stays silent.
+    // Takes the bank and loads every clip it names from folder/<clip>.wav on a thread of its own, so that a
+    // program draws its first frames meanwhile; the first sound played waits for the rest of the loading.
+    // A clip that does not load is logged and stays silent.
     void useBank(SoundBank bank, const std::filesystem::path& folder);
+    // Waits until the bank's clips are loaded (at once when they are).
+    void waitForClips();
     [[nodiscard]] const SoundBank& bank() const { return bank_; }
     void seed(std::uint32_t value) { random_.seed(value); }
 
@@ -123,9 +127,16 @@ private:
     void startTrack(std::size_t trackIndex, float fadeIn);
     void warnOnce(std::string_view kind, std::string_view name) const;
 
+    struct LoadedClips {
+        std::map<std::string, float, std::less<>> lengths;
+        std::vector<std::pair<std::string, std::string>> failures;  // clip, reason
+    };
+
     std::unique_ptr<AudioBackend> backend_;
     SoundBank bank_;
     std::map<std::string, float, std::less<>> clipLengths_;
+    // The clips being loaded into backend_, which nothing else asks to load or play meanwhile.
+    std::future<LoadedClips> loading_;
     std::vector<GroupState> groups_;
     std::vector<BusState> buses_;
     std::vector<Voice> voices_;

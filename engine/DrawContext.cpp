@@ -89,7 +89,12 @@ void DrawContext::flush() {
     if (texture_ != nullptr) {
         SDL_SetTextureBlendMode(texture_, toSdl(blend_));
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend_));
+        // Opaque plain colour blended over the picture gives the colour itself: written without reading
+        // what lies below (a software rasteriser fills such a run several times faster).
+        const bool opaque =
+            blend_ == BlendMode::Alpha && std::all_of(vertices_.begin(), vertices_.end(),
+                                                      [](const SDL_Vertex& v) { return v.color.a == 255; });
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : toSdl(blend_));
     }
     SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));

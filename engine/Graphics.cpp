@@ -105,11 +105,6 @@ void Graphics::drawFrame() {
     }
     for (Camera* camera : cameras) {
         ++stats_.cameras;
-        if (camera->clearFlags() == Camera::ClearFlags::SolidColor) {
-            const SDL_Color c = toSdl(camera->backgroundColor());
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderClear(renderer_);
-        }
         const WorldRect view = camera->visibleRect();
         const std::uint32_t mask = camera->cullingMask();
         visible_.clear();
@@ -137,6 +132,14 @@ void Graphics::drawFrame() {
             }
             return x->sequence() < y->sequence();
         });
+        // A clear that the first thing drawn hides entirely is left out (a full-screen fill saved).
+        if (camera->clearFlags() == Camera::ClearFlags::SolidColor &&
+            (visible_.empty() || !visible_.front()->coversOpaque(view))) {
+            const SDL_Color c = toSdl(camera->backgroundColor());
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderClear(renderer_);
+            ++stats_.clears;
+        }
         context_->setCamera(*camera);
         for (Renderer* renderer : visible_) {
             try {

@@ -25,6 +25,7 @@ class Graphics {
 public:
     struct FrameStats {
         int cameras = 0;
+        int clears = 0;  // the cameras' clears of the picture
         int renderersDrawn = 0;
         int renderersCulled = 0;
         int drawCalls = 0;

@@ -369,6 +369,15 @@ private:
 }  // namespace
 
 Value parse(std::string_view text) {
+    // Read straight from the text; only a faulty one is read again through a cursor that keeps count, so
+    // that the error can say where the fault is.
+    try {
+        Builder builder(nullptr, text.size());
+        Library::sax_parse(text.data(), text.data() + text.size(), &builder);
+        return builder.take();
+    } catch (const JsonError&) {
+    } catch (const nlohmann::json::exception&) {
+    }
     Builder builder(text.data(), text.size());
     const char** read = builder.readPosition();
     try {

@@ -35,9 +35,66 @@ SDL_Color toColor(glm::vec4 c) {
             static_cast<std::uint8_t>(std::lround(std::clamp(c.w, 0.0f, 255.0f)))};
 }
 
+// The piece's corners at the parameters s (along 0-1) and t (along 0-3) by bilinear mixing.
+Corner cornerAt(const Corner (&c)[4], float s, float t) {
+    return mixCorner(mixCorner(c[0], c[1], s), mixCorner(c[3], c[2], s), t);
+}
+
+// A piece of a quad within one repetition of the texture, its coordinates in 0..1; with the texture's
+// drawn parts known, only the parts of the piece that show them.
+void addPiece(DrawContext& context, const Corner (&piece)[4], const DrawnParts* drawn) {
+    const auto add = [&](const Corner(&c)[4]) {
+        SDL_Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            const glm::vec2 uv = glm::clamp(c[k].uv, glm::vec2(0.0f), glm::vec2(1.0f));
+            v[k] = makeVertex(c[k].position, toColor(c[k].color), uv.x, uv.y);
+        }
+        context.addQuad(v[0], v[1], v[2], v[3]);
+    };
+    const float u0 = piece[0].uv.x;
+    const float u1 = piece[1].uv.x;
+    const float v0 = piece[0].uv.y;
+    const float v1 = piece[3].uv.y;
+    if (drawn == nullptr || u0 == u1 || v0 == v1) {
+        add(piece);
+        return;
+    }
+    for (const SDL_FRect& part : *drawn) {
+        const float uLow = std::max(std::min(u0, u1), part.x);
+        const float uHigh = std::min(std::max(u0, u1), part.x + part.w);
+        const float vLow = std::max(std::min(v0, v1), part.y);
+        const float vHigh = std::min(std::max(v0, v1), part.y + part.h);
+        if (uLow >= uHigh || vLow >= vHigh) {
+            continue;
+        }
+        float s0 = (uLow - u0) / (u1 - u0);
+        float s1 = (uHigh - u0) / (u1 - u0);
+        float t0 = (vLow - v0) / (v1 - v0);
+        float t1 = (vHigh - v0) / (v1 - v0);
+        if (s0 > s1) {
+            std::swap(s0, s1);
+        }
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        Corner part4[4] = {cornerAt(piece, s0, t0), cornerAt(piece, s1, t0), cornerAt(piece, s1, t1),
+                           cornerAt(piece, s0, t1)};
+        // The part's own texture coordinates, exact (mixed ones drift off the texel grid by rounding).
+        const float uAt0 = u0 < u1 ? uLow : uHigh;
+        const float uAt1 = u0 < u1 ? uHigh : uLow;
+        const float vAt0 = v0 < v1 ? vLow : vHigh;
+        const float vAt1 = v0 < v1 ? vHigh : vLow;
+        part4[0].uv = {uAt0, vAt0};
+        part4[1].uv = {uAt1, vAt0};
+        part4[2].uv = {uAt1, vAt1};
+        part4[3].uv = {uAt0, vAt1};
+        add(part4);
+    }
+}
+
 // A quad whose texture runs past 0..1: cut where u or v cross whole numbers, each piece mapped into 0..1.
 // Corners: 0 bottom left, 1 bottom right, 2 top right, 3 top left; u along 0-1, v along 0-3.
-void addWrappedQuad(DrawContext& context, const Corner (&c)[4]) {
+void addWrappedQuad(DrawContext& context, const Corner (&c)[4], const DrawnParts* drawn) {
     const float u0 = c[0].uv.x;
     const float u1 = c[1].uv.x;
     const float vBottom = c[0].uv.y;
@@ -60,20 +117,15 @@ void addWrappedQuad(DrawContext& context, const Corner (&c)[4]) {
     for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
         for (std::size_t i = 0; i + 1 < us.size(); ++i) {
             // The piece's corners by bilinear mixing of the quad's.
-            const auto at = [&](float s, float t) {
-                return mixCorner(mixCorner(c[0], c[1], s), mixCorner(c[3], c[2], s), t);
-            };
-            Corner piece[4] = {at(us[i], vs[j]), at(us[i + 1], vs[j]), at(us[i + 1], vs[j + 1]),
-                               at(us[i], vs[j + 1])};
+            Corner piece[4] = {cornerAt(c, us[i], vs[j]), cornerAt(c, us[i + 1], vs[j]),
+                               cornerAt(c, us[i + 1], vs[j + 1]), cornerAt(c, us[i], vs[j + 1])};
             // Shift the piece's coordinates into the cell holding its middle.
             const glm::vec2 middle = (piece[0].uv + piece[2].uv) * 0.5f;
             const glm::vec2 cell(std::floor(middle.x), std::floor(middle.y));
-            SDL_Vertex v[4];
-            for (int k = 0; k < 4; ++k) {
-                const glm::vec2 uv = glm::clamp(piece[k].uv - cell, glm::vec2(0.0f), glm::vec2(1.0f));
-                v[k] = makeVertex(piece[k].position, toColor(piece[k].color), uv.x, uv.y);
+            for (Corner& corner : piece) {
+                corner.uv = glm::clamp(corner.uv - cell, glm::vec2(0.0f), glm::vec2(1.0f));
             }
-            context.addQuad(v[0], v[1], v[2], v[3]);
+            addPiece(context, piece, drawn);
         }
     }
 }
@@ -123,6 +175,37 @@ std::optional<WorldRect> MeshRenderer::worldBounds() const {
     return bounds;
 }
 
+Colour MeshRenderer::cornerColour(std::size_t i, const Material* material, const Colour& tint) const {
+    Colour c = i < mesh_.colors.size() ? mesh_.colors[i] : Colour::white();
+    if (material && i < mesh_.colorProperties.size() && !mesh_.colorProperties[i].empty()) {
+        c = c * material->getColor(mesh_.colorProperties[i]);
+    }
+    return c * tint;
+}
+
+bool MeshRenderer::coversOpaque(const WorldRect& view) const {
+    const std::shared_ptr<Material>& material = sharedMaterial();
+    if (!mesh_.quads || mesh_.vertices.size() != 4 || blendMode() != BlendMode::Alpha ||
+        (material && material->mainTexture())) {
+        return false;
+    }
+    const Colour tint = color_ * materialColor();
+    const glm::mat4 m = transform().localToWorldMatrix();
+    glm::vec2 p[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (toSdl(cornerColour(i, material.get(), tint)).a != 255) {
+            return false;
+        }
+        p[i] = glm::vec2(m * glm::vec4(mesh_.vertices[i], 1.0f));
+    }
+    // Corners 0-1 and 3-2 run along x, 0-3 and 1-2 along y (a quad turned or sheared is left alone).
+    if (p[0].y != p[1].y || p[3].y != p[2].y || p[0].x != p[3].x || p[1].x != p[2].x) {
+        return false;
+    }
+    return std::min(p[0].x, p[1].x) <= view.minX && std::max(p[0].x, p[1].x) >= view.maxX &&
+           std::min(p[0].y, p[3].y) <= view.minY && std::max(p[0].y, p[3].y) >= view.maxY;
+}
+
 void MeshRenderer::draw(DrawContext& context) {
     const std::size_t count = mesh_.vertices.size();
     if (count == 0 || mesh_.triangles.empty()) {
@@ -147,11 +230,7 @@ void MeshRenderer::draw(DrawContext& context) {
     static std::vector<Corner> corners;  // main thread only; reused between calls
     corners.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        Colour c = i < mesh_.colors.size() ? mesh_.colors[i] : Colour::white();
-        if (material && i < mesh_.colorProperties.size() && !mesh_.colorProperties[i].empty()) {
-            c = c * material->getColor(mesh_.colorProperties[i]);
-        }
-        c = c * tint;
+        const Colour c = cornerColour(i, material.get(), tint);
         const glm::vec2 uv = i < mesh_.uv.size() ? mesh_.uv[i] * scale + offset : glm::vec2(0.0f);
         const SDL_Color sdl = toSdl(c);
         corners.push_back(
@@ -161,7 +240,7 @@ void MeshRenderer::draw(DrawContext& context) {
     if (mesh_.quads && texture) {
         for (std::size_t q = 0; q + 3 < count; q += 4) {
             const Corner quad[4] = {corners[q], corners[q + 1], corners[q + 2], corners[q + 3]};
-            addWrappedQuad(context, quad);
+            addWrappedQuad(context, quad, texture.drawn);
         }
         return;
     }

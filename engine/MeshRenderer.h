@@ -55,10 +55,14 @@ public:
 
     [[nodiscard]] std::optional<WorldRect> worldBounds() const override;
     void draw(DrawContext& context) override;
+    // A plain-colour quad in the view's axes, alpha-blended, with opaque corners, over the whole view.
+    [[nodiscard]] bool coversOpaque(const WorldRect& view) const override;
 
 private:
     Mesh mesh_;
     glm::vec2 quadSize_{0.0f};
+    [[nodiscard]] Colour cornerColour(std::size_t i, const Material* material, const Colour& tint) const;
+
     Colour color_ = Colour::white();
 };
 

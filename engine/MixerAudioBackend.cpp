@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -12,12 +18,99 @@ namespace engine {
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kChannels = 2;
+constexpr int kChannels = 1;
+constexpr int kSampleBytes = 2;  // 16-bit
 
 // A voice is its channel and the channel's play count, so a voice that ended is never confused with the
 // next sound on the same channel.
 std::uint32_t voiceOf(int channel, std::uint32_t generation) {
     return (generation << 8) | static_cast<std::uint32_t>(channel + 1);
+}
+
+// Where the samples of a PCM WAV file lie, from its chunks; nullopt for anything else.
+struct WavData {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::uint64_t offset = 0;
+    std::uint32_t bytes = 0;
+};
+
+std::optional<WavData> findWavData(const std::filesystem::path& file) {
+    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    if (f == nullptr) {
+        return std::nullopt;
+    }
+    const auto u16 = [](const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); };
+    const auto u32 = [&](const unsigned char* p) { return u16(p) | (u16(p + 2) << 16); };
+    std::optional<WavData> found;
+    WavData wav;
+    bool format = false;
+    unsigned char head[12];
+    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        std::uint64_t at = 12;
+        unsigned char chunk[8];
+        while (std::fread(chunk, 1, 8, f) == 8) {
+            const std::uint32_t size = u32(chunk + 4);
+            at += 8;
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+                unsigned char fmt[16];
+                if (std::fread(fmt, 1, 16, f) != 16 || u16(fmt) != 1) {
+                    break;  // only plain PCM
+                }
+                wav.channels = static_cast<int>(u16(fmt + 2));
+                wav.rate = static_cast<int>(u32(fmt + 4));
+                wav.bits = static_cast<int>(u16(fmt + 14));
+                format = true;
+                std::fseek(f, static_cast<long>(at + size + (size & 1u)), SEEK_SET);
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                if (format) {
+                    wav.offset = at;
+                    wav.bytes = size;
+                    found = wav;
+                }
+                break;
+            } else {
+                std::fseek(f, static_cast<long>(at + size + (size & 1u)), SEEK_SET);
+            }
+            at += size + (size & 1u);
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+// One play of a streamed clip: the channel's chunk is silence of the clip's length (pages never written,
+// so they take no memory), and this effect puts the file's samples in its place as the mix reaches them.
+struct StreamPlay {
+    int fd = -1;
+    std::uint64_t offset = 0;
+    std::uint32_t bytes = 0;
+    std::uint32_t at = 0;
+};
+
+void streamInto(int, void* out, int length, void* data) {
+    auto* play = static_cast<StreamPlay*>(data);
+    auto* into = static_cast<std::uint8_t*>(out);
+    auto left = static_cast<std::size_t>(length);
+    while (left > 0) {
+        const std::size_t n = std::min<std::size_t>(left, play->bytes - play->at);
+        const ssize_t got = ::pread(play->fd, into, n, static_cast<off_t>(play->offset + play->at));
+        if (got <= 0) {
+            std::memset(into, 0, left);
+            return;
+        }
+        into += got;
+        left -= static_cast<std::size_t>(got);
+        play->at = static_cast<std::uint32_t>((play->at + static_cast<std::size_t>(got)) % play->bytes);
+    }
+}
+
+void streamDone(int, void* data) {
+    auto* play = static_cast<StreamPlay*>(data);
+    ::close(play->fd);
+    delete play;
 }
 
 }  // namespace
@@ -38,13 +131,17 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* error) {
         return none;
     }
     Mix_AllocateChannels(kVoices);
-    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
+    int rate = kRate;
+    Uint16 format = AUDIO_S16SYS;
+    int channels = kChannels;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(rate, format, channels));
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
-    for (auto& [name, chunk] : clips_) {
-        Mix_FreeChunk(chunk);
+    for (auto& [name, clip] : clips_) {
+        release(clip);
     }
     for (auto& [key, copy] : pitched_) {
         Mix_FreeChunk(copy.chunk);
@@ -53,67 +150,203 @@ MixerAudioBackend::~MixerAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem::path& file,
-                                  std::string* error) {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (chunk == nullptr) {
-        if (error != nullptr) {
-            *error = Mix_GetError();
+void MixerAudioBackend::release(Clip& clip) {
+    for (int channel = 0; channel < kVoices; ++channel) {
+        if (started_[static_cast<std::size_t>(channel)] == clip.chunk) {
+            Mix_HaltChannel(channel);
+            started_[static_cast<std::size_t>(channel)] = nullptr;
         }
-        return -1.0f;
     }
-    if (const auto old = clips_.find(name); old != clips_.end()) {
-        Mix_FreeChunk(old->second);
+    Mix_FreeChunk(clip.chunk);
+    SDL_FreeWAV(clip.wav);
+    if (clip.silence != nullptr) {
+        ::munmap(clip.silence, clip.streamBytes);
     }
-    clips_[name] = chunk;
-    // Chunks are converted to the device's format on loading.
-    return static_cast<float>(chunk->alen) / static_cast<float>(kChannels * 2) / static_cast<float>(kRate);
+    clip = Clip{};
 }
 
-Mix_Chunk* MixerAudioBackend::pitched(const std::string& clip, Mix_Chunk* original, float pitch) {
+std::optional<MixerAudioBackend::Clip> MixerAudioBackend::streamed(const std::filesystem::path& file) const {
+    const std::optional<WavData> wav = findWavData(file);
+    if (!wav || wav->bytes <= kStreamBytes || wav->rate != rate_ || wav->channels != channels_ ||
+        wav->bits != 16 || format_ != AUDIO_S16LSB) {
+        return std::nullopt;
+    }
+    void* silence =
+        ::mmap(nullptr, wav->bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (silence == MAP_FAILED) {
+        return std::nullopt;
+    }
+    Clip clip;
+    clip.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(silence), wav->bytes);
+    if (clip.chunk == nullptr) {
+        ::munmap(silence, wav->bytes);
+        return std::nullopt;
+    }
+    clip.silence = silence;
+    clip.streamBytes = wav->bytes;
+    clip.streamOffset = wav->offset;
+    clip.file = file;
+    return clip;
+}
+
+float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem::path& file,
+                                  std::string* error) {
+    const auto fail = [error](const char* reason) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return -1.0f;
+    };
+    Clip clip;
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 bytes = 0;
+    if (std::optional<Clip> stream = streamed(file)) {
+        clip = *stream;
+    } else if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &bytes) == nullptr) {
+        return fail(SDL_GetError());
+    } else if (spec.freq == rate_ && spec.format == format_ && spec.channels == channels_) {
+        // Played from the file's own samples: the chunk does not own them.
+        clip.chunk = Mix_QuickLoad_RAW(samples, bytes);
+        clip.wav = samples;
+    } else {
+        SDL_FreeWAV(samples);
+        clip.chunk = Mix_LoadWAV(file.string().c_str());
+    }
+    if (clip.chunk == nullptr) {
+        SDL_FreeWAV(clip.wav);
+        return fail(Mix_GetError());
+    }
+    if (const auto old = clips_.find(name); old != clips_.end()) {
+        release(old->second);
+        std::erase_if(pitched_, [&](const auto& copy) {
+            if (copy.first.first != name) {
+                return false;
+            }
+            pitchedBytes_ -= copy.second.samples.size();
+            Mix_FreeChunk(copy.second.chunk);
+            return true;
+        });
+    }
+    const Uint32 length = clip.chunk->alen;
+    clips_[name] = clip;
+    return static_cast<float>(length) / static_cast<float>(channels_ * kSampleBytes) /
+           static_cast<float>(rate_);
+}
+
+std::size_t MixerAudioBackend::clipBytes() const {
+    std::size_t bytes = pitchedBytes_;
+    for (const auto& [name, clip] : clips_) {
+        bytes += clip.silence == nullptr ? clip.chunk->alen : 0;
+    }
+    return bytes;
+}
+
+bool MixerAudioBackend::sounding(const Mix_Chunk* chunk) const {
+    for (int channel = 0; channel < kVoices; ++channel) {
+        if (started_[static_cast<std::size_t>(channel)] == chunk && Mix_Playing(channel) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MixerAudioBackend::dropPitchedCopies(const Mix_Chunk* keep) {
+    // Least recently played first; a copy that sounds stays (the bound is passed until it ends), and so does
+    // the one about to play.
+    while (pitchedBytes_ > kPitchedBytes) {
+        auto oldest = pitched_.end();
+        for (auto it = pitched_.begin(); it != pitched_.end(); ++it) {
+            if ((oldest == pitched_.end() || it->second.lastPlayed < oldest->second.lastPlayed) &&
+                it->second.chunk != keep && !sounding(it->second.chunk)) {
+                oldest = it;
+            }
+        }
+        if (oldest == pitched_.end()) {
+            return;
+        }
+        pitchedBytes_ -= oldest->second.samples.size();
+        Mix_FreeChunk(oldest->second.chunk);
+        pitched_.erase(oldest);
+    }
+}
+
+Mix_Chunk* MixerAudioBackend::pitched(const std::string& clip, const Mix_Chunk* original, float pitch) {
     const int step = static_cast<int>(std::lround(pitch * 100.0f));
     if (step == 100) {
-        return original;
+        return const_cast<Mix_Chunk*>(original);
     }
     const auto key = std::make_pair(clip, step);
     if (const auto found = pitched_.find(key); found != pitched_.end()) {
+        found->second.lastPlayed = ++plays_;
         return found->second.chunk;
     }
-    // Linear resampling of 16-bit stereo frames: a faster speed is a higher pitch and a shorter sound.
+    // Linear resampling of 16-bit frames: a faster speed is a higher pitch and a shorter sound.
     const double speed = step / 100.0;
+    const auto channels = static_cast<std::size_t>(channels_);
     const auto* in = reinterpret_cast<const std::int16_t*>(original->abuf);
-    const std::size_t frames = original->alen / (kChannels * 2);
+    const std::size_t frames = original->alen / (channels * kSampleBytes);
     const auto outFrames = static_cast<std::size_t>(static_cast<double>(frames) / speed);
     Pitched copy;
-    copy.samples.resize(outFrames * kChannels * 2);
+    copy.samples.resize(outFrames * channels * kSampleBytes);
     auto* out = reinterpret_cast<std::int16_t*>(copy.samples.data());
     for (std::size_t i = 0; i < outFrames; ++i) {
         const double at = static_cast<double>(i) * speed;
         const auto a = std::min(static_cast<std::size_t>(at), frames - 1);
         const std::size_t b = std::min(a + 1, frames - 1);
         const double t = at - static_cast<double>(a);
-        for (int c = 0; c < kChannels; ++c) {
-            const double v = in[a * kChannels + static_cast<std::size_t>(c)] * (1.0 - t) +
-                             in[b * kChannels + static_cast<std::size_t>(c)] * t;
-            out[i * kChannels + static_cast<std::size_t>(c)] = static_cast<std::int16_t>(std::lround(v));
+        for (std::size_t c = 0; c < channels; ++c) {
+            const double v = in[a * channels + c] * (1.0 - t) + in[b * channels + c] * t;
+            out[i * channels + c] = static_cast<std::int16_t>(std::lround(v));
         }
     }
     copy.chunk = Mix_QuickLoad_RAW(copy.samples.data(), static_cast<Uint32>(copy.samples.size()));
+    copy.lastPlayed = ++plays_;
     Mix_Chunk* chunk = copy.chunk;
+    pitchedBytes_ += copy.samples.size();
     pitched_.emplace(key, std::move(copy));
+    dropPitchedCopies(chunk);
     return chunk;
 }
 
 std::uint32_t MixerAudioBackend::play(const std::string& clip, float volume, float pitch, bool loop) {
     const auto found = clips_.find(clip);
-    if (found == clips_.end() || found->second->alen == 0) {
+    if (found == clips_.end() || found->second.chunk->alen == 0) {
         return 0;
     }
-    Mix_Chunk* chunk = pitched(clip, found->second, pitch);
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const Clip& held = found->second;
+    // A streamed clip plays as recorded (music is never pitched).
+    Mix_Chunk* chunk = held.silence != nullptr ? held.chunk : pitched(clip, held.chunk, pitch);
+    int channel = -1;
+    if (held.silence != nullptr) {
+        // The effect goes on a free channel before the chunk starts there, so no pass mixes it without.
+        channel = 0;
+        while (channel < kVoices && Mix_Playing(channel) != 0) {
+            ++channel;
+        }
+        if (channel == kVoices) {
+            return 0;
+        }
+        const int fd = ::open(held.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return 0;
+        }
+        auto* stream = new StreamPlay{fd, held.streamOffset, held.streamBytes, 0};
+        if (Mix_RegisterEffect(channel, streamInto, streamDone, stream) == 0) {
+            streamDone(channel, stream);
+            return 0;
+        }
+        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
+            Mix_UnregisterAllEffects(channel);
+            return 0;
+        }
+    } else {
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
     if (channel < 0 || channel >= kVoices) {
         return 0;  // every voice busy
     }
+    started_[static_cast<std::size_t>(channel)] = chunk;
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const std::uint32_t generation = ++generation_[static_cast<std::size_t>(channel)];
     return voiceOf(channel, generation);

@@ -1,13 +1,21 @@
 #pragma once
 // Plays through SDL2_mixer on the audio device SDL picks (SDL_AUDIODRIVER chooses the driver: "disk"
-// writes the mix to a file, which is how the tests hear it). 44.1 kHz, 16-bit stereo, 48 voices. Pitch
-// is played by a resampled copy of the clip, made once per clip and pitch step (a hundredth).
+// writes the mix to a file, which is how the tests hear it). 44.1 kHz, 16-bit, 48 voices, one channel:
+// every clip is mono and none is panned, so a stereo mix would only hold each sample twice (SDL spreads
+// the mono mix over the speakers). A clip in the device's format is played from the samples as read from
+// its file, held once; another format is converted on loading. Pitch is played by a resampled copy of the
+// clip, made once per clip and pitch step (a hundredth); the copies not sounding are dropped, least
+// recently played first, once together they pass kPitchedBytes. Long clips (music) are streamed from their
+// files instead of held, and always play unpitched.
 
 #include "engine/AudioBackend.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,20 +36,48 @@ public:
     void stop(std::uint32_t voice) override;
     [[nodiscard]] bool playing(std::uint32_t voice) const override;
 
+    // The bytes of samples held: the clips' and their pitched copies'.
+    [[nodiscard]] std::size_t clipBytes() const;
+    [[nodiscard]] std::size_t pitchedBytes() const { return pitchedBytes_; }
+
     static constexpr int kVoices = 48;
+    static constexpr std::size_t kPitchedBytes = std::size_t{2} << 20;
+    // Clips with more samples than this (about 12 s) are read from their files as they play, not held.
+    static constexpr std::uint32_t kStreamBytes = 1u << 20;
 
 private:
-    MixerAudioBackend() = default;
+    MixerAudioBackend(int rate, std::uint16_t format, int channels)
+        : rate_(rate), format_(format), channels_(channels) {}
+    struct Clip {
+        Mix_Chunk* chunk = nullptr;
+        std::uint8_t* wav = nullptr;  // the file's samples the chunk plays from; nullptr: the chunk owns them
+        // A streamed clip: the chunk plays these unwritten pages, the file's samples laid over them.
+        void* silence = nullptr;
+        std::uint32_t streamBytes = 0;
+        std::uint64_t streamOffset = 0;
+        std::filesystem::path file;
+    };
+    [[nodiscard]] std::optional<Clip> streamed(const std::filesystem::path& file) const;
     struct Pitched {
         std::vector<std::uint8_t> samples;
         Mix_Chunk* chunk = nullptr;
+        std::uint64_t lastPlayed = 0;
     };
     [[nodiscard]] int channelOf(std::uint32_t voice) const;
-    Mix_Chunk* pitched(const std::string& clip, Mix_Chunk* original, float pitch);
+    [[nodiscard]] bool sounding(const Mix_Chunk* chunk) const;
+    Mix_Chunk* pitched(const std::string& clip, const Mix_Chunk* original, float pitch);
+    void dropPitchedCopies(const Mix_Chunk* keep);
+    void release(Clip& clip);
 
-    std::map<std::string, Mix_Chunk*, std::less<>> clips_;
+    int rate_;
+    std::uint16_t format_;
+    int channels_;
+    std::map<std::string, Clip, std::less<>> clips_;
     std::map<std::pair<std::string, int>, Pitched> pitched_;
+    std::size_t pitchedBytes_ = 0;
+    std::uint64_t plays_ = 0;
     std::array<std::uint32_t, kVoices> generation_{};
+    std::array<const Mix_Chunk*, kVoices> started_{};  // the chunk each channel was last given
 };
 
 }  // namespace engine

@@ -72,6 +72,11 @@ public:
     [[nodiscard]] virtual std::optional<WorldRect> worldBounds() const = 0;
     // Adds this frame's triangles for the camera the context draws for.
     virtual void draw(DrawContext& context) = 0;
+    // True when what it draws is opaque all over the view, so nothing drawn before it shows.
+    [[nodiscard]] virtual bool coversOpaque(const WorldRect& view) const {
+        static_cast<void>(view);
+        return false;
+    }
 
     // Enabled renderers on active objects, in the order they were enabled.
     [[nodiscard]] static const std::vector<Renderer*>& all();

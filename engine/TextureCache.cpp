@@ -10,8 +10,84 @@ namespace engine {
 namespace {
 
 constexpr float kStepsPerOctave = 4.0f;
+// Cutting a quad into the drawn parts pays off only when they leave out a good share of it.
+constexpr float kMostlyDrawn = 0.75f;
 
 }  // namespace
+
+std::unique_ptr<DrawnParts> findDrawnParts(const SDL_Surface& pixels) {
+    const SDL_PixelFormat& format = *pixels.format;
+    if (format.BytesPerPixel != 4 || format.Amask == 0 || pixels.w <= 0 || pixels.h <= 0 ||
+        SDL_MUSTLOCK(&pixels)) {
+        return nullptr;
+    }
+    const int columns = (pixels.w + kDrawnCell - 1) / kDrawnCell;
+    const int rows = (pixels.h + kDrawnCell - 1) / kDrawnCell;
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(columns * rows), 0);
+    const auto mark = [&](int x, int y) {
+        drawn[static_cast<std::size_t>(y / kDrawnCell * columns + x / kDrawnCell)] = 1;
+    };
+    for (int y = 0; y < pixels.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const char*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch);
+        for (int x = 0; x < pixels.w; ++x) {
+            if ((row[x] & format.Amask) == 0) {
+                continue;
+            }
+            // The texel and its neighbours: a filtered read next to it reaches it.
+            for (int dy = std::max(0, y - 1); dy <= std::min(pixels.h - 1, y + 1); ++dy) {
+                for (int dx = std::max(0, x - 1); dx <= std::min(pixels.w - 1, x + 1); ++dx) {
+                    mark(dx, dy);
+                }
+            }
+        }
+    }
+    const auto count = static_cast<float>(std::count(drawn.begin(), drawn.end(), 1));
+    if (count > kMostlyDrawn * static_cast<float>(drawn.size())) {
+        return nullptr;
+    }
+    // Runs of drawn cells per row; a run that continues the same run of the row above lengthens it.
+    struct Cells {
+        int left, right, top, bottom;  // [left, right) x [top, bottom)
+    };
+    std::vector<Cells> rects;
+    std::vector<std::size_t> above;  // the rectangles that reach the row above
+    for (int y = 0; y < rows; ++y) {
+        std::vector<std::size_t> reaching;
+        for (int x = 0; x < columns;) {
+            if (drawn[static_cast<std::size_t>(y * columns + x)] == 0) {
+                ++x;
+                continue;
+            }
+            const int left = x;
+            while (x < columns && drawn[static_cast<std::size_t>(y * columns + x)] != 0) {
+                ++x;
+            }
+            const auto same = std::find_if(above.begin(), above.end(), [&](std::size_t i) {
+                return rects[i].left == left && rects[i].right == x;
+            });
+            if (same != above.end()) {
+                rects[*same].bottom = y + 1;
+                reaching.push_back(*same);
+            } else {
+                rects.push_back({left, x, y, y + 1});
+                reaching.push_back(rects.size() - 1);
+            }
+        }
+        above = std::move(reaching);
+    }
+    auto parts = std::make_unique<DrawnParts>();
+    const auto w = static_cast<float>(pixels.w);
+    const auto h = static_cast<float>(pixels.h);
+    for (const Cells& c : rects) {
+        const float x0 = static_cast<float>(c.left * kDrawnCell) / w;
+        const float y0 = static_cast<float>(c.top * kDrawnCell) / h;
+        const float x1 = std::min(static_cast<float>(c.right * kDrawnCell), w) / w;
+        const float y1 = std::min(static_cast<float>(c.bottom * kDrawnCell), h) / h;
+        parts->push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return parts;
+}
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
@@ -91,7 +167,8 @@ TextureRef TextureCache::get(const std::shared_ptr<const Art>& art, float screen
         return {};
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Entry entry{art, TextureRef{texture, pixels->w, pixels->h}, frame_};
+    Entry entry{art, TextureRef{texture, pixels->w, pixels->h}, frame_, findDrawnParts(*pixels)};
+    entry.ref.drawn = entry.drawn.get();
     const TextureRef ref = entry.ref;
     entries_.emplace(key, std::move(entry));
     return ref;

@@ -17,12 +17,24 @@
 
 namespace engine {
 
+// The parts of a texture that hold any colour, as rectangles in texture coordinates (0..1, v down) on a
+// grid of kDrawnCell texels, each cell grown by a texel so that filtering at the edges reads the same
+// texels. Drawing a quad's texture only over these rectangles leaves the same picture: the rest is
+// transparent, which neither blend mode changes anything with.
+using DrawnParts = std::vector<SDL_FRect>;
+constexpr int kDrawnCell = 8;
+
 struct TextureRef {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    // nullptr: drawn on all over (or nearly, so that cutting a quad up would gain nothing).
+    const DrawnParts* drawn = nullptr;
     explicit operator bool() const { return texture != nullptr; }
 };
+
+// The drawn parts of 32-bit pixels with an alpha channel; nullptr when they cover most of the picture.
+[[nodiscard]] std::unique_ptr<DrawnParts> findDrawnParts(const SDL_Surface& pixels);
 
 // Frames a texture may go undrawn before its cache drops it (about five seconds at 60 frames a second).
 constexpr std::int64_t kTextureKeepFrames = 300;
@@ -73,6 +85,7 @@ private:
         std::shared_ptr<const Art> art;
         TextureRef ref;
         std::int64_t lastUsed = 0;
+        std::unique_ptr<DrawnParts> drawn;  // what ref.drawn points to
     };
     using Key = std::tuple<const Art*, int, int>;
 

@@ -3,10 +3,10 @@
 // 1. Every clip the sound bank names: its length, peak and RMS (dB below full scale), and the level it
 //    sounds at in the mix (its group's bus, or its playlist's).
 // 2. One scripted run played by the audio director through SDL_mixer on SDL's disk driver, which writes
-//    the device's mix to a file (16-bit stereo, 44.1 kHz): menu music, the run's music, dashes, chained
-//    dashes, pick-ups, a multiplier, the shield, a hit, a laser's loop, button clicks, the death, the
-//    game-over sting and the game-over screen's music, then the next run. The frames are paced in real time,
-//    as the device plays. The mix's peak and RMS, and its loudness per second, are printed.
+//    the device's mix to a file (16-bit, 44.1 kHz, the device's channels): menu music, the run's music,
+//    dashes, chained dashes, pick-ups, a multiplier, the shield, a hit, a laser's loop, button clicks, the
+//    death, the game-over sting and the game-over screen's music, then the next run. The frames are paced in
+//    real time, as the device plays. The mix's peak and RMS, and its loudness per second, are printed.
 // Fails (exit 1) when the run's mix is silent or reaches full scale (clips), or the game-over screen is.
 
 #include "engine/Audio.h"
@@ -23,6 +23,7 @@
 #include "world/ObstacleBase.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
 
     constexpr double kFrame = 1.0 / 60.0;
     double seconds = 0.0;
+    int channels = 1;
     {
         engine::Engine engine;
         engine::HeadlessDriver driver{engine, kFrame};
@@ -176,6 +178,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no audio device: %s\n", error.c_str());
             return 1;
         }
+        Mix_QuerySpec(nullptr, nullptr, &channels);
         engine.audio().setBackend(std::move(mixer));
         engine.audio().useBank(std::move(bank), folder);
         engine.audio().seed(11);
@@ -269,11 +272,12 @@ int main(int argc, char** argv) {
     std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
     const Level whole = measure(pcm);
     std::printf("\nThe run through the disk driver (%s): %.1f s of mix for %.1f s played\n",
-                mixFile.string().c_str(), static_cast<double>(pcm.size()) / 2.0 / 44100.0, seconds);
+                mixFile.string().c_str(), static_cast<double>(pcm.size()) / channels / 44100.0, seconds);
     std::printf("  peak %.1f dB, RMS %.1f dB\n  per second (RMS dB / peak dB):", decibels(whole.peak),
                 decibels(whole.rms));
-    for (std::size_t from = 0; from < pcm.size(); from += 2 * 44100) {
-        const Level second = measure(pcm, from, from + 2 * 44100);
+    const auto frameSamples = static_cast<std::size_t>(channels);
+    for (std::size_t from = 0; from < pcm.size(); from += frameSamples * 44100) {
+        const Level second = measure(pcm, from, from + frameSamples * 44100);
         std::printf(" %.0f/%.0f", decibels(second.rms), decibels(second.peak));
     }
     std::printf("\n");
@@ -285,7 +289,7 @@ int main(int argc, char** argv) {
         std::printf("FAIL: the mix is (nearly) silent\n");
         return 1;
     }
-    const auto at = [](double second) { return static_cast<std::size_t>(second * 44100.0) * 2; };
+    const auto at = [&](double second) { return static_cast<std::size_t>(second * 44100.0) * frameSamples; };
     const Level hub = measure(pcm, at(kHubMusicFrom), at(kHubEnd));
     std::printf("  the game-over screen (%.1f-%.1f s): peak %.1f dB, RMS %.1f dB\n", kHubMusicFrom, kHubEnd,
                 decibels(hub.peak), decibels(hub.rms));

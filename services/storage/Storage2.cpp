@@ -102,6 +102,7 @@ void Storage2::loadStorageData(const UserRef& uInfo, std::function<void()> cb) {
     if (uInfo && isCloudSyncAvailable && hasCloudOnlyUserData) {
         // Such a user's data lives only in the platform's saved games.
         data = engine::Map();
+        forgetEntryTexts();
         cb();
         return;
     }
@@ -155,6 +156,7 @@ void Storage2::setData(const UserRef& uInfo, engine::Map d) {
     inDataLoad = false;
     hasSetData = true;
     data = std::move(d);
+    forgetEntryTexts();
     onNewDataLoaded(uInfo);
 }
 
@@ -178,12 +180,12 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
         postMain([done] { (*done)(std::nullopt, false); });
         return;
     }
-    // The text is written here, so the game may go on changing the document meanwhile: writing it takes
-    // less time than copying the document for the worker would, and the worker frees one string, not a
-    // document of small allocations (which contended with the main thread's allocations).
+    // The text is written here, so the game may go on changing the document meanwhile: only the entries
+    // set since the last save are written again, which takes less time than copying the document for the
+    // worker would, and the worker frees one string, not a document of small allocations.
     std::optional<std::string> text;
     try {
-        text = engine::json::write(*data);
+        text = documentText();
     } catch (const std::exception& e) {
         engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
     }
@@ -349,10 +351,63 @@ Storage2& Storage2::set(std::string_view key, engine::Value value, bool timed) {
         return *this;
     }
     data->set(key, std::move(value));
+    markChanged(key);
     if (timed) {
-        data->set(std::string(key) + "-t", engine::Value(timeStampAt(engine::WallClock::now())));
+        const std::string stamp = std::string(key) + "-t";
+        data->set(stamp, engine::Value(timeStampAt(engine::WallClock::now())));
+        markChanged(stamp);
     }
     return *this;
+}
+
+void Storage2::markChanged(std::string_view key) {
+    // The entry's place in the map's order: the map keeps its entries in one array. Entries new since the
+    // last save lie past the texts and are written anyway.
+    const engine::Value* value = data->find(key);
+    if (value == nullptr || entryChanged.empty()) {
+        return;
+    }
+    const auto offset =
+        reinterpret_cast<const char*>(value) - reinterpret_cast<const char*>(&data->begin()->second);
+    const auto position =
+        static_cast<std::size_t>(offset / static_cast<std::ptrdiff_t>(sizeof(engine::Map::Entry)));
+    if (position < entryChanged.size()) {
+        entryChanged[position] = true;
+    }
+}
+
+void Storage2::forgetEntryTexts() {
+    entryTexts.clear();
+    entryChanged.clear();
+}
+
+std::string Storage2::documentText() {
+    const engine::Map& document = *data;
+    entryTexts.resize(document.size());
+    entryChanged.resize(document.size(), true);
+    std::size_t bytes = 2;
+    std::size_t i = 0;
+    for (const auto& [key, value] : document) {
+        if (entryChanged[i]) {
+            // The writer's own form of the entry: a map of it alone, without the braces.
+            std::string alone = engine::json::write(engine::Map{{key, value}});
+            entryTexts[i].assign(alone, 1, alone.size() - 2);
+            entryChanged[i] = false;
+        }
+        bytes += entryTexts[i].size() + 1;
+        ++i;
+    }
+    std::string text;
+    text.reserve(bytes);
+    text += '{';
+    for (std::size_t k = 0; k < entryTexts.size(); ++k) {
+        if (k > 0) {
+            text += ',';
+        }
+        text += entryTexts[k];
+    }
+    text += '}';
+    return text;
 }
 
 std::int32_t Storage2::timeStampAt(engine::WallClock::TimePoint t) {

@@ -170,6 +170,16 @@ protected:
 
 private:
     void onCommitDone(std::int32_t index);
+    // The document's JSON text (what engine::json::write makes of it), from the entries' texts.
+    std::string documentText();
+    void markChanged(std::string_view key);
+    void forgetEntryTexts();
+
+    // The JSON text of each entry of data ("key":value) in the document's order, so that a save writes
+    // only the entries set since the one before; forgotten when data is replaced as a whole.
+    std::vector<std::string> entryTexts;
+    std::vector<bool> entryChanged;
+
     // The typed value under key, or def when it is absent or fails read (which is then logged).
     template <typename T, typename Read>
     T typed(std::string_view key, T def, Read read);

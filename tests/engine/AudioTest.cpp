@@ -8,6 +8,7 @@
 #include "support/TestFolder.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -240,64 +241,100 @@ TEST(MixerPlayback, NoAudioDeviceIsAnErrorToReportNotACrash) {
     EXPECT_FALSE(audio.playGroup("Orb"));
 }
 
-// A real playback: SDL's disk driver writes the mix to a file, which must hold the tone for as long as it
-// lasts, and not much else.
-TEST(MixerPlayback, ATonePlayedThroughTheDiskDriverLandsInItsOutput) {
+// 440 Hz at half scale, 44.1 kHz mono, as the synthesiser writes its clips (0.5 s unless said).
+std::vector<std::int16_t> writeTone(const std::filesystem::path& wav, std::size_t samples = 22050) {
+    std::vector<std::int16_t> pcm(samples);
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        pcm[i] = static_cast<std::int16_t>(
+            16383.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / 44100.0));
+    }
+    std::ofstream f(wav, std::ios::binary);
+    const auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<std::uint32_t>(pcm.size() * 2);
+    f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(44100),
+        u32(88200);
+    u16(2), u16(16), f.write("data", 4), u32(bytes);
+    f.write(reinterpret_cast<const char*>(pcm.data()), bytes);
+    return pcm;
+}
+
+// A real playback: SDL's disk driver writes the mix to a file (16-bit frames of the device's channels),
+// which must hold the clip's samples as they are in its file, each once, and nothing else. A short clip is
+// held at the size of its samples; a long one (music) is read from its file as it plays and not held.
+TEST(MixerPlayback, AClipPlayedThroughTheDiskDriverLandsInItsOutputSampleForSample) {
+    struct Case {
+        const char* name;
+        std::size_t samples;
+        bool held;
+    };
+    const std::vector<Case> cases{{"held", 22050, true}, {"streamed", 13 * 44100 + 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = testing_support::freshTestFolder("audio");
+        const auto wav = folder / "tone.wav";
+        const auto out = folder / "mix.raw";
+        const std::vector<std::int16_t> pcm = writeTone(wav, c.samples);
+        SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
+        SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
+        int channels = 0;
+        {
+            std::string error;
+            auto mixer = engine::MixerAudioBackend::open(&error);
+            ASSERT_NE(mixer, nullptr) << error;
+            Mix_QuerySpec(nullptr, nullptr, &channels);
+            EXPECT_NEAR(mixer->loadClip("tone", wav, &error), static_cast<float>(c.samples) / 44100.0f, 1e-3f)
+                << error;
+            EXPECT_EQ(mixer->clipBytes(), c.held ? pcm.size() * 2 * static_cast<std::size_t>(channels) : 0u);
+            const std::uint32_t voice = mixer->play("tone", 1.0f, 1.0f, false);
+            ASSERT_NE(voice, 0u);
+            for (int i = 0; i < 20000 && mixer->playing(voice); ++i) {
+                SDL_Delay(1);
+            }
+            EXPECT_FALSE(mixer->playing(voice));
+            SDL_Delay(20);
+        }
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EXPECT_EQ(channels, 1);
+        std::ifstream in(out, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        // The tone starts with a zero sample: it starts at the first sample that is not silent, less one.
+        const auto sounding =
+            std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+        ASSERT_NE(sounding, samples.end())
+            << "the output holds only silence (" << samples.size() << " samples)";
+        const auto start = static_cast<std::size_t>(sounding - samples.begin()) - 1;
+        ASSERT_LE(start + pcm.size(), samples.size());
+        EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), samples.begin() + static_cast<std::ptrdiff_t>(start)));
+        EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(start + pcm.size()),
+                                samples.end(), [](std::int16_t s) { return s == 0; }));
+    }
+}
+
+// Each pitch step makes a copy of the clip; the copies that do not sound are dropped beyond the bound,
+// and a dropped pitch plays again (from a new copy).
+TEST(MixerPlayback, PitchedCopiesStayWithinTheirBound) {
     const std::filesystem::path folder = testing_support::freshTestFolder("audio");
     const auto wav = folder / "tone.wav";
-    const auto out = folder / "mix.raw";
-    {
-        // 0.5 s of 440 Hz at half scale, 44.1 kHz mono.
-        std::vector<std::int16_t> pcm(22050);
-        for (std::size_t i = 0; i < pcm.size(); ++i) {
-            pcm[i] = static_cast<std::int16_t>(
-                16383.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / 44100.0));
-        }
-        std::ofstream f(wav, std::ios::binary);
-        const auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-        const auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-        f.write("RIFF", 4), u32(36 + 44100), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(44100),
-            u32(88200);
-        u16(2), u16(16), f.write("data", 4), u32(44100);
-        f.write(reinterpret_cast<const char*>(pcm.data()), 44100);
+    writeTone(wav);
+    std::string error;
+    auto mixer = engine::MixerAudioBackend::open(&error);
+    ASSERT_NE(mixer, nullptr) << error;
+    ASSERT_GT(mixer->loadClip("tone", wav, &error), 0.0f) << error;
+    std::size_t made = 0;
+    for (int step = 60; step <= 140; ++step) {
+        const std::uint32_t voice = mixer->play("tone", 1.0f, static_cast<float>(step) / 100.0f, false);
+        ASSERT_NE(voice, 0u) << step;
+        mixer->stop(voice);
+        made += step == 100 ? 0 : static_cast<std::size_t>(44100.0 * 100.0 / step);
+        EXPECT_LE(mixer->pitchedBytes(), engine::MixerAudioBackend::kPitchedBytes) << step;
     }
-    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
-    SDL_setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
-    SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
-    {
-        std::string error;
-        auto mixer = engine::MixerAudioBackend::open(&error);
-        ASSERT_NE(mixer, nullptr) << error;
-        EXPECT_NEAR(mixer->loadClip("tone", wav, &error), 0.5f, 1e-3f) << error;
-        const std::uint32_t voice = mixer->play("tone", 1.0f, 1.0f, false);
-        ASSERT_NE(voice, 0u);
-        for (int i = 0; i < 5000 && mixer->playing(voice); ++i) {
-            SDL_Delay(1);
-        }
-        EXPECT_FALSE(mixer->playing(voice));
-        SDL_Delay(20);
-    }
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The driver writes 16-bit stereo frames.
-    std::ifstream in(out, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::size_t first = samples.size();
-    std::size_t last = 0;
-    double energy = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > 200) {
-            first = std::min(first, i);
-            last = i;
-            energy += static_cast<double>(samples[i]) * samples[i];
-        }
-    }
-    ASSERT_LT(first, last) << "the output holds only silence (" << samples.size() << " samples)";
-    const double seconds = static_cast<double>(last - first) / 2.0 / 44100.0;
-    EXPECT_NEAR(seconds, 0.5, 0.01);
-    const double rms = std::sqrt(energy / static_cast<double>(last - first + 1));
-    EXPECT_NEAR(rms, 16383.0 / std::sqrt(2.0), 1500.0);
+    EXPECT_GT(made, engine::MixerAudioBackend::kPitchedBytes);
+    EXPECT_GT(mixer->pitchedBytes(), 0u);
+    EXPECT_NE(mixer->play("tone", 1.0f, 0.6f, false), 0u);
 }
 
 }  // namespace

@@ -59,6 +59,33 @@ TEST_F(Storage2Test, StoresThePlainDocumentAsJsonInInsertionOrder) {
     EXPECT_FALSE(std::filesystem::exists(file("st_msk_tm")));
 }
 
+// A save writes only the entries set since the one before; what it stores is still the whole document's
+// text, through changes of existing keys, new keys, timed values and a document loaded anew.
+TEST_F(Storage2Test, EachSaveStoresTheWholeDocumentAfterAnyMixOfChanges) {
+    const std::vector<std::function<void(services::Storage2&)>> steps{
+        [](services::Storage2& s) {
+            s.set("a", 1).set("b", Map{{"x", "y"}}).set("c", "three");
+        },
+        [](services::Storage2& s) {
+            s.set("b", Map{{"x", "z"}, {"w", engine::List{1, 2}}});
+        },
+        [](services::Storage2& s) { s.set("d", true).set("a", Value(std::int64_t{1} << 40)); },
+        [](services::Storage2& s) { s.setTimedValue("e", 5).setTimedValue("a", 6); },
+        [](services::Storage2&) {},
+    };
+    for (int reload = 0; reload < 2; ++reload) {
+        TestStorage storage("msk", std::nullopt, false);
+        load({&storage});
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "load " << reload << ", step " << i);
+            steps[i](storage);
+            storage.commit();
+            ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+            EXPECT_EQ(read("st_msk"), std::optional<std::string>(engine::json::write(*storage.getData())));
+        }
+    }
+}
+
 TEST_F(Storage2Test, StoresTheEncryptedDocumentAsTheCipherTextOfItsJson) {
     {
         TestStorage storage("qo", kPass, false);
