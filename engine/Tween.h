@@ -200,6 +200,8 @@ std::shared_ptr<Sequence> sequence();
 // Kill the running tweens of a target or with an id; the number killed.
 int kill(const GameObject& target, bool complete = false);
 int kill(std::string_view id, bool complete = false);
+// Kill the running tweens whose target is the object or lies below it.
+int killInTree(const GameObject& root, bool complete = false);
 void killAll(bool complete = false);
 // Tweens the runner steps (not counting those inside sequences).
 [[nodiscard]] std::size_t activeCount();
