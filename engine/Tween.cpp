@@ -224,6 +224,16 @@ void Tween::kill(bool complete) {
     active_ = false;
 }
 
+void Tween::seek(float time) {
+    if (!active_ || time <= elapsed_) {
+        return;
+    }
+    elapsed_ = time;
+    if (!goTo(elapsed_) && !owned_) {
+        active_ = false;  // played to its end
+    }
+}
+
 /* SEQUENCE */
 
 Sequence::Sequence() : Tween(0.0f) {

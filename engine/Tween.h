@@ -77,6 +77,9 @@ public:
     // Stops the tween. With complete it first jumps to its end and calls onComplete (an endless tween
     // jumps to the end of its current loop).
     void kill(bool complete = false);
+    // Jumps forward to a time since its start (the delay included) as if it had played there: its values
+    // (and a sequence's callbacks up to that time) are applied now, and it plays on from there.
+    void seek(float time);
 
 protected:
     explicit Tween(float duration);
