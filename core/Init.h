@@ -52,6 +52,9 @@ public:
     // Bound to the retry button of the preloader's error view.
     void OnRetryButtonPressed();
     void InitEnvironment();
+    // The device's quality data of a quality tag ("<fps>_<samples>", see QualityData): the target frame
+    // rate and the anti-aliasing samples.
+    static void ApplyQualityTag(const std::optional<std::string>& tag);
     [[nodiscard]] std::optional<std::string> getDefaultBundleVariant() const;
     static bool isTVnVIDIAShield(const std::optional<services::ConnectedDisplayInfo>& info);
     void OpenGameplaySceneAsync();

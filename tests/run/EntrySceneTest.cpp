@@ -7,17 +7,23 @@
 #include "core/GameLogo.h"
 #include "core/Init.h"
 #include "core/IntroController.h"
+#include "core/QuorvelAnalytics.h"
 #include "core/SceneFlow.h"
 #include "core/SceneTransitioner.h"
 #include "engine/ActionMap.h"
+#include "engine/Analytics.h"
 #include "engine/AppFolders.h"
 #include "engine/Art.h"
 #include "engine/CanvasImage.h"
 #include "engine/ContentLibrary.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Json.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Time.h"
 #include "level/LevelController.h"
 #include "level/LevelTester.h"
 #include "run/GameController.h"
@@ -32,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -197,6 +204,11 @@ TEST_F(EntrySceneTest, TheIntroLeadsIntoARunOnceAndALaterLaunchShowsTheLogo) {
     game::LevelController::Instance()->setHasCompletedTutorial(true);
     game::Player::Instance()->Die();
     ASSERT_TRUE(settle([&] { return screens->IsScreenOnTop(screens->Screens.GameOverScreen); }, 600));
+    // The run's events went to the local sink, from the one analytics object of the entry scene.
+    ASSERT_NE(core::QuorvelAnalytics::Instance(), nullptr);
+    const std::string events = engine::files::readWhole(engine::Analytics::file()).value_or("");
+    EXPECT_NE(events.find("\"game_over\""), std::string::npos) << events;
+    EXPECT_NE(events.find("\"version\""), std::string::npos) << events;
     press(SDL_SCANCODE_SPACE);
     settleFrames(2);
     EXPECT_TRUE(screens->IsScreenOnTop(screens->Screens.GameOverScreen));
@@ -273,6 +285,33 @@ TEST_F(EntrySceneTest, AnArchiveErrorShowsTheErrorViewAndRetryLoadsAgain) {
     EXPECT_NE(preloader->state(), State::Error);
     ASSERT_TRUE(settle([&] { return init->isArchiveLoaded(); }, 600));
     ASSERT_TRUE(settle([&] { return scenes.isLoaded("Gameplay"); }, 600));
+}
+
+// The device's quality data from the archive manifest's tag: "<fps>_<samples>" sets both; no tag (the
+// desktop's archives have no manifest meta) or any other shape of tag gives 60 frames per second without
+// anti-aliasing.
+TEST_F(EntrySceneTest, StartUpAppliesTheDevicesQualityData) {
+    engine::Time::setTargetFrameRate(-1);
+    engine::Screen::setAntiAliasing(4);
+    launch();
+    ASSERT_TRUE(settle([&] { return init->isStartUpDone(); }, 600));
+    EXPECT_EQ(engine::Time::targetFrameRate(), 60);
+    EXPECT_EQ(engine::Screen::antiAliasing(), 0);
+
+    struct Case {
+        std::optional<std::string> tag;
+        int fps;
+        int samples;
+    };
+    const Case cases[] = {{"30_2", 30, 2}, {"30_2_1", 60, 0}, {"30", 60, 0}, {"x_2", 60, 0}, {{}, 60, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.value_or("no tag"));
+        engine::Time::setTargetFrameRate(-1);
+        engine::Screen::setAntiAliasing(4);
+        core::Init::ApplyQualityTag(c.tag);
+        EXPECT_EQ(engine::Time::targetFrameRate(), c.fps);
+        EXPECT_EQ(engine::Screen::antiAliasing(), c.samples);
+    }
 }
 
 }  // namespace
