@@ -127,6 +127,11 @@ void Init::OnRetryButtonPressed() {
         return;
     }
     rearm();
+    if (sceneFailed_) {
+        sceneFailed_ = false;
+        OpenGameplaySceneAsync();
+        return;
+    }
     const bool afterTimeout = timedOut_;
     timedOut_ = false;
     if (ownArchiveLoad_) {
@@ -238,6 +243,14 @@ void Init::OpenGameplaySceneAsync() {
         return;
     }
     hasInitializedTransition = true;
+    move->onSceneLoadFailed = [this](const std::string& scene, const std::string& reason) {
+        engine::Log::error("the first scene {} cannot be opened: {}", scene, reason);
+        hasInitializedTransition = false;
+        sceneFailed_ = true;
+        if (PreloaderView* view = preloader()) {
+            view->OnErrorMessage(SCENE_ERROR_MESSAGE);
+        }
+    };
     move->WaitForSceneReadyConfirmation();
     move->LoadScene(FIRST_SCENE, GCore::get().hasWatchedIntro(), false, SceneTransitioner::FADEOUT_FAST);
 }

@@ -13,6 +13,7 @@
 #include "engine/ActionMap.h"
 #include "engine/Analytics.h"
 #include "engine/AppFolders.h"
+#include "engine/Archive.h"
 #include "engine/Art.h"
 #include "engine/CanvasImage.h"
 #include "engine/ContentLibrary.h"
@@ -29,6 +30,7 @@
 #include "run/GameController.h"
 #include "run/GameTestTypes.h"
 #include "run/Player.h"
+#include "support/LogCapture.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIPreloaderScreen.h"
@@ -312,6 +314,61 @@ TEST_F(EntrySceneTest, StartUpAppliesTheDevicesQualityData) {
         EXPECT_EQ(engine::Time::targetFrameRate(), c.fps);
         EXPECT_EQ(engine::Screen::antiAliasing(), c.samples);
     }
+}
+
+// A damaged entry in the first scene's archive: the reason reaches the log, and instead of a black screen
+// the player sees the preloader's error view; a retry asks for the scene again.
+TEST_F(EntrySceneTest, AFirstSceneThatCannotBeReadShowsTheErrorViewWithRetry) {
+    const std::filesystem::path copy = folder / "damaged";
+    std::filesystem::copy(QUORVEL_ARCHIVES_DIR, copy, std::filesystem::copy_options::recursive);
+    const std::filesystem::path metaFile = copy / "Resources" / "ab_manifest_meta";
+    engine::Value meta = engine::json::parse(engine::files::readWhole(metaFile).value_or(""));
+    int damaged = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(copy / "AssetBundles" / QUORVEL_ARCHIVE_TARGET)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("mainbundle_")) {
+            continue;
+        }
+        std::string bytes = engine::files::readWhole(entry.path()).value_or("");
+        // The scene's deflated bytes follow its local header (30 bytes, the name, the extra field).
+        const std::size_t at = bytes.find("scenes/Gameplay.json");
+        ASSERT_NE(at, std::string::npos);
+        const auto u16 = [&bytes](std::size_t i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(bytes[i])) |
+                   static_cast<std::size_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        };
+        const std::size_t header = at - 30;
+        const std::size_t data = at + u16(header + 26) + u16(header + 28);
+        for (std::size_t i = data + 40; i < data + 80; ++i) {
+            bytes[i] = static_cast<char>(~bytes[i]);
+        }
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << bytes;
+        // The archive as a whole still matches its manifest: only the entry inside is damaged.
+        meta.asMap().find(name)->asMap().set("crc", static_cast<std::int64_t>(engine::Archive::crc32(bytes)));
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0);
+    std::ofstream(metaFile, std::ios::trunc) << engine::json::write(meta);
+    engine::AppFolders::setProjectData(copy / "Data");
+    engine::AppFolders::setResources(copy / "Resources");
+
+    testing_support::LogCapture log;
+    launch();
+    ASSERT_TRUE(settle([&] { return preloader->state() == State::Error; }, 900))
+        << testing::PrintToString(log.lines());
+    EXPECT_EQ(preloader->errorText(), core::Init::SCENE_ERROR_MESSAGE);
+    EXPECT_FALSE(log.mentions("no such content file"));
+    EXPECT_TRUE(log.mentions("scenes/Gameplay.json")) << testing::PrintToString(log.lines());
+    ASSERT_TRUE(settle([&] { return core::SceneTransitioner::Instance()->maskAlpha() == 0.0f; }, 120));
+    settleFrames(70);  // the error view is readable
+
+    // The retry asks for the scene again; the archive is still damaged, so the error view comes back.
+    press(SDL_SCANCODE_RETURN);
+    settleFrames(1);
+    EXPECT_NE(preloader->state(), State::Error);
+    ASSERT_TRUE(settle([&] { return preloader->state() == State::Error; }, 900));
+    EXPECT_FALSE(scenes.isLoaded("Gameplay"));
 }
 
 }  // namespace
