@@ -1,5 +1,7 @@
 #include "engine/ContentLibrary.h"
 
+#include "engine/ContentReader.h"
+
 #include "engine/Files.h"
 #include "engine/Json.h"
 
@@ -138,11 +140,7 @@ Value ContentLibrary::parseFrom(const std::vector<Source>& sources, const std::s
     if (!text) {
         throw LoadError(file, "", reason.empty() ? "no such content file" : reason);
     }
-    try {
-        return json::parse(*text);
-    } catch (const JsonError& e) {
-        throw LoadError(file, "", e.what());
-    }
+    return ContentReader::parse(*text, file);
 }
 
 std::shared_ptr<const Template> ContentLibrary::loadTemplate(std::string_view name) {
