@@ -11,7 +11,6 @@
 #include "engine/TypeRegistry.h"
 #include "services/assets/AssetBundleManager.h"
 
-#include <charconv>
 #include <stdexcept>
 
 namespace core {
@@ -128,6 +127,11 @@ void Init::OnRetryButtonPressed() {
         return;
     }
     rearm();
+    if (sceneFailed_) {
+        sceneFailed_ = false;
+        OpenGameplaySceneAsync();
+        return;
+    }
     const bool afterTimeout = timedOut_;
     timedOut_ = false;
     if (ownArchiveLoad_) {
@@ -186,16 +190,20 @@ void Init::onStartUpDone() {
     openWhenReady();
 }
 
-void Init::InitEnvironment() {
-    // The quality tag of the archive manifest: "<fps>_<antialiasing>".
-    if (std::optional<std::string> tag = GCore::get().getAssetBundleManager().getQualityTag()) {
-        int fps = 0;
-        const auto [end, ec] = std::from_chars(tag->data(), tag->data() + tag->size(), fps);
-        if (ec == std::errc{} && fps > 0) {
-            engine::Time::setTargetFrameRate(fps);
-        }
-        static_cast<void>(end);
+void Init::ApplyQualityTag(const std::optional<std::string>& tag) {
+    QualityData quality;
+    try {
+        quality = QualityData(tag);
+    } catch (const std::exception& e) {
+        // The tag comes with the archives: a damaged one costs the device its settings, not the start.
+        engine::Log::warning("{}; 60 frames per second without anti-aliasing are used", e.what());
     }
+    engine::Time::setTargetFrameRate(quality.FPS);
+    engine::Screen::setAntiAliasing(quality.antiAliasing);
+}
+
+void Init::InitEnvironment() {
+    ApplyQualityTag(GCore::get().getAssetBundleManager().getQualityTag());
     if (SceneFlow::hooks().initializeInput) {
         SceneFlow::hooks().initializeInput();
     }
@@ -235,6 +243,14 @@ void Init::OpenGameplaySceneAsync() {
         return;
     }
     hasInitializedTransition = true;
+    move->onSceneLoadFailed = [this](const std::string& scene, const std::string& reason) {
+        engine::Log::error("the first scene {} cannot be opened: {}", scene, reason);
+        hasInitializedTransition = false;
+        sceneFailed_ = true;
+        if (PreloaderView* view = preloader()) {
+            view->OnErrorMessage(SCENE_ERROR_MESSAGE);
+        }
+    };
     move->WaitForSceneReadyConfirmation();
     move->LoadScene(FIRST_SCENE, GCore::get().hasWatchedIntro(), false, SceneTransitioner::FADEOUT_FAST);
 }

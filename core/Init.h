@@ -38,6 +38,8 @@ public:
     static constexpr float START_UP_TIMEOUT = 30.0f;  // real seconds without progress
     static constexpr const char* TIMEOUT_MESSAGE =
         "Starting takes too long. Check your connection and retry.";
+    static constexpr const char* SCENE_ERROR_MESSAGE =
+        "The game's data could not be opened. Retry, or reinstall the game if it happens again.";
 
     static void registerType(engine::TypeRegistry& types);
 
@@ -52,6 +54,9 @@ public:
     // Bound to the retry button of the preloader's error view.
     void OnRetryButtonPressed();
     void InitEnvironment();
+    // The device's quality data of a quality tag ("<fps>_<samples>", see QualityData): the target frame
+    // rate and the anti-aliasing samples.
+    static void ApplyQualityTag(const std::optional<std::string>& tag);
     [[nodiscard]] std::optional<std::string> getDefaultBundleVariant() const;
     static bool isTVnVIDIAShield(const std::optional<services::ConnectedDisplayInfo>& info);
     void OpenGameplaySceneAsync();
@@ -79,6 +84,7 @@ private:
     bool coreDone_ = false;
     bool timedOut_ = false;
     bool openedByTester_ = false;  // a level tester took the way into the game
+    bool sceneFailed_ = false;     // the first scene could not be loaded: a retry asks for it again
     double quietSince_ = 0.0;
     unsigned loadGeneration_ = 0;
 };

@@ -118,9 +118,12 @@ void IntroPageController::OnAspectRatioChanged(float) {
             landscape ? fgrLandscapeStartScale : fgrPortraitStartScale, targetArtForegroundLocalPosition);
     SetTextRevealCoef(0.0f);
     if (isPlaying()) {
-        // The pictures were placed again for the new shape: play the page again with its callbacks.
+        // The pictures were placed again for the new shape: the page's timeline is made for it and plays on
+        // from where the old one was, its callbacks still ahead (the next page fired once only).
+        const float elapsed = sequence->elapsed();
         sequence->kill();
-        PlayChoreography(seqNextPageCallback, seqOnCompleteCallback);
+        sequence.reset();
+        play(elapsed);
     }
 }
 
@@ -141,20 +144,23 @@ void IntroPageController::PlayChoreography(std::function<void()> nextPageCallbac
                                            std::function<void()> onCompleteCallback) {
     seqNextPageCallback = std::move(nextPageCallback);
     seqOnCompleteCallback = std::move(onCompleteCallback);
+    play(0.0f);
+}
+
+void IntroPageController::play(float from) {
     const bool landscape = ScreenUtils::ScreenOrientation() == ScreenOrientation::Landscape;
     engine::GameObject* background = artBackground.get();
     engine::GameObject* foreground = artForeground.get();
     engine::GameObject* caption = pageText.get();
-    auto fade = [](engine::GameObject* object, float to, float seconds) {
-        const float from = alphaOf(object);
+    auto fade = [](engine::GameObject* object, float start, float to, float seconds) {
         engine::TweenPtr t =
-            engine::tween::value(from, to, seconds, [object](float a) { setAlpha(object, a); });
+            engine::tween::value(start, to, seconds, [object](float a) { setAlpha(object, a); });
         t->setEase(engine::Ease::Linear);
         return t;
     };
     std::shared_ptr<engine::Sequence> seq = engine::tween::sequence();
     if (foreground != nullptr) {
-        seq->insert(0.0f, fade(foreground, 1.0f, timeForegroundFade));
+        seq->insert(0.0f, fade(foreground, 0.0f, 1.0f, timeForegroundFade));
         seq->insert(0.0f, engine::tween::moveLocal(foreground->transform(), targetArtForegroundLocalPosition,
                                                    timeScreenTranslate)
                               ->setEase(engine::Ease::OutSine)
@@ -167,7 +173,7 @@ void IntroPageController::PlayChoreography(std::function<void()> nextPageCallbac
                         .shared_from_this());
     }
     if (background != nullptr) {
-        seq->insert(timeForegroundFade - bgrFgrOverlapTime, fade(background, 1.0f, timeBackgroundFade));
+        seq->insert(timeForegroundFade - bgrFgrOverlapTime, fade(background, 0.0f, 1.0f, timeBackgroundFade));
         seq->insert(0.0f, engine::tween::moveLocal(background->transform(), targetArtBackgroundLocalPosition,
                                                    timeScreenTranslate)
                               ->setEase(engine::Ease::OutSine)
@@ -178,7 +184,7 @@ void IntroPageController::PlayChoreography(std::function<void()> nextPageCallbac
                                          timeScreenTranslate)
                         ->setEase(engine::Ease::OutSine)
                         .shared_from_this());
-        seq->insert(timeScreenBeginFadeOut, fade(background, 0.0f, timeBackgroundFade));
+        seq->insert(timeScreenBeginFadeOut, fade(background, 1.0f, 0.0f, timeBackgroundFade));
     }
     if (foreground != nullptr) {
         seq->insert(timeScreenBeginFadeOut + timeBackgroundFade - bgrFgrOverlapTime,
@@ -195,11 +201,13 @@ void IntroPageController::PlayChoreography(std::function<void()> nextPageCallbac
         seq->insert(textHideTime, engine::tween::value(1.0f, 0.0f, textFadeoutTime,
                                                        [caption](float a) { setAlpha(caption, a); }));
     }
-    seq->insertCallback(timeNextPageTransition, [this] {
-        if (seqNextPageCallback) {
-            seqNextPageCallback();
-        }
-    });
+    if (animationsStartWithDelay + timeNextPageTransition > from) {
+        seq->insertCallback(timeNextPageTransition, [this] {
+            if (seqNextPageCallback) {
+                seqNextPageCallback();
+            }
+        });
+    }
     seq->setDelay(animationsStartWithDelay).setUnscaled().setTarget(gameObject());
     seq->onComplete([this] {
         sequence.reset();
@@ -208,6 +216,7 @@ void IntroPageController::PlayChoreography(std::function<void()> nextPageCallbac
         }
     });
     sequence = seq;
+    seq->seek(from);
 }
 
 void IntroPageController::InteruptAnimaiton() {

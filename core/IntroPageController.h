@@ -71,6 +71,8 @@ public:
     void onDisable() override;
 
 private:
+    // Builds the page's timeline for the screen's shape and starts it at a time since its start.
+    void play(float from);
     void prepare(engine::GameObject* art, float startPosition, float endPosition, float startScale,
                  glm::vec3& target);
     static void setAlpha(engine::GameObject* object, float alpha);

@@ -111,6 +111,7 @@ std::shared_ptr<engine::SceneManager::Load> SceneTransitioner::startLoad(const s
     } catch (const std::exception& e) {
         engine::Log::warning("scene {} cannot be loaded: {}", name, e.what());
         failed = true;
+        failure_ = e.what();
         return nullptr;
     }
 }
@@ -146,7 +147,7 @@ engine::Routine SceneTransitioner::loadAfterFade(std::string name, bool showGame
     bool failed = false;
     std::shared_ptr<engine::SceneManager::Load> load = startLoad(name, failed);
     if (failed) {
-        co_await uncover();
+        co_await this->failed(name, failure_);
         co_return;
     }
     co_await openScene(std::move(load), showGameLogo);
@@ -156,7 +157,7 @@ engine::Routine SceneTransitioner::loadBeforeFade(std::string name, bool showGam
     bool failed = false;
     std::shared_ptr<engine::SceneManager::Load> load = startLoad(name, failed);
     if (failed) {
-        co_await uncover();
+        co_await this->failed(name, failure_);
         co_return;
     }
     if (load) {
@@ -176,15 +177,19 @@ engine::Routine SceneTransitioner::openScene(std::shared_ptr<engine::SceneManage
     const double deadline = engine::Time::realtimeSinceStartup() + CONFIRMATION_TIMEOUT;
     engine::WaitUntil opened{[this, load, deadline] {
         const bool loaded = !load || load->isDone();
-        if (loaded && !waitForConfirmation) {
-            return true;
+        if (loaded && (!waitForConfirmation || (load && !load->error().empty()))) {
+            return true;  // ready, or failed: a scene that did not load confirms nothing
         }
         return engine::Time::realtimeSinceStartup() >= deadline;
     }};
     co_await opened;
     if (load && !load->error().empty()) {
         engine::Log::error("scene {} did not load: {}", load->sceneName(), load->error());
-    } else if (waitForConfirmation) {
+        waitForConfirmation = false;
+        co_await failed(load->sceneName(), load->error());
+        co_return;
+    }
+    if (waitForConfirmation) {
         engine::Log::warning("scene {} did not confirm it is ready within {} s; showing it", requested_,
                              CONFIRMATION_TIMEOUT);
         waitForConfirmation = false;
@@ -213,6 +218,13 @@ engine::Routine SceneTransitioner::openScene(std::shared_ptr<engine::SceneManage
         setCameraActive(false);
     }
     transitioning_ = false;
+}
+
+engine::Routine SceneTransitioner::failed(std::string scene, std::string reason) {
+    co_await uncover();
+    if (onSceneLoadFailed) {
+        onSceneLoadFailed(scene, reason);
+    }
 }
 
 engine::Routine SceneTransitioner::uncover() {

@@ -57,6 +57,9 @@ public:
     // Absent until the first trip into the mini-game, then kept.
     std::optional<MiniGameMetaInfo> MiniGameMetaInformation;
 
+    // Told when a scene asked for cannot be loaded (the scene, the reason), after the mask has gone again.
+    std::function<void(const std::string& scene, const std::string& reason)> onSceneLoadFailed;
+
     void WaitForSceneReadyConfirmation() { waitForConfirmation = true; }
     void ConfirmSceneReady();
     // The load-after-fade form.
@@ -90,6 +93,8 @@ private:
                                   std::function<engine::Routine()> scheduleBeforeLoad);
     engine::Routine loadBeforeFade(std::string name, bool showGameLogo, float fadeOutTime);
     engine::Routine openScene(std::shared_ptr<engine::SceneManager::Load> load, bool showGameLogo);
+    // Uncovers the scene that is there and tells onSceneLoadFailed.
+    engine::Routine failed(std::string scene, std::string reason);
     engine::Routine closeAdditive(std::string name);
     engine::Routine hideLogo();
     engine::Routine fadeTo(float alpha, float seconds);
@@ -106,6 +111,7 @@ private:
     engine::TweenPtr fade_;
     std::string requested_;
     bool transitioning_ = false;
+    std::string failure_;  // why the last load could not start
 };
 
 }  // namespace core

@@ -29,25 +29,41 @@ void ShipsDataContainer::updateShip(const std::string& shipId, Change change) {
     st.set(KEY, std::move(ships));
 }
 
+namespace {
+
+// A stored flag of another kind (a damaged save) reads as absent: not set.
+bool flagOf(const engine::Map& entry, std::string_view key) {
+    const engine::Value* flag = entry.find(key);
+    return flag && flag->isBool() && flag->asBool();
+}
+
+}  // namespace
+
 bool ShipsDataContainer::isShipAvailable(const std::string& shipId) {
-    const engine::Map entry = getShipData(shipId);
-    const engine::Value* a = entry.find(AVAILABLE);
-    return a && a->asBool();
+    return flagOf(getShipData(shipId), AVAILABLE);
 }
 
 bool ShipsDataContainer::isShipSeen(const std::string& shipId, const std::string& defaultShip) {
     if (shipId == defaultShip) {
         return true;
     }
-    const engine::Map entry = getShipData(shipId);
-    const engine::Value* s = entry.find(SEEN);
-    return s && s->asBool();
+    return flagOf(getShipData(shipId), SEEN);
 }
 
 std::int32_t ShipsDataContainer::getAdsSeen(const std::string& shipId) {
     const engine::Map entry = getShipData(shipId);
     const engine::Value* d = entry.find(ADS_SEEN);
-    return d ? services::Storage2::toInt(*d) : 0;
+    if (!d) {
+        return 0;
+    }
+    try {
+        return services::Storage2::toInt(*d);
+    } catch (const std::exception& e) {
+        // A damaged count reads as none seen; the next ad seen writes a sound one.
+        engine::Log::error("Ship '{}': the count of ads seen is unusable ({}); it is read as 0", shipId,
+                           e.what());
+        return 0;
+    }
 }
 
 void ShipsDataContainer::setAdSeen(const std::string& shipId, std::int32_t value) {

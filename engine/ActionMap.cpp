@@ -1,10 +1,13 @@
 #include "engine/ActionMap.h"
 
+#include "engine/ContentReader.h"
 #include "engine/Files.h"
+#include "engine/LoadError.h"
+#include "engine/TypeRegistry.h"
+#include "engine/Value.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -12,64 +15,59 @@ namespace engine {
 
 namespace {
 
-using nlohmann::json;
-
+// Walks the parsed map with a content reader, so every failure names the file and the place in it.
 struct Reader {
-    std::string_view file;
+    ContentReader& at;
 
-    [[noreturn]] void fail(const std::string& path, const std::string& what) const {
-        throw ActionMapError(fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, what));
-    }
-
-    const json& list(const json& value, const std::string& path) const {
-        if (!value.is_array()) {
-            fail(path, "expected a list of names");
+    const List& list(const Value& value) const {
+        if (!value.isList()) {
+            at.expected("a list of names", value);
         }
-        return value;
+        return value.asList();
     }
 
-    std::string name(const json& value, const std::string& path) const {
-        if (!value.is_string()) {
-            fail(path, "expected a name");
+    std::string name(const Value& value) const {
+        if (!value.isString()) {
+            at.expected("a name", value);
         }
-        return value.get<std::string>();
+        return value.asString();
     }
 
-    int key(const json& value, const std::string& path) const {
-        const std::string n = name(value, path);
+    int key(const Value& value) const {
+        const std::string n = name(value);
         const SDL_Scancode code = SDL_GetScancodeFromName(n.c_str());
         if (code == SDL_SCANCODE_UNKNOWN) {
-            fail(path, fmt::format("unknown key name '{}'", n));
+            at.fail(fmt::format("unknown key name '{}'", n));
         }
         return static_cast<int>(code);
     }
 
-    int mouseButton(const json& value, const std::string& path) const {
+    int mouseButton(const Value& value) const {
         static constexpr std::pair<std::string_view, int> kButtons[] = {{"Left", SDL_BUTTON_LEFT},
                                                                         {"Middle", SDL_BUTTON_MIDDLE},
                                                                         {"Right", SDL_BUTTON_RIGHT},
                                                                         {"X1", SDL_BUTTON_X1},
                                                                         {"X2", SDL_BUTTON_X2}};
-        const std::string n = name(value, path);
+        const std::string n = name(value);
         for (const auto& [label, code] : kButtons) {
             if (n == label) {
                 return code;
             }
         }
-        fail(path, fmt::format("unknown mouse button '{}'", n));
+        at.fail(fmt::format("unknown mouse button '{}'", n));
     }
 
-    int controllerButton(const json& value, const std::string& path) const {
-        const std::string n = name(value, path);
+    int controllerButton(const Value& value) const {
+        const std::string n = name(value);
         const SDL_GameControllerButton code = SDL_GameControllerGetButtonFromString(n.c_str());
         if (code == SDL_CONTROLLER_BUTTON_INVALID) {
-            fail(path, fmt::format("unknown controller button '{}'", n));
+            at.fail(fmt::format("unknown controller button '{}'", n));
         }
         return static_cast<int>(code);
     }
 
-    ActionInput controllerAxis(const json& value, const std::string& path) const {
-        std::string n = name(value, path);
+    ActionInput controllerAxis(const Value& value) const {
+        std::string n = name(value);
         float sign = 1.0f;
         if (!n.empty() && n.front() == '-') {
             sign = -1.0f;
@@ -77,130 +75,149 @@ struct Reader {
         }
         const SDL_GameControllerAxis code = SDL_GameControllerGetAxisFromString(n.c_str());
         if (code == SDL_CONTROLLER_AXIS_INVALID) {
-            fail(path, fmt::format("unknown controller axis '{}'", n));
+            at.fail(fmt::format("unknown controller axis '{}'", n));
         }
         return ActionInput{ActionInput::Source::ControllerAxis, static_cast<int>(code), sign};
     }
 
+    bool flag(const Value& value) const {
+        if (!value.isBool()) {
+            at.expected("true or false", value);
+        }
+        return value.asBool();
+    }
+
+    // Each name of a list, read with the reader at its place.
+    template <class Read>
+    void names(const Value& value, Read&& read) const {
+        const List& items = list(value);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto step = at.at(i);
+            read(items[i]);
+        }
+    }
+
     // The inputs of one side of an action (or of a button action): keys, mouse buttons, controller
     // buttons, touch; axes only where allowed.
-    void inputs(const json& block, const std::string& path, float sign, bool axesAllowed,
-                std::vector<ActionInput>& out) const {
-        if (!block.is_object()) {
-            fail(path, "expected an object");
+    void inputs(const Value& block, float sign, bool axesAllowed, std::vector<ActionInput>& out) const {
+        if (!block.isMap()) {
+            at.expected("an object", block);
         }
-        for (const auto& [field, value] : block.items()) {
-            const std::string at = path + "/" + field;
+        for (const auto& [field, value] : block.asMap()) {
+            const auto step = at.at(field);
             if (field == "keys") {
-                const json& names = list(value, at);
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    out.push_back(
-                        {ActionInput::Source::Key, key(names[i], at + "/" + std::to_string(i)), sign});
-                }
+                names(value, [&](const Value& n) {
+                    out.push_back({ActionInput::Source::Key, key(n), sign});
+                });
             } else if (field == "mouseButtons") {
-                const json& names = list(value, at);
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    out.push_back({ActionInput::Source::MouseButton,
-                                   mouseButton(names[i], at + "/" + std::to_string(i)), sign});
-                }
+                names(value, [&](const Value& n) {
+                    out.push_back({ActionInput::Source::MouseButton, mouseButton(n), sign});
+                });
             } else if (field == "controllerButtons") {
-                const json& names = list(value, at);
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    out.push_back({ActionInput::Source::ControllerButton,
-                                   controllerButton(names[i], at + "/" + std::to_string(i)), sign});
-                }
+                names(value, [&](const Value& n) {
+                    out.push_back({ActionInput::Source::ControllerButton, controllerButton(n), sign});
+                });
             } else if (field == "controllerAxes" && axesAllowed) {
-                const json& names = list(value, at);
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    out.push_back(controllerAxis(names[i], at + "/" + std::to_string(i)));
-                }
+                names(value, [&](const Value& n) { out.push_back(controllerAxis(n)); });
             } else if (field == "touch") {
-                if (!value.is_boolean()) {
-                    fail(at, "expected true or false");
-                }
-                if (value.get<bool>()) {
+                if (flag(value)) {
                     out.push_back({ActionInput::Source::Touch, 0, sign});
                 }
             } else if (field == "axis" ||
                        ((field == "positive" || field == "negative") && axesAllowed && sign == 0)) {
                 // Read by the caller.
             } else {
-                fail(at, "unknown field");
+                at.fail("unknown field");
             }
         }
+    }
+
+    ActionMap map(const Value& document) const {
+        if (!document.isMap()) {
+            at.expected("an object with \"actions\"", document);
+        }
+        for (const auto& [field, value] : document.asMap()) {
+            if (field != "actions") {
+                const auto step = at.at(field);
+                at.fail("unknown field");
+            }
+        }
+        const auto step = at.at("actions");
+        const Value* actions = document.asMap().find("actions");
+        if (actions == nullptr || !actions->isMap()) {
+            at.fail("expected an object of actions");
+        }
+        std::vector<ActionDefinition> read;
+        for (const auto& [name, value] : actions->asMap()) {
+            const auto actionStep = at.at(name);
+            read.push_back(action(name, value));
+        }
+        return ActionMap::of(std::move(read));
+    }
+
+    ActionDefinition action(const std::string& name, const Value& value) const {
+        if (name.empty()) {
+            at.fail("an action needs a name");
+        }
+        if (!value.isMap()) {
+            at.expected("an object", value);
+        }
+        const Map& fields = value.asMap();
+        ActionDefinition action{name, false, {}};
+        if (const Value* axis = fields.find("axis")) {
+            const auto step = at.at("axis");
+            action.axis = flag(*axis);
+        }
+        if (action.axis) {
+            // Sign 0 marks the action's own block: its sides come next.
+            inputs(value, 0.0f, true, action.inputs);
+            std::erase_if(action.inputs, [](const ActionInput& in) {
+                return in.source != ActionInput::Source::ControllerAxis;
+            });
+            for (const auto& [side, sign] : {std::pair{"positive", 1.0f}, std::pair{"negative", -1.0f}}) {
+                if (const Value* block = fields.find(side)) {
+                    const auto step = at.at(side);
+                    inputs(*block, sign, false, action.inputs);
+                }
+            }
+            for (const auto& [field, unused] : fields) {
+                if (field == "keys" || field == "mouseButtons" || field == "controllerButtons" ||
+                    field == "touch") {
+                    const auto step = at.at(field);
+                    at.fail("an axis action takes these under \"positive\" or \"negative\"");
+                }
+            }
+        } else {
+            for (const char* side : {"positive", "negative"}) {
+                if (fields.contains(side)) {
+                    const auto step = at.at(side);
+                    at.fail("only an axis action (\"axis\": true) has sides");
+                }
+            }
+            inputs(value, 1.0f, true, action.inputs);
+        }
+        if (action.inputs.empty()) {
+            at.fail("the action has no inputs");
+        }
+        return action;
     }
 };
 
 }  // namespace
 
-ActionMap ActionMap::parse(std::string_view text, std::string_view file) {
-    const Reader reader{file};
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        reader.fail("", fmt::format("not JSON ({})", e.what()));
-    }
-    if (!document.is_object()) {
-        reader.fail("", "expected an object with \"actions\"");
-    }
-    for (const auto& [field, value] : document.items()) {
-        if (field != "actions") {
-            reader.fail("/" + field, "unknown field");
-        }
-    }
-    const auto actions = document.find("actions");
-    if (actions == document.end() || !actions->is_object()) {
-        reader.fail("/actions", "expected an object of actions");
-    }
+ActionMap ActionMap::of(std::vector<ActionDefinition> actions) {
     ActionMap map;
-    for (const auto& [name, value] : actions->items()) {
-        const std::string path = "/actions/" + name;
-        if (name.empty()) {
-            reader.fail(path, "an action needs a name");
-        }
-        if (!value.is_object()) {
-            reader.fail(path, "expected an object");
-        }
-        ActionDefinition action{name, false, {}};
-        if (const auto axis = value.find("axis"); axis != value.end()) {
-            if (!axis->is_boolean()) {
-                reader.fail(path + "/axis", "expected true or false");
-            }
-            action.axis = axis->get<bool>();
-        }
-        if (action.axis) {
-            // Sign 0 marks the action's own block: its sides come next.
-            reader.inputs(value, path, 0.0f, true, action.inputs);
-            std::erase_if(action.inputs, [](const ActionInput& in) {
-                return in.source != ActionInput::Source::ControllerAxis;
-            });
-            for (const auto& [side, sign] : {std::pair{"positive", 1.0f}, std::pair{"negative", -1.0f}}) {
-                if (const auto block = value.find(side); block != value.end()) {
-                    reader.inputs(*block, path + "/" + side, sign, false, action.inputs);
-                }
-            }
-            for (const auto& [field, unused] : value.items()) {
-                if (field == "keys" || field == "mouseButtons" || field == "controllerButtons" ||
-                    field == "touch") {
-                    reader.fail(path + "/" + field,
-                                "an axis action takes these under \"positive\" or \"negative\"");
-                }
-            }
-        } else {
-            for (const char* side : {"positive", "negative"}) {
-                if (value.contains(side)) {
-                    reader.fail(path + "/" + side, "only an axis action (\"axis\": true) has sides");
-                }
-            }
-            reader.inputs(value, path, 1.0f, true, action.inputs);
-        }
-        if (action.inputs.empty()) {
-            reader.fail(path, "the action has no inputs");
-        }
-        map.actions_.push_back(std::move(action));
-    }
+    map.actions_ = std::move(actions);
     return map;
+}
+
+ActionMap ActionMap::parse(std::string_view text, std::string_view file) {
+    try {
+        ContentReader reader{std::string(file), TypeRegistry::global(), nullptr};
+        return Reader{reader}.map(ContentReader::parse(text, reader.file()));
+    } catch (const LoadError& e) {
+        throw ActionMapError(e.what());
+    }
 }
 
 ActionMap ActionMap::load(const std::string& path) {

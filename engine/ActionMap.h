@@ -50,6 +50,8 @@ public:
     // Throws ActionMapError naming file and the path inside it.
     [[nodiscard]] static ActionMap parse(std::string_view json, std::string_view file);
     [[nodiscard]] static ActionMap load(const std::string& path);
+    // A map of actions read already.
+    [[nodiscard]] static ActionMap of(std::vector<ActionDefinition> actions);
 
     [[nodiscard]] const ActionDefinition* find(std::string_view name) const;
     [[nodiscard]] const std::vector<ActionDefinition>& actions() const { return actions_; }

@@ -1,5 +1,7 @@
 #include "engine/ContentLibrary.h"
 
+#include "engine/ContentReader.h"
+
 #include "engine/Files.h"
 #include "engine/Json.h"
 
@@ -79,18 +81,18 @@ std::optional<std::string> ContentLibrary::readEntry(std::string_view path) cons
     return readFrom(*sources_, path);
 }
 
-std::optional<std::string> ContentLibrary::readFrom(const std::vector<Source>& sources,
-                                                    std::string_view path) {
+std::optional<std::string> ContentLibrary::readFrom(const std::vector<Source>& sources, std::string_view path,
+                                                    std::string* error) {
     for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
         if (it->archive) {
             if (it->archive->contains(path)) {
-                return it->archive->read(path);
+                return it->archive->read(path, error);
             }
         } else {
             const std::filesystem::path file = it->folder / std::string(path);
-            std::error_code error;
-            if (std::filesystem::is_regular_file(file, error)) {
-                return files::readWhole(file);
+            std::error_code code;
+            if (std::filesystem::is_regular_file(file, code)) {
+                return files::readWhole(file, error);
             }
         }
     }
@@ -133,15 +135,12 @@ Value ContentLibrary::parseEntry(const std::string& path, const std::string& fil
 
 Value ContentLibrary::parseFrom(const std::vector<Source>& sources, const std::string& path,
                                 const std::string& file) {
-    const std::optional<std::string> text = readFrom(sources, path);
+    std::string reason;
+    const std::optional<std::string> text = readFrom(sources, path, &reason);
     if (!text) {
-        throw LoadError(file, "", "no such content file");
+        throw LoadError(file, "", reason.empty() ? "no such content file" : reason);
     }
-    try {
-        return json::parse(*text);
-    } catch (const JsonError& e) {
-        throw LoadError(file, "", e.what());
-    }
+    return ContentReader::parse(*text, file);
 }
 
 std::shared_ptr<const Template> ContentLibrary::loadTemplate(std::string_view name) {

@@ -138,7 +138,10 @@ private:
     // name.json under the resource folder, checked to be a plain relative name.
     std::string resourcePath(std::string_view name) const;
     Value parseEntry(const std::string& path, const std::string& file) const;
-    static std::optional<std::string> readFrom(const std::vector<Source>& sources, std::string_view path);
+    // nullopt when no source holds the path, or when the archive that holds it cannot give it (the reason
+    // in *error: a damaged entry, one over the entry cap).
+    static std::optional<std::string> readFrom(const std::vector<Source>& sources, std::string_view path,
+                                               std::string* error = nullptr);
     static Value parseFrom(const std::vector<Source>& sources, const std::string& path,
                            const std::string& file);
     std::shared_ptr<BackgroundResult<Value>> parseAsync(std::string path, std::string file) const;

@@ -1,5 +1,7 @@
 #include "engine/ContentReader.h"
 
+#include "engine/Json.h"
+#include "engine/LoadError.h"
 #include "engine/Value.h"
 
 #include <algorithm>
@@ -10,6 +12,14 @@ namespace engine {
 
 ContentReader::ContentReader(std::string file, const TypeRegistry& registry, ContentLibrary* library)
     : file_(std::move(file)), registry_(&registry), library_(library) {}
+
+Value ContentReader::parse(std::string_view text, const std::string& file) {
+    try {
+        return json::parse(text);
+    } catch (const JsonError& e) {
+        throw LoadError(file, "", e.what());
+    }
+}
 
 std::string ContentReader::pointer() const {
     std::string out;

@@ -23,6 +23,10 @@ public:
     // over a single file uses a library, so broken references are caught there too).
     ContentReader(std::string file, const TypeRegistry& registry, ContentLibrary* library);
 
+    // A content file's JSON text as a Value: text that is no JSON (a number out of range included) is a
+    // LoadError naming the file and the line and column.
+    [[nodiscard]] static Value parse(std::string_view text, const std::string& file);
+
     [[nodiscard]] const std::string& file() const { return file_; }
     [[nodiscard]] const TypeRegistry& registry() const { return *registry_; }
     [[nodiscard]] ContentLibrary* library() const { return library_; }

@@ -9,6 +9,7 @@ struct Settings {
     bool landscapeLeft = true;
     bool landscapeRight = true;
     int sleepTimeout = Screen::SYSTEM_SETTING;
+    int antiAliasing = 0;
     int width = 1080;
     int height = 1920;
 };
@@ -50,6 +51,14 @@ int Screen::sleepTimeout() {
 
 void Screen::setSleepTimeout(int timeout) {
     settings().sleepTimeout = timeout;
+}
+
+int Screen::antiAliasing() {
+    return settings().antiAliasing;
+}
+
+void Screen::setAntiAliasing(int samples) {
+    settings().antiAliasing = samples > 0 ? samples : 0;
 }
 
 void Screen::reset() {

@@ -1,7 +1,7 @@
 #pragma once
-// Screen: the display settings a program asks of the device: orientation, automatic rotation and how soon
-// the screen may dim and sleep. The desktop window keeps its own shape; the settings are held for the
-// device drivers that apply them. Main thread only.
+// Screen: the display settings a program asks of the device: orientation, automatic rotation, how soon
+// the screen may dim and sleep, and the anti-aliasing samples of the drawing. The desktop window keeps its
+// own shape; the settings are held for the device drivers that apply them. Main thread only.
 
 namespace engine {
 
@@ -23,6 +23,9 @@ public:
     // Seconds of idleness before the screen sleeps, NEVER_SLEEP or SYSTEM_SETTING (the start value).
     static int sleepTimeout();
     static void setSleepTimeout(int timeout);
+    // Anti-aliasing samples per pixel asked for; 0 (the start value) or 1 for none, negatives taken as 0.
+    static int antiAliasing();
+    static void setAntiAliasing(int samples);
     // The drawn picture's size in pixels.
     static int width();
     static int height();

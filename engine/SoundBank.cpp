@@ -1,9 +1,12 @@
 #include "engine/SoundBank.h"
 
+#include "engine/ContentReader.h"
 #include "engine/Files.h"
+#include "engine/LoadError.h"
+#include "engine/TypeRegistry.h"
+#include "engine/Value.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -13,77 +16,237 @@ namespace engine {
 
 namespace {
 
-using nlohmann::ordered_json;
-
+// Walks the parsed bank with a content reader, so every failure names the file and the place in it.
 struct Reader {
-    std::string_view file;
+    ContentReader& at;
 
-    [[noreturn]] void fail(const std::string& path, const std::string& what) const {
-        throw SoundBankError(fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, what));
-    }
-    const ordered_json& object(const ordered_json& v, const std::string& path) const {
-        if (!v.is_object()) {
-            fail(path, "expected an object");
+    const Map& object(const Value& v) const {
+        if (!v.isMap()) {
+            at.expected("an object", v);
         }
-        return v;
+        return v.asMap();
     }
-    std::string text(const ordered_json& v, const std::string& path) const {
-        if (!v.is_string() || v.get<std::string>().empty()) {
-            fail(path, "expected a name");
+    std::string text(const Value& v) const {
+        if (!v.isString() || v.asString().empty()) {
+            at.expected("a name", v);
         }
-        return v.get<std::string>();
+        return v.asString();
     }
-    float number(const ordered_json& v, const std::string& path, float min, float max) const {
-        if (!v.is_number()) {
-            fail(path, "expected a number");
+    float number(const Value& v, float min, float max) const {
+        if (!v.isInteger() && !v.isDouble()) {
+            at.expected("a number", v);
         }
-        const auto n = v.get<double>();
+        const double n = v.toDouble();
         if (!std::isfinite(n) || n < min || n > max) {
-            fail(path, fmt::format("expected a number from {} to {}", min, max));
+            at.fail(fmt::format("expected a number from {} to {}", min, max));
         }
         return static_cast<float>(n);
     }
-    bool flag(const ordered_json& v, const std::string& path) const {
-        if (!v.is_boolean()) {
-            fail(path, "expected true or false");
+    bool flag(const Value& v) const {
+        if (!v.isBool()) {
+            at.expected("true or false", v);
         }
-        return v.get<bool>();
+        return v.asBool();
     }
-    std::vector<std::string> names(const ordered_json& v, const std::string& path) const {
-        if (!v.is_array() || v.empty()) {
-            fail(path, "expected a list of names");
+    std::vector<std::string> names(const Value& v) const {
+        if (!v.isList() || v.asList().empty()) {
+            at.expected("a list of names", v);
         }
         std::vector<std::string> out;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            out.push_back(text(v[i], path + "/" + std::to_string(i)));
+        const List& items = v.asList();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto step = at.at(i);
+            out.push_back(text(items[i]));
         }
         return out;
     }
-    std::pair<float, float> range(const ordered_json& v, const std::string& path, float min,
-                                  float max) const {
-        if (v.is_number()) {
-            const float n = number(v, path, min, max);
+    std::pair<float, float> range(const Value& v, float min, float max) const {
+        if (v.isInteger() || v.isDouble()) {
+            const float n = number(v, min, max);
             return {n, n};
         }
-        if (!v.is_array() || v.size() != 2) {
-            fail(path, "expected a number or [lowest, highest]");
+        if (!v.isList() || v.asList().size() != 2) {
+            at.expected("a number or [lowest, highest]", v);
         }
-        const float lo = number(v[0], path + "/0", min, max);
-        const float hi = number(v[1], path + "/1", min, max);
+        float lo = 0;
+        float hi = 0;
+        {
+            const auto step = at.at(std::size_t{0});
+            lo = number(v.asList()[0], min, max);
+        }
+        {
+            const auto step = at.at(std::size_t{1});
+            hi = number(v.asList()[1], min, max);
+        }
         if (hi < lo) {
-            fail(path, "the highest is below the lowest");
+            at.fail("the highest is below the lowest");
         }
         return {lo, hi};
     }
+    // Each member of an object, read with the reader at its place; a member not in known is refused.
     template <class F>
-    void fields(const ordered_json& v, const std::string& path, std::initializer_list<std::string_view> known,
-                F&& each) const {
-        for (const auto& [key, value] : object(v, path).items()) {
+    void fields(const Value& v, std::initializer_list<std::string_view> known, F&& each) const {
+        for (const auto& [key, value] : object(v)) {
+            const auto step = at.at(key);
             if (std::find(known.begin(), known.end(), key) == known.end()) {
-                fail(path + "/" + key, "unknown field");
+                at.fail("unknown field");
             }
-            each(key, value, path + "/" + key);
+            each(key, value);
         }
+    }
+    // Each member of an object, read with the reader at its place.
+    template <class F>
+    void members(const Value& v, F&& each) const {
+        for (const auto& [key, value] : object(v)) {
+            const auto step = at.at(key);
+            each(key, value);
+        }
+    }
+    // Fails at a place given by its keys from the top.
+    [[noreturn]] void failAt(std::initializer_list<std::string_view> place,
+                             const std::string& problem) const {
+        ContentReader top(at.file(), at.registry(), nullptr);
+        failIn(top, place.begin(), place.end(), problem);
+    }
+    [[noreturn]] static void failIn(ContentReader& reader, const std::string_view* key,
+                                    const std::string_view* end, const std::string& problem) {
+        if (key == end) {
+            reader.fail(problem);
+        }
+        const auto step = reader.at(*key);
+        failIn(reader, key + 1, end, problem);
+    }
+
+    SoundGroup group(const std::string& name, const Value& g) const {
+        SoundGroup group;
+        group.name = name;
+        fields(g, {"clips", "order", "pitch", "volume", "voices", "bus", "loop"},
+               [&](const std::string& k, const Value& v) {
+                   if (k == "clips") {
+                       group.clips = names(v);
+                   } else if (k == "order") {
+                       const std::string order = text(v);
+                       if (order != "random" && order != "inOrder") {
+                           at.fail("expected \"random\" or \"inOrder\"");
+                       }
+                       group.inOrder = order == "inOrder";
+                   } else if (k == "pitch") {
+                       std::tie(group.pitchMin, group.pitchMax) = range(v, 0.25f, 4.0f);
+                   } else if (k == "volume") {
+                       std::tie(group.volumeMin, group.volumeMax) = range(v, 0.0f, 1.0f);
+                   } else if (k == "voices") {
+                       group.voices = static_cast<int>(number(v, 1, 32));
+                   } else if (k == "bus") {
+                       group.bus = text(v);
+                   } else {
+                       group.loop = flag(v);
+                   }
+               });
+        if (group.clips.empty()) {
+            const auto step = at.at("clips");
+            at.fail("a group needs at least one clip");
+        }
+        return group;
+    }
+
+    Playlist playlist(const std::string& name, const Value& p) const {
+        Playlist list;
+        list.name = name;
+        fields(p, {"tracks", "crossFade", "loop", "shuffle", "bus"},
+               [&](const std::string& k, const Value& v) {
+                   if (k == "tracks") {
+                       list.tracks = names(v);
+                   } else if (k == "crossFade") {
+                       list.crossFade = number(v, 0, 30);
+                   } else if (k == "loop") {
+                       list.loop = flag(v);
+                   } else if (k == "shuffle") {
+                       list.shuffle = flag(v);
+                   } else {
+                       list.bus = text(v);
+                   }
+               });
+        if (list.tracks.empty()) {
+            const auto step = at.at("tracks");
+            at.fail("a playlist needs at least one track");
+        }
+        return list;
+    }
+
+    SoundStep soundStep(const Value& v) const {
+        SoundStep step;
+        std::string kind;
+        fields(v, {"do", "group", "name", "volume", "time"}, [&](const std::string& k, const Value& field) {
+            if (k == "do") {
+                kind = text(field);
+            } else if (k == "group" || k == "name") {
+                step.target = text(field);
+            } else if (k == "volume") {
+                step.volume = number(field, 0, 1);
+            } else {
+                step.time = number(field, 0, 60);
+            }
+        });
+        static constexpr std::pair<std::string_view, SoundStep::Kind> kKinds[] = {
+            {"play", SoundStep::Kind::Play},         {"stop", SoundStep::Kind::Stop},
+            {"fade", SoundStep::Kind::Fade},         {"volume", SoundStep::Kind::Volume},
+            {"playlist", SoundStep::Kind::Playlist}, {"stopPlaylist", SoundStep::Kind::StopPlaylist},
+            {"snapshot", SoundStep::Kind::Snapshot}, {"stopAll", SoundStep::Kind::StopAll}};
+        const auto found = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                        [&](const auto& k) { return k.first == kind; });
+        if (found == std::end(kKinds)) {
+            const auto stepAt = at.at("do");
+            at.fail(fmt::format("unknown step '{}'", kind));
+        }
+        step.kind = found->second;
+        const bool needsTarget =
+            step.kind != SoundStep::Kind::StopPlaylist && step.kind != SoundStep::Kind::StopAll;
+        if (needsTarget && step.target.empty()) {
+            at.fail("the step names no group, playlist or snapshot");
+        }
+        return step;
+    }
+
+    SoundBank bank(const Value& doc) const {
+        SoundBank bank;
+        fields(doc, {"buses", "snapshots", "groups", "playlists", "events"},
+               [&](const std::string& key, const Value& value) {
+                   if (key == "buses") {
+                       members(value, [&](const std::string& bus, const Value& volume) {
+                           bank.buses.push_back(BusVolume{bus, number(volume, 0, 1)});
+                       });
+                   } else if (key == "snapshots") {
+                       members(value, [&](const std::string& name, const Value& volumes) {
+                           Snapshot snapshot{name, {}};
+                           members(volumes, [&](const std::string& bus, const Value& volume) {
+                               snapshot.volumes.push_back(BusVolume{bus, number(volume, 0, 1)});
+                           });
+                           bank.snapshots.push_back(std::move(snapshot));
+                       });
+                   } else if (key == "groups") {
+                       members(value, [&](const std::string& name, const Value& g) {
+                           bank.groups.push_back(group(name, g));
+                       });
+                   } else if (key == "playlists") {
+                       members(value, [&](const std::string& name, const Value& p) {
+                           bank.playlists.push_back(playlist(name, p));
+                       });
+                   } else {
+                       members(value, [&](const std::string& name, const Value& steps) {
+                           SoundEvent event{name, {}};
+                           if (!steps.isList()) {
+                               at.expected("a list of steps", steps);
+                           }
+                           const List& list = steps.asList();
+                           for (std::size_t i = 0; i < list.size(); ++i) {
+                               const auto step = at.at(i);
+                               event.steps.push_back(soundStep(list[i]));
+                           }
+                           bank.events.push_back(std::move(event));
+                       });
+                   }
+               });
+        return bank;
     }
 };
 
@@ -101,172 +264,53 @@ bool hasName(const std::vector<T>& items, std::string_view name) {
 }  // namespace
 
 SoundBank SoundBank::parse(std::string_view text, std::string_view file) {
-    const Reader r{file};
-    ordered_json doc;
     try {
-        doc = ordered_json::parse(text);
-    } catch (const ordered_json::parse_error& e) {
-        r.fail("", fmt::format("not JSON ({})", e.what()));
-    }
-    SoundBank bank;
-    r.fields(
-        doc, "", {"buses", "snapshots", "groups", "playlists", "events"},
-        [&](const std::string& key, const ordered_json& value, const std::string& path) {
-            if (key == "buses") {
-                for (const auto& [bus, volume] : r.object(value, path).items()) {
-                    bank.buses.push_back(BusVolume{bus, r.number(volume, path + "/" + bus, 0, 1)});
-                }
-            } else if (key == "snapshots") {
-                for (const auto& [name, volumes] : r.object(value, path).items()) {
-                    Snapshot snapshot{name, {}};
-                    for (const auto& [bus, volume] : r.object(volumes, path + "/" + name).items()) {
-                        snapshot.volumes.push_back(
-                            BusVolume{bus, r.number(volume, path + "/" + name + "/" + bus, 0, 1)});
-                    }
-                    bank.snapshots.push_back(std::move(snapshot));
-                }
-            } else if (key == "groups") {
-                for (const auto& [name, g] : r.object(value, path).items()) {
-                    SoundGroup group;
-                    group.name = name;
-                    r.fields(g, path + "/" + name,
-                             {"clips", "order", "pitch", "volume", "voices", "bus", "loop"},
-                             [&](const std::string& k, const ordered_json& v, const std::string& at) {
-                                 if (k == "clips") {
-                                     group.clips = r.names(v, at);
-                                 } else if (k == "order") {
-                                     const std::string order = r.text(v, at);
-                                     if (order != "random" && order != "inOrder") {
-                                         r.fail(at, "expected \"random\" or \"inOrder\"");
-                                     }
-                                     group.inOrder = order == "inOrder";
-                                 } else if (k == "pitch") {
-                                     std::tie(group.pitchMin, group.pitchMax) = r.range(v, at, 0.25f, 4.0f);
-                                 } else if (k == "volume") {
-                                     std::tie(group.volumeMin, group.volumeMax) = r.range(v, at, 0.0f, 1.0f);
-                                 } else if (k == "voices") {
-                                     group.voices = static_cast<int>(r.number(v, at, 1, 32));
-                                 } else if (k == "bus") {
-                                     group.bus = r.text(v, at);
-                                 } else {
-                                     group.loop = r.flag(v, at);
-                                 }
-                             });
-                    if (group.clips.empty()) {
-                        r.fail(path + "/" + name + "/clips", "a group needs at least one clip");
-                    }
-                    bank.groups.push_back(std::move(group));
-                }
-            } else if (key == "playlists") {
-                for (const auto& [name, p] : r.object(value, path).items()) {
-                    Playlist list;
-                    list.name = name;
-                    r.fields(p, path + "/" + name, {"tracks", "crossFade", "loop", "shuffle", "bus"},
-                             [&](const std::string& k, const ordered_json& v, const std::string& at) {
-                                 if (k == "tracks") {
-                                     list.tracks = r.names(v, at);
-                                 } else if (k == "crossFade") {
-                                     list.crossFade = r.number(v, at, 0, 30);
-                                 } else if (k == "loop") {
-                                     list.loop = r.flag(v, at);
-                                 } else if (k == "shuffle") {
-                                     list.shuffle = r.flag(v, at);
-                                 } else {
-                                     list.bus = r.text(v, at);
-                                 }
-                             });
-                    if (list.tracks.empty()) {
-                        r.fail(path + "/" + name + "/tracks", "a playlist needs at least one track");
-                    }
-                    bank.playlists.push_back(std::move(list));
-                }
-            } else {
-                for (const auto& [name, steps] : r.object(value, path).items()) {
-                    SoundEvent event{name, {}};
-                    const std::string at = path + "/" + name;
-                    if (!steps.is_array()) {
-                        r.fail(at, "expected a list of steps");
-                    }
-                    for (std::size_t i = 0; i < steps.size(); ++i) {
-                        const std::string sp = at + "/" + std::to_string(i);
-                        SoundStep step;
-                        std::string kind;
-                        r.fields(steps[i], sp, {"do", "group", "name", "volume", "time"},
-                                 [&](const std::string& k, const ordered_json& v, const std::string& fp) {
-                                     if (k == "do") {
-                                         kind = r.text(v, fp);
-                                     } else if (k == "group" || k == "name") {
-                                         step.target = r.text(v, fp);
-                                     } else if (k == "volume") {
-                                         step.volume = r.number(v, fp, 0, 1);
-                                     } else {
-                                         step.time = r.number(v, fp, 0, 60);
-                                     }
-                                 });
-                        static constexpr std::pair<std::string_view, SoundStep::Kind> kKinds[] = {
-                            {"play", SoundStep::Kind::Play},
-                            {"stop", SoundStep::Kind::Stop},
-                            {"fade", SoundStep::Kind::Fade},
-                            {"volume", SoundStep::Kind::Volume},
-                            {"playlist", SoundStep::Kind::Playlist},
-                            {"stopPlaylist", SoundStep::Kind::StopPlaylist},
-                            {"snapshot", SoundStep::Kind::Snapshot},
-                            {"stopAll", SoundStep::Kind::StopAll}};
-                        const auto found = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                                        [&](const auto& k) { return k.first == kind; });
-                        if (found == std::end(kKinds)) {
-                            r.fail(sp + "/do", fmt::format("unknown step '{}'", kind));
-                        }
-                        step.kind = found->second;
-                        const bool needsTarget = step.kind != SoundStep::Kind::StopPlaylist &&
-                                                 step.kind != SoundStep::Kind::StopAll;
-                        if (needsTarget && step.target.empty()) {
-                            r.fail(sp, "the step names no group, playlist or snapshot");
-                        }
-                        event.steps.push_back(std::move(step));
-                    }
-                    bank.events.push_back(std::move(event));
-                }
-            }
-        });
-    // References inside the bank.
-    for (std::size_t i = 0; i < bank.groups.size(); ++i) {
-        if (!hasName(bank.buses, bank.groups[i].bus)) {
-            r.fail("/groups/" + bank.groups[i].name + "/bus",
-                   fmt::format("no bus named '{}'", bank.groups[i].bus));
-        }
-    }
-    for (const Playlist& list : bank.playlists) {
-        if (!hasName(bank.buses, list.bus)) {
-            r.fail("/playlists/" + list.name + "/bus", fmt::format("no bus named '{}'", list.bus));
-        }
-    }
-    for (const Snapshot& snapshot : bank.snapshots) {
-        for (const BusVolume& v : snapshot.volumes) {
-            if (!hasName(bank.buses, v.bus)) {
-                r.fail("/snapshots/" + snapshot.name + "/" + v.bus, fmt::format("no bus named '{}'", v.bus));
+        ContentReader reader{std::string(file), TypeRegistry::global(), nullptr};
+        const Reader r{reader};
+        SoundBank bank = r.bank(ContentReader::parse(text, reader.file()));
+        // References inside the bank.
+        for (const SoundGroup& group : bank.groups) {
+            if (!hasName(bank.buses, group.bus)) {
+                r.failAt({"groups", group.name, "bus"}, fmt::format("no bus named '{}'", group.bus));
             }
         }
-    }
-    for (const SoundEvent& event : bank.events) {
-        for (std::size_t i = 0; i < event.steps.size(); ++i) {
-            const SoundStep& step = event.steps[i];
-            const std::string at = "/events/" + event.name + "/" + std::to_string(i);
-            using K = SoundStep::Kind;
-            if ((step.kind == K::Play || step.kind == K::Stop || step.kind == K::Fade ||
-                 step.kind == K::Volume) &&
-                !hasName(bank.groups, step.target)) {
-                r.fail(at + "/group", fmt::format("no group named '{}'", step.target));
-            }
-            if (step.kind == K::Playlist && !hasName(bank.playlists, step.target)) {
-                r.fail(at + "/name", fmt::format("no playlist named '{}'", step.target));
-            }
-            if (step.kind == K::Snapshot && !hasName(bank.snapshots, step.target)) {
-                r.fail(at + "/name", fmt::format("no snapshot named '{}'", step.target));
+        for (const Playlist& list : bank.playlists) {
+            if (!hasName(bank.buses, list.bus)) {
+                r.failAt({"playlists", list.name, "bus"}, fmt::format("no bus named '{}'", list.bus));
             }
         }
+        for (const Snapshot& snapshot : bank.snapshots) {
+            for (const BusVolume& v : snapshot.volumes) {
+                if (!hasName(bank.buses, v.bus)) {
+                    r.failAt({"snapshots", snapshot.name, v.bus}, fmt::format("no bus named '{}'", v.bus));
+                }
+            }
+        }
+        for (const SoundEvent& event : bank.events) {
+            for (std::size_t i = 0; i < event.steps.size(); ++i) {
+                const SoundStep& step = event.steps[i];
+                const std::string index = std::to_string(i);
+                using K = SoundStep::Kind;
+                if ((step.kind == K::Play || step.kind == K::Stop || step.kind == K::Fade ||
+                     step.kind == K::Volume) &&
+                    !hasName(bank.groups, step.target)) {
+                    r.failAt({"events", event.name, index, "group"},
+                             fmt::format("no group named '{}'", step.target));
+                }
+                if (step.kind == K::Playlist && !hasName(bank.playlists, step.target)) {
+                    r.failAt({"events", event.name, index, "name"},
+                             fmt::format("no playlist named '{}'", step.target));
+                }
+                if (step.kind == K::Snapshot && !hasName(bank.snapshots, step.target)) {
+                    r.failAt({"events", event.name, index, "name"},
+                             fmt::format("no snapshot named '{}'", step.target));
+                }
+            }
+        }
+        return bank;
+    } catch (const LoadError& e) {
+        throw SoundBankError(e.what());
     }
-    return bank;
 }
 
 SoundBank SoundBank::load(const std::string& path) {

@@ -224,6 +224,16 @@ void Tween::kill(bool complete) {
     active_ = false;
 }
 
+void Tween::seek(float time) {
+    if (!active_ || time <= elapsed_) {
+        return;
+    }
+    elapsed_ = time;
+    if (!goTo(elapsed_) && !owned_) {
+        active_ = false;  // played to its end
+    }
+}
+
 /* SEQUENCE */
 
 Sequence::Sequence() : Tween(0.0f) {
@@ -580,6 +590,10 @@ int killWhere(Match match, bool complete) {
     if (runner == nullptr) {
         return 0;
     }
+    const auto matching = [&match](const TweenPtr& tween) { return tween->isActive() && match(*tween); };
+    if (std::none_of(runner->tweens().begin(), runner->tweens().end(), matching)) {
+        return 0;  // the common case, without the copy below
+    }
     int killed = 0;
     // A copy: completing one may start or kill others.
     const std::vector<TweenPtr> tweens = runner->tweens();
@@ -597,6 +611,22 @@ int killWhere(Match match, bool complete) {
 int kill(const GameObject& target, bool complete) {
     const WeakObject wanted(target);
     return killWhere([&](const Tween& tween) { return tween.target() == wanted; }, complete);
+}
+
+int killInTree(const GameObject& root, bool complete) {
+    const Transform* top = &root.transform();
+    return killWhere(
+        [top](const Tween& tween) {
+            const GameObject* target = tween.target().get();
+            for (const Transform* t = target != nullptr ? &target->transform() : nullptr; t != nullptr;
+                 t = t->parent()) {
+                if (t == top) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        complete);
 }
 
 int kill(std::string_view id, bool complete) {

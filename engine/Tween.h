@@ -77,6 +77,9 @@ public:
     // Stops the tween. With complete it first jumps to its end and calls onComplete (an endless tween
     // jumps to the end of its current loop).
     void kill(bool complete = false);
+    // Jumps forward to a time since its start (the delay included) as if it had played there: its values
+    // (and a sequence's callbacks up to that time) are applied now, and it plays on from there.
+    void seek(float time);
 
 protected:
     explicit Tween(float duration);
@@ -200,6 +203,8 @@ std::shared_ptr<Sequence> sequence();
 // Kill the running tweens of a target or with an id; the number killed.
 int kill(const GameObject& target, bool complete = false);
 int kill(std::string_view id, bool complete = false);
+// Kill the running tweens whose target is the object or lies below it.
+int killInTree(const GameObject& root, bool complete = false);
 void killAll(bool complete = false);
 // Tweens the runner steps (not counting those inside sequences).
 [[nodiscard]] std::size_t activeCount();

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/LoadError.h"
 #include "engine/Transform.h"
+#include "engine/Tween.h"
 #include "engine/TypeRegistry.h"
 
 #include <fmt/format.h>
@@ -212,6 +213,9 @@ void PoolManager::Despawn(engine::GameObject& object) {
         return;
     }
     Entry& entry = self->adopt(object);
+    // What animated the object in its last use stops with it: a fade still running would go on changing it
+    // in its next use, after OnDespawn has reset it.
+    engine::tween::killInTree(object);
     for (Spawnable* spawnable : entry.spawnables) {
         spawnable->OnDespawn();
     }

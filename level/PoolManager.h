@@ -7,8 +7,9 @@
 // pooled under a name of their maker's choosing (the Spawn that takes a make function).
 //
 // Components of a pooled object that are Spawnable hear OnSpawn after each hand-out and OnDespawn before
-// each return. The pool is one scene component, made on first use (named "Pool Manager") or placed in a
-// scene; a second one destroys itself. All operations act on the one instance.
+// each return; the tweens on an object given back (on it or below it) are stopped first. The pool is one
+// scene component, made on first use (named "Pool Manager") or placed in a scene; a second one destroys
+// itself. All operations act on the one instance.
 
 #include "engine/Component.h"
 #include "engine/ObjectId.h"

@@ -41,16 +41,17 @@ T GetRandomElement(const std::vector<T>& list) {
     return list[static_cast<std::size_t>(uniformIndex(0, static_cast<int>(list.size())))];
 }
 
-// An index in [range.start, min(end, size)), end = range.length when given, else the size. Note the bound
-// is the length itself, not start + length. The empty value for an empty array.
+// An index in [max(range.start, 0), min(end, size)), end = range.length when given, else the size. Note
+// the bound is the length itself, not start + length. The empty value when that range is empty.
 template <class T>
 T GetRandomElement(std::span<const T> values, IntRange range) {
-    if (values.empty()) {
+    const int size = static_cast<int>(values.size());
+    const int start = std::max(range.start, 0);
+    const int end = std::min(range.length.value_or(size), size);
+    if (start >= end) {
         return T{};
     }
-    const int size = static_cast<int>(values.size());
-    const int end = std::min(range.length.value_or(size), size);
-    return values[static_cast<std::size_t>(uniformIndex(range.start, end))];
+    return values[static_cast<std::size_t>(uniformIndex(start, end))];
 }
 
 // Throws std::invalid_argument for an empty array.

@@ -17,6 +17,7 @@
 #include "core/Init.h"
 #include "core/IntroController.h"
 #include "core/IntroPageController.h"
+#include "core/QuorvelAnalytics.h"
 #include "core/SceneFlow.h"
 #include "core/SceneTransitioner.h"
 #include "core/ScreenAspectChangeDetector.h"
@@ -212,6 +213,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     core::IntroPageController::registerType(types);
     core::IntroController::registerType(types);
     types.component<core::ScreenAspectChangeDetector>("ScreenAspectChangeDetector");
+    types.component<core::QuorvelAnalytics>("QuorvelAnalytics");
     UIPreloaderScreen::registerType(types);
     installSceneFlow();
 

@@ -161,6 +161,19 @@ void SideGravitationPlayerState::Update() {
     player->transform().setPosition(position);
 }
 
+void SideGravitationPlayerState::OnDiscarded() {
+    Player* player = Player::Instance();
+    if (player == nullptr) {
+        GravityPlayerStateBase::OnDiscarded();
+        return;
+    }
+    const glm::vec3 position = player->transform().position();
+    const glm::vec3 velocity = player->CurrentVelocity;
+    GravityPlayerStateBase::OnDiscarded();
+    player->transform().setPosition(position);
+    player->CurrentVelocity = velocity;
+}
+
 void SideGravitationPlayerState::OnExit() {
     GravityPlayerStateBase::OnExit();
     GravityObstacle* spear = obstacle();

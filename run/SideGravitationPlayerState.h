@@ -15,6 +15,9 @@ public:
     void OnEnter() override;
     void OnExit() override;
     void Update() override;
+    // Passed in a chained dash: the spear never held the ship, so its enter leaves the ship where the dash
+    // has it and without the sideways drift (which nothing else would stop before the next walls).
+    void OnDiscarded() override;
 };
 
 }  // namespace game

@@ -9,7 +9,9 @@
 // of named instruments playing note sequences ("C3:1 E3+G3:0.5 -:0.5") over a number of bars at a tempo,
 // rendered as a seamless loop (the echo's tail wraps round to the start).
 
+#include "engine/ContentReader.h"
 #include "engine/SoundBank.h"
+#include "engine/Value.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -594,9 +596,13 @@ std::string readText(const fs::path& path) {
 }
 
 ordered_json parseJson(const Reader& r, const fs::path& path) {
+    const std::string text = readText(path);
+    // The content files' reader first: whatever is not JSON (a number out of range too) fails naming the
+    // file and the place.
+    static_cast<void>(engine::ContentReader::parse(text, path.string()));
     try {
-        return ordered_json::parse(readText(path));
-    } catch (const ordered_json::parse_error& e) {
+        return ordered_json::parse(text);
+    } catch (const ordered_json::exception& e) {
         r.fail("", fmt::format("not JSON ({})", e.what()));
     }
 }
@@ -634,9 +640,13 @@ int main(int argc, char** argv) {
                 const Reader reader{file.string()};
                 const ordered_json doc = parseJson(reader, file);
                 double gain = 0.8;
-                std::vector<double> samples = std::string(kind) == "music"
-                                                  ? renderMusic(reader, doc, name, gain)
-                                                  : renderSound(reader, doc, name, gain);
+                std::vector<double> samples;
+                try {
+                    samples = std::string(kind) == "music" ? renderMusic(reader, doc, name, gain)
+                                                           : renderSound(reader, doc, name, gain);
+                } catch (const ordered_json::exception& e) {
+                    reader.fail("", e.what());  // a value of a kind the recipe reader did not check
+                }
                 writeWav(output / (name + ".wav"), std::move(samples), gain);
             }
         }

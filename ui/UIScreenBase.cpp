@@ -266,39 +266,51 @@ void UIScreenTweened::FadeBackgroundImage(engine::Sequence& sequence, float star
     sequence.insert(0.0f, fade);
 }
 
+void UIScreenTweened::StopTransition() {
+    if (running_) {
+        running_->kill(false);
+        running_.reset();
+    }
+}
+
 void UIScreenTweened::PlayEnterAnimation() {
+    // An open stops a running exit: its end would switch off the screen now on top.
+    StopTransition();
     if (!IsAnimated()) {
+        // Whatever an earlier animated close left, the items show in their place.
+        for (std::size_t i = 0; i < groups_.size(); ++i) {
+            groups_[i]->setAlpha(1.0f);
+            rectTransformsToTween_[i]->setAnchoredPosition({0.0f, 0.0f});
+        }
+        if (engine::CanvasImage* image = backgroundImageToFade.get()) {
+            engine::Colour c = image->colour();
+            c.a = backgroundImageDefaultAlpha_;
+            image->setColour(c);
+        }
         OnEnterAnimationCompleted();
         return;
     }
     const ScreenTweenAnimationInfo& info = GetScreenTweenAnimationInfo();
     auto sequence = engine::tween::sequence();
-    sequence->setEase(engine::Ease::Linear).setUnscaled();
+    // Bound to the screen's object, so that it stops with it (a scene change during the transition).
+    sequence->setEase(engine::Ease::Linear).setUnscaled().setTarget(gameObject());
     FadeCanvasGroups(*sequence, true);
     FadeBackgroundImage(*sequence, 0.0f, backgroundImageDefaultAlpha_, info.showDurationPerItem);
-    sequence->appendCallback([this] {
-        entering_ = false;
-        OnEnterAnimationCompleted();
-    });
-    entering_ = true;
+    sequence->appendCallback([this] { OnEnterAnimationCompleted(); });
     running_ = sequence;
 }
 
 void UIScreenTweened::PlayExitAnimation() {
     // A screen closed while it still enters stops entering: its late completion would make it
     // interactable during its exit and serve the manager's queue a second time.
-    if (running_ && entering_) {
-        running_->kill(false);
-    }
-    entering_ = false;
-    running_.reset();
+    StopTransition();
     if (!IsAnimated()) {
         OnExitAnimationCompleted();
         return;
     }
     const ScreenTweenAnimationInfo& info = GetScreenTweenAnimationInfo();
     auto sequence = engine::tween::sequence();
-    sequence->setEase(engine::Ease::Linear).setUnscaled();
+    sequence->setEase(engine::Ease::Linear).setUnscaled().setTarget(gameObject());
     FadeCanvasGroups(*sequence, false);
     FadeBackgroundImage(*sequence, backgroundImageDefaultAlpha_, 0.0f, info.hideDurationPerItem);
     sequence->appendCallback([this] { OnExitAnimationCompleted(); });

@@ -119,11 +119,13 @@ public:
     void addTweenedGroup(engine::CanvasGroup& group);
 
 private:
+    // Stops the enter or exit playing, without its completion.
+    void StopTransition();
+
     std::vector<engine::CanvasGroup*> groups_;
     std::vector<engine::RectTransform*> rectTransformsToTween_;
     float backgroundImageDefaultAlpha_ = 0.0f;
-    std::shared_ptr<engine::Sequence> running_;
-    bool entering_ = false;
+    std::shared_ptr<engine::Sequence> running_;  // the enter or exit playing
 };
 
 }  // namespace game

@@ -191,6 +191,10 @@ TEST(SoundBankTest, BadBanksNameTheFileAndThePath) {
         {R"({"buses": {"sfx": 1}, "snapshots": {"S": {"sfx": 2}}})",
          "/snapshots/S/sfx: expected a number from 0 to 1"},
         {R"({"buses": {"sfx": 1}, "sounds": {}})", "bank.json: /sounds: unknown field"},
+        {R"({"buses": {"sfx": 1E400}})", "bank.json: number overflow (at byte 22"},
+        {R"({"buses": {"sfx": 1}, "groups": {"A": {"clips": ["a"], "voices": 1e30}}})",
+         "bank.json: /groups/A/voices: expected a number from 1 to 32"},
+        {"[", "bank.json: parse error at line 1, column 2"},
     };
     for (const auto& [json, message] : cases) {
         try {

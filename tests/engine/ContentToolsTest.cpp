@@ -65,7 +65,8 @@ TEST(SynthAudioTool, MakesEachRecipeAndRefusesBadOnesWithFileAndPath) {
         {R"({"length": 0.2, "voices": [{"wave": "sine", "frequency": 440, "filter": {"cutoff": "high"}}]})",
          "beep.json: /voices/0/filter/cutoff: expected a number"},
         {R"({"length": 0.2, "voices": [], "loudness": 3})", "beep.json: /loudness: unknown field"},
-        {"{", "beep.json: /: not JSON"},
+        {"{", "beep.json: parse error at line 1, column 2"},
+        {R"({"length": 1E400, "voices": []})", "beep.json: number overflow"},
     };
     for (const auto& [recipe, message] : cases) {
         write(root / "audio/sounds/beep.json", recipe);

@@ -178,8 +178,13 @@ TEST(ActionMapTest, BadMapsNameTheFileAndThePath) {
         const char* message;
     };
     const std::vector<Case> cases{
-        {"{", "map.json: /: not JSON"},
-        {"[]", "map.json: /: expected an object"},
+        {"{", "map.json: parse error at line 1, column 2"},
+        {"[]", "map.json: expected an object with \"actions\", found a list"},
+        // A number out of range is a fault of the file like any other, not an escaping exception.
+        {R"({"actions": {"Jump": {"keys": ["Space"], "touch": 1E400}}})",
+         "map.json: number overflow (at byte 54"},
+        {R"({"actions": {"Jump": {"keys": ["Space"], "touch": 1}}})",
+         "map.json: /actions/Jump/touch: expected true or false, found a number"},
         {R"({"actions": {"Jump": {"keys": ["Space", "Spcae"]}}})",
          "map.json: /actions/Jump/keys/1: unknown key name 'Spcae'"},
         {R"({"actions": {"Jump": {"mouseButtons": ["Thumb"]}}})",

@@ -7,22 +7,30 @@
 #include "core/GameLogo.h"
 #include "core/Init.h"
 #include "core/IntroController.h"
+#include "core/QuorvelAnalytics.h"
 #include "core/SceneFlow.h"
 #include "core/SceneTransitioner.h"
 #include "engine/ActionMap.h"
+#include "engine/Analytics.h"
 #include "engine/AppFolders.h"
+#include "engine/Archive.h"
 #include "engine/Art.h"
 #include "engine/CanvasImage.h"
 #include "engine/ContentLibrary.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Json.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Time.h"
 #include "level/LevelController.h"
 #include "level/LevelTester.h"
 #include "run/GameController.h"
 #include "run/GameTestTypes.h"
 #include "run/Player.h"
+#include "support/LogCapture.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIPreloaderScreen.h"
@@ -32,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -197,6 +206,11 @@ TEST_F(EntrySceneTest, TheIntroLeadsIntoARunOnceAndALaterLaunchShowsTheLogo) {
     game::LevelController::Instance()->setHasCompletedTutorial(true);
     game::Player::Instance()->Die();
     ASSERT_TRUE(settle([&] { return screens->IsScreenOnTop(screens->Screens.GameOverScreen); }, 600));
+    // The run's events went to the local sink, from the one analytics object of the entry scene.
+    ASSERT_NE(core::QuorvelAnalytics::Instance(), nullptr);
+    const std::string events = engine::files::readWhole(engine::Analytics::file()).value_or("");
+    EXPECT_NE(events.find("\"game_over\""), std::string::npos) << events;
+    EXPECT_NE(events.find("\"version\""), std::string::npos) << events;
     press(SDL_SCANCODE_SPACE);
     settleFrames(2);
     EXPECT_TRUE(screens->IsScreenOnTop(screens->Screens.GameOverScreen));
@@ -273,6 +287,88 @@ TEST_F(EntrySceneTest, AnArchiveErrorShowsTheErrorViewAndRetryLoadsAgain) {
     EXPECT_NE(preloader->state(), State::Error);
     ASSERT_TRUE(settle([&] { return init->isArchiveLoaded(); }, 600));
     ASSERT_TRUE(settle([&] { return scenes.isLoaded("Gameplay"); }, 600));
+}
+
+// The device's quality data from the archive manifest's tag: "<fps>_<samples>" sets both; no tag (the
+// desktop's archives have no manifest meta) or any other shape of tag gives 60 frames per second without
+// anti-aliasing.
+TEST_F(EntrySceneTest, StartUpAppliesTheDevicesQualityData) {
+    engine::Time::setTargetFrameRate(-1);
+    engine::Screen::setAntiAliasing(4);
+    launch();
+    ASSERT_TRUE(settle([&] { return init->isStartUpDone(); }, 600));
+    EXPECT_EQ(engine::Time::targetFrameRate(), 60);
+    EXPECT_EQ(engine::Screen::antiAliasing(), 0);
+
+    struct Case {
+        std::optional<std::string> tag;
+        int fps;
+        int samples;
+    };
+    const Case cases[] = {{"30_2", 30, 2}, {"30_2_1", 60, 0}, {"30", 60, 0}, {"x_2", 60, 0}, {{}, 60, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.value_or("no tag"));
+        engine::Time::setTargetFrameRate(-1);
+        engine::Screen::setAntiAliasing(4);
+        core::Init::ApplyQualityTag(c.tag);
+        EXPECT_EQ(engine::Time::targetFrameRate(), c.fps);
+        EXPECT_EQ(engine::Screen::antiAliasing(), c.samples);
+    }
+}
+
+// A damaged entry in the first scene's archive: the reason reaches the log, and instead of a black screen
+// the player sees the preloader's error view; a retry asks for the scene again.
+TEST_F(EntrySceneTest, AFirstSceneThatCannotBeReadShowsTheErrorViewWithRetry) {
+    const std::filesystem::path copy = folder / "damaged";
+    std::filesystem::copy(QUORVEL_ARCHIVES_DIR, copy, std::filesystem::copy_options::recursive);
+    const std::filesystem::path metaFile = copy / "Resources" / "ab_manifest_meta";
+    engine::Value meta = engine::json::parse(engine::files::readWhole(metaFile).value_or(""));
+    int damaged = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(copy / "AssetBundles" / QUORVEL_ARCHIVE_TARGET)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("mainbundle_")) {
+            continue;
+        }
+        std::string bytes = engine::files::readWhole(entry.path()).value_or("");
+        // The scene's deflated bytes follow its local header (30 bytes, the name, the extra field).
+        const std::size_t at = bytes.find("scenes/Gameplay.json");
+        ASSERT_NE(at, std::string::npos);
+        const auto u16 = [&bytes](std::size_t i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(bytes[i])) |
+                   static_cast<std::size_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        };
+        const std::size_t header = at - 30;
+        const std::size_t data = at + u16(header + 26) + u16(header + 28);
+        for (std::size_t i = data + 40; i < data + 80; ++i) {
+            bytes[i] = static_cast<char>(~bytes[i]);
+        }
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << bytes;
+        // The archive as a whole still matches its manifest: only the entry inside is damaged.
+        meta.asMap().find(name)->asMap().set("crc", static_cast<std::int64_t>(engine::Archive::crc32(bytes)));
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0);
+    std::ofstream(metaFile, std::ios::trunc) << engine::json::write(meta);
+    engine::AppFolders::setProjectData(copy / "Data");
+    engine::AppFolders::setResources(copy / "Resources");
+
+    testing_support::LogCapture log;
+    launch();
+    ASSERT_TRUE(settle([&] { return preloader->state() == State::Error; }, 900))
+        << testing::PrintToString(log.lines());
+    EXPECT_EQ(preloader->errorText(), core::Init::SCENE_ERROR_MESSAGE);
+    EXPECT_FALSE(log.mentions("no such content file"));
+    EXPECT_TRUE(log.mentions("scenes/Gameplay.json")) << testing::PrintToString(log.lines());
+    ASSERT_TRUE(settle([&] { return core::SceneTransitioner::Instance()->maskAlpha() == 0.0f; }, 120));
+    settleFrames(70);  // the error view is readable
+
+    // The retry asks for the scene again; the archive is still damaged, so the error view comes back.
+    press(SDL_SCANCODE_RETURN);
+    settleFrames(1);
+    EXPECT_NE(preloader->state(), State::Error);
+    ASSERT_TRUE(settle([&] { return preloader->state() == State::Error; }, 900));
+    EXPECT_FALSE(scenes.isLoaded("Gameplay"));
 }
 
 }  // namespace

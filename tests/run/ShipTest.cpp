@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -170,6 +172,31 @@ TEST_F(ShipTest, ASideGravitationSpearHoldsTheShipAtItsHeightAndEdge) {
     EXPECT_FLOAT_EQ(shipY(), 3.1f);
     tapAndStep();
     EXPECT_NEAR(spear.disabledBelow, 3.2f, 1e-5f);
+}
+
+TEST_F(ShipTest, AChainedDashPastASideGravitationSpearKeepsTheShipOnItsLine) {
+    engine::GameObject& spearObject = engine::GameObject::create("Spear");
+    spearObject.transform().setPosition({-2.0f, 3.1f, 0.0f});
+    auto& spear = spearObject.addComponent<testing_support::FakeGravityObstacle>();
+    spear.holeWidth = 1.6f;
+    auto at = std::make_shared<game::SideGravitationDashPosition>(glm::vec3(0, 3, 0), false, nullptr, nullptr,
+                                                                  &spear, 1.5f);
+    restAt(0.0f, {at, idle(6.0f), idle(12.0f)});
+    tapAndStep();
+    tapAndStep();  // chains past the spear: it never holds the ship
+    float lowestAfterSpear = 100.0f;
+    ASSERT_GT(framesUntil([&] {
+                  if (shipY() > 3.2f) {
+                      lowestAfterSpear = std::min(lowestAfterSpear, shipY());
+                  }
+                  return !ship->IsDashing();
+              }),
+              0);
+    EXPECT_NEAR(shipY(), 6.0f, 0.1f);
+    EXPECT_FLOAT_EQ(shipAt().x, 0.0f);
+    EXPECT_GT(lowestAfterSpear, 3.2f) << "pulled back to the spear's height on the way";
+    driver.step(120);
+    EXPECT_FLOAT_EQ(shipAt().x, 0.0f) << "no sideways drift into the next walls";
 }
 
 TEST_F(ShipTest, TheProbeRunsAheadOnTheShipsLineNeverBelowItAndDropsReachedTargets) {

@@ -33,6 +33,20 @@ TEST(Extensions, PicksStayInTheirBoundsAndEmptyListsGiveTheEmptyValue) {
     EXPECT_EQ(sides, (std::set<float>{-1.0f, 1.0f}));
 }
 
+TEST(Extensions, ARangedPickOfAnEmptyRangeGivesTheEmptyValue) {
+    engine::Random::game().setSeed(3);
+    const std::vector<int> values{1, 2, 3, 4, 5};  // on the heap, so a read past the end is caught
+    const std::vector<game::IntRange> empty{{5, {}}, {9, {}}, {4, 2}, {3, 3}, {0, 0}, {-4, -1}};
+    for (const game::IntRange& range : empty) {
+        SCOPED_TRACE(testing::Message()
+                     << "start " << range.start << " length " << range.length.value_or(-99));
+        EXPECT_EQ(Extensions::GetRandomElement(std::span<const int>(values), range), 0);
+    }
+    // The last index alone, and a start before the first counts from the first.
+    EXPECT_EQ(Extensions::GetRandomElement(std::span<const int>(values), game::IntRange{4, {}}), 5);
+    EXPECT_EQ(Extensions::GetRandomElement(std::span<const int>(values), game::IntRange{-3, 1}), 1);
+}
+
 TEST(Extensions, ShuffleIsAPermutationReplayedFromTheSeed) {
     std::vector<int> none;
     std::vector<int> one{4};

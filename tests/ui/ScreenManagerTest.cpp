@@ -387,3 +387,72 @@ TEST_F(ScreenManagerTest, AResizedWindowShowsTheOpenScreensOtherLayoutAndMovesTh
 }
 
 }  // namespace
+
+namespace {
+
+// The items of a screen: their alpha and their slide offset.
+std::vector<std::pair<float, float>> itemLooks(const UIScreenBase& screen) {
+    std::vector<std::pair<float, float>> looks;
+    for (engine::Transform* child : screen.transform().children()) {
+        looks.emplace_back(child->gameObject().getComponent<engine::CanvasGroup>()->alpha(),
+                           child->gameObject().getComponent<engine::RectTransform>()->anchoredPosition().y);
+    }
+    return looks;
+}
+
+TEST_F(ScreenManagerTest, AScreenReopenedDuringItsExitStaysOpenWhateverTheWayItOpens) {
+    for (const bool animatedOpen : {true, false}) {
+        SCOPED_TRACE(animatedOpen ? "animated open" : "unanimated open");
+        steps.clear();
+        NotingScreen& hub = screen("Hub", false, 1);
+        NotingScreen& popup = screen("Popup", true, 2);
+        manager->OpenScreen(&hub, {}, false);
+        manager->OpenScreen(&popup, {}, false);
+        manager->CloseScreen(&popup, true);
+        driver.runFor(0.1);  // halfway through its 0.2 s exit
+        manager->OpenScreen(&popup, {}, animatedOpen);
+        driver.runFor(1.0);
+        // The old exit is gone: it neither hides the reopened popup nor ends a close a second time.
+        EXPECT_TRUE(popup.gameObject().activeSelf());
+        EXPECT_TRUE(manager->IsScreenOnTop(&popup));
+        EXPECT_TRUE(popup.isInteractable());
+        EXPECT_FALSE(hub.isInteractable());
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "Popup left"), 0);
+        EXPECT_EQ(itemLooks(popup), (std::vector<std::pair<float, float>>{{1.0f, 0.0f}, {1.0f, 0.0f}}));
+        // It still closes as usual, and the hub takes over.
+        manager->CloseScreen(&popup, true);
+        driver.runFor(0.5);
+        EXPECT_FALSE(popup.gameObject().activeSelf());
+        EXPECT_TRUE(hub.isInteractable());
+        manager->CloseScreen(&hub, false);
+    }
+}
+
+TEST_F(ScreenManagerTest, AnUnanimatedOpenAfterAnAnimatedCloseShowsTheItemsInPlace) {
+    NotingScreen& settings = screen("Settings", false, 2);
+    manager->OpenScreen(&settings, {}, true);
+    driver.runFor(1.0);
+    manager->CloseScreen(&settings, true);
+    driver.runFor(1.0);
+    EXPECT_EQ(itemLooks(settings), (std::vector<std::pair<float, float>>{{0.0f, -30.0f}, {0.0f, -30.0f}}));
+    manager->OpenScreen(&settings, {}, false);
+    EXPECT_EQ(itemLooks(settings), (std::vector<std::pair<float, float>>{{1.0f, 0.0f}, {1.0f, 0.0f}}));
+}
+
+// A scene change destroys the screens while they fade in or out; nothing of theirs may run after.
+TEST_F(ScreenManagerTest, AScreenDestroyedDuringItsTransitionIsNotCalledBack) {
+    engine.registerScene("Elsewhere", [] {});
+    NotingScreen& entering = screen("Entering", false, 2);
+    NotingScreen& leaving = screen("Leaving", true, 2);
+    manager->OpenScreen(&entering, {}, true);
+    driver.runFor(0.1);
+    manager->OpenScreen(&leaving, {}, false);
+    manager->CloseScreen(&leaving, true);
+    driver.runFor(0.05);
+    steps.clear();
+    engine.loadScene("Elsewhere");
+    driver.runFor(1.0);
+    EXPECT_EQ(steps, std::vector<std::string>{});
+}
+
+}  // namespace

@@ -213,6 +213,28 @@ TEST_F(ObstacleLifeTest, AtGameOverTheWallsStopAndFadeEvenWhenStillHidden) {
     EXPECT_EQ(enabledCount(sprites(waiting)), 0);
 }
 
+TEST_F(ObstacleLifeTest, AVisualBackInItsPoolDuringTheGameOverFadeIsDrawnWhenUsedAgain) {
+    StandardObstacle& wall = segment->build();
+    segment->prepare(1.0f);
+    wall.Activate();
+    driver.step(3);
+    game::EventsController::TriggerOnGameStateUpdated(game::GameState::Gameplay, game::GameState::GameOver);
+    driver.runFor(0.5);  // a quick restart, well before the fade's end
+    game::ObstacleGFXBase* visual = &wall.Gfx();
+    segment->removeObstacles();
+    driver.step();
+    StandardObstacle& next = segment->build();
+    ASSERT_EQ(&next.Gfx(), visual);
+    segment->prepare(1.0f);
+    next.Activate();
+    driver.runFor(2.5);
+    const auto drawn = sprites(next);
+    EXPECT_EQ(enabledCount(drawn), 4);
+    for (engine::SpriteRenderer* r : drawn) {
+        EXPECT_EQ(r->color().a, 1.0f) << r->gameObject().name();
+    }
+}
+
 TEST_F(ObstacleLifeTest, SpecialSegmentsDrawTheirWallsInTheSpecialColours) {
     const engine::Colour main{0.9f, 0.2f, 0.5f, 1.0f};
     const engine::Colour tint{1.0f, 0.6f, 0.8f, 1.0f};
