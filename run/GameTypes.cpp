@@ -231,7 +231,6 @@ void registerGameTypes(engine::TypeRegistry& types) {
     registerUITypes(types);
     // The screens a run needs, as they stand until the screens are built.
     UILandingScreen::registerType(types);
-    types.component<UIGameplayScreen>("UIGameplayScreen");
     UIGameOverScreen::registerType(types);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// UIGameOverScreen and its goal panel UIGoalProgressPanel: the hub between runs. Completed by the screens
-// issue (tabs, panels, offers, texts on screen). What stands: its enter data, the mode tabs' refresh and the
+// UIGameOverScreen: the hub between runs. Completed by the screens issue (tabs, panels, offers, texts on
+// screen). What stands: its enter data, the mode tabs' refresh and the
 // goal panel's texts from the goal timeline, and a prompt: a tap, a click, "Jump" or "UISubmit" plays again.
 
 #include <any>
@@ -8,7 +8,7 @@
 
 #include "engine/Label.h"
 #include "engine/ObjectRef.h"
-#include "run/GoalTimelineController.h"
+#include "ui/UIGoalProgressPanel.h"
 #include "ui/UIScreenBase.h"
 
 namespace engine {
@@ -16,12 +16,6 @@ class TypeRegistry;
 }
 
 namespace game {
-
-class UIGoalProgressPanel : public engine::Component {
-public:
-    void UpdateContent(bool isAfterGate, bool isDuringGameplay);
-    GoalInformation shown;
-};
 
 class UIGameOverScreen : public UIScreenBase {
 public:
