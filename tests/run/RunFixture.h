@@ -6,6 +6,7 @@
 
 #include "core/CoreFixture.h"
 #include "core/SceneTransitioner.h"
+#include "engine/Art.h"
 #include "engine/ContentLibrary.h"
 #include "engine/GameObject.h"
 #include "engine/Label.h"
@@ -136,6 +137,8 @@ protected:
         engine::Terms::global().loadFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "text");
         engine::Terms::global().setLanguage("en");
         library.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+        // The screens' templates draw art from the content folder, as the game does.
+        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         game::PlayerInput::IsDashInputEnabled = true;
         game::PlayerInput::IsDashInputForcedEnabled = false;
     }
@@ -145,6 +148,7 @@ protected:
             engine::GameObject::destroy(*object);
         }
         driver.step();
+        engine::Art::setContentFolder(".");
     }
 
     // A component added to a new object made inactive while setup fills its fields, so awake sees them.
