@@ -30,6 +30,7 @@
 #include "run/StringUtils.h"
 #include "run/TimeScaleController.h"
 #include "services/bridge/GameLibTypes.h"
+#include "ui/ScriptLocalization.h"
 #include "ui/ToastController.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
@@ -167,6 +168,7 @@ bool GameController::loadCatalogues() {
             found = read.emplace(folder, core::ProgressRecords::load(folder)).first;
         }
         spacecraftsData = found->second.ships;
+        challengeRecords_ = found->second.challenges;
         if (artefactData.empty()) {
             artefactData = found->second.artifacts;
         }
@@ -213,6 +215,10 @@ void GameController::start() {
     }
     CheckRunCollaborators();
     InitializeGCoreCallbacks();
+    if (LevelController* level = LevelController::Instance();
+        level != nullptr && !challengeRecords_.empty()) {
+        level->setChallengeRecords(challengeRecords_);
+    }
     UpdateGameState(GameState::Initialization);
     placeShipAtIdlePosition(true);
     PlayerStateController::SwitchToAutoScrollingPlayerState();
@@ -540,7 +546,7 @@ void GameController::InitializeGCoreCallbacks() {
     core::GCore& gcore = core::GCore::get();
     const engine::WeakComponent<GameController> self(this);
 
-    gcore.setLivesRefilledLabel(StringUtils::Localize("lives_refilled_notification"));
+    gcore.setLivesRefilledLabel(ScriptLocalization::lives_refilled_notification());
     gcore.setSoundCallback([](bool isEnabled) {
         if (AudioManager* audio = AudioManager::Instance()) {
             audio->SetSoundState(isEnabled, false);
@@ -589,7 +595,7 @@ void GameController::InitializeGCoreCallbacks() {
         });
     gcore.setReportAchievementCB([](const services::Achievement& achievement) {
         if (ToastController* toasts = ToastController::Instance()) {
-            toasts->OpenAchievementsToast(achievement.id);
+            toasts->OpenAchievementsToast(achievement);
         }
     });
     gcore.setGenericAlertCB(

@@ -13,6 +13,7 @@
 // theirs (StartGame, TriggerGameOver, RestartGame, ...).
 
 #include "core/ArtifactData.h"
+#include "core/ChallengeData.h"
 #include "core/SpacecraftData.h"
 #include "engine/Component.h"
 #include "engine/ObjectId.h"
@@ -106,6 +107,8 @@ protected:
 private:
     // Reads the build's ship and artefact catalogues; false (logged) when there are none.
     bool loadCatalogues();
+    // The build's challenge records, handed to the level at the start (its challenges name them by id).
+    std::vector<core::ChallengeData> challengeRecords_;
     void InitializeGCoreCallbacks();
     void onCloudDataUpdated();
     // The scene objects a run cannot do without (the ship, the level, the spawner, the mode rules, the

@@ -10,6 +10,7 @@
 #include "ui/UILandingScreen.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UITypes.h"
 
 #include "core/CanvasScalerUpdater.h"
 #include "core/ChallengeData.h"
@@ -229,9 +230,9 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIButtonResizer::registerType(types);
     UIButtonWithPreloader::registerType(types);
     ScrollView::registerType(types);
+    registerUITypes(types);
     // The screens a run needs, as they stand until the screens are built.
     UILandingScreen::registerType(types);
-    types.component<UIGameplayScreen>("UIGameplayScreen");
     UIGameOverScreen::registerType(types);
 }
 

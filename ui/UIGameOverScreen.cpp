@@ -49,12 +49,6 @@ void UIGameOverScreen::OnRestartButtonPressed() {
     }
 }
 
-void UIGoalProgressPanel::UpdateContent(bool isAfterGate, bool isDuringGameplay) {
-    if (GoalTimelineController* goals = GoalTimelineController::Instance()) {
-        shown = goals->GetCurrentGoalInformation(isAfterGate, isDuringGameplay);
-    }
-}
-
 void UIGameOverScreen::PrepareGameplayUI(bool allowTopRightText) {
     if (UIScreenManager* manager = UIScreenManager::Instance()) {
         if (manager->Screens.GameplayScreen != nullptr) {

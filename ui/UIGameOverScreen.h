@@ -8,7 +8,7 @@
 
 #include "engine/Label.h"
 #include "engine/ObjectRef.h"
-#include "run/GoalTimelineController.h"
+#include "ui/UIGoalProgressPanel.h"
 #include "ui/UIScreenBase.h"
 
 namespace engine {
@@ -16,12 +16,6 @@ class TypeRegistry;
 }
 
 namespace game {
-
-class UIGoalProgressPanel : public engine::Component {
-public:
-    void UpdateContent(bool isAfterGate, bool isDuringGameplay);
-    GoalInformation shown;
-};
 
 class UIGameOverScreen : public UIScreenBase {
 public:
