@@ -1,4 +1,5 @@
 #include "run/GameTypes.h"
+#include "ui/MenuScreenTypes.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/SoundTweenButton.h"
@@ -227,6 +228,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIButtonResizer::registerType(types);
     UIButtonWithPreloader::registerType(types);
     ScrollView::registerType(types);
+    registerMenuScreenTypes(types);
     // The screens a run needs, as they stand until the screens are built.
     UILandingScreen::registerType(types);
     types.component<UIGameplayScreen>("UIGameplayScreen");
