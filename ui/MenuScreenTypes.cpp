@@ -5,6 +5,7 @@
 #include "ui/UIArtifactScreen.h"
 #include "ui/UIHangarScreen.h"
 #include "ui/UIPlayer.h"
+#include "ui/UISettingsScreen.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void registerMenuScreenTypes(engine::TypeRegistry& types) {
     UIHangarScreen::registerType(types);
     ArtefactTile::registerType(types);
     UIArtifactScreen::registerType(types);
+    UISettingsScreen::registerType(types);
 }
 
 }  // namespace game
