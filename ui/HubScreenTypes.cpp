@@ -9,7 +9,6 @@
 #include "ui/UIGenericPopup.h"
 #include "ui/UILandingScreen.h"
 #include "ui/UIPauseScreen.h"
-#include "ui/UISettingsScreen.h"
 
 namespace game {
 
@@ -23,7 +22,6 @@ void registerHubScreenTypes(engine::TypeRegistry& types) {
     UIGameOverScreen::registerType(types);
     UIGenericPopup::registerType(types);
     UIFacebookGenericPopup::registerType(types);
-    UISettingsScreen::registerType(types);
     types.component<UIGoalProgressPanel>("UIGoalProgressPanel");
 }
 
