@@ -9,6 +9,7 @@
 #include "ui/UIGenericPopup.h"
 #include "ui/UILandingScreen.h"
 #include "ui/UIPauseScreen.h"
+#include "ui/UIPowerUpsPopup.h"
 
 namespace game {
 
@@ -16,13 +17,14 @@ void registerHubScreenTypes(engine::TypeRegistry& types) {
     UILandingScreen::registerType(types);
     UIPauseScreen::registerType(types);
     UIGameModeButtonsPanel::registerType(types);
+    types.component<UIGoalProgressPanel>("UIGoalProgressPanel");
     CampaignGameOverPanel::registerType(types);
     ArcadeGameOverPanel::registerType(types);
     ChallengesGameOverPanel::registerType(types);
     UIGameOverScreen::registerType(types);
     UIGenericPopup::registerType(types);
     UIFacebookGenericPopup::registerType(types);
-    types.component<UIGoalProgressPanel>("UIGoalProgressPanel");
+    UIPowerUpsPopup::registerType(types);
 }
 
 }  // namespace game
