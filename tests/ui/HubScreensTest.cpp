@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LandingCase{"ChallengeSeen", 900, false, false, false, false, true, false},
                     LandingCase{"ArcadeNew", 3000, false, false, true, true, true, false},
                     LandingCase{"ArcadeVisited", 3000, true, false, true, false, true, false}),
-    [](const testing::TestParamInfo<LandingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LandingCase>& param) { return std::string(param.param.name); });
 
 TEST_F(HubScreensTest, PlayStartsExactlyOneCampaignRunHoweverOftenItIsPressed) {
     open(3000);
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ActionCase{core::GameEndType::FB_SHARE_ZONE, 0, "FacebookShare", false, "Share"},
                     ActionCase{core::GameEndType::ARCADE, 0, "ArcadeUnlocked", false, "Arcade"},
                     ActionCase{core::GameEndType::CHALLENGE, 0, "ChallengeUnlocked", false, "Challenge"}),
-    [](const testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ActionCase>& param) { return std::string(param.param.name); });
 
 class BonusVideo : public HubScreensTest, public testing::WithParamInterface<bool> {};
 
@@ -302,8 +302,8 @@ TEST_P(BonusVideo, PaysItsOrbsOnlyWhenWatchedAndIsOfferedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WatchedOrNot, BonusVideo, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Watched" : "NotWatched");
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Watched" : "NotWatched");
                          });
 
 class FacebookLogin : public HubScreensTest, public testing::WithParamInterface<bool> {};
@@ -334,8 +334,8 @@ TEST_P(FacebookLogin, AskedInAPopupItStartsOnlyWhenConfirmedAndOnlyOnceThePopupH
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfirmedOrCancelled, FacebookLogin, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Confirmed" : "Cancelled");
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Confirmed" : "Cancelled");
                          });
 
 /* ARCADE AND CHALLENGES PANELS */
