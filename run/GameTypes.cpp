@@ -232,7 +232,6 @@ void registerGameTypes(engine::TypeRegistry& types) {
     registerUITypes(types);
     registerMenuScreenTypes(types);
     registerHubScreenTypes(types);
-    types.component<UIGameplayScreen>("UIGameplayScreen");
 }
 
 }  // namespace game

@@ -17,7 +17,6 @@ void registerHubScreenTypes(engine::TypeRegistry& types) {
     UILandingScreen::registerType(types);
     UIPauseScreen::registerType(types);
     UIGameModeButtonsPanel::registerType(types);
-    types.component<UIGoalProgressPanel>("UIGoalProgressPanel");
     CampaignGameOverPanel::registerType(types);
     ArcadeGameOverPanel::registerType(types);
     ChallengesGameOverPanel::registerType(types);

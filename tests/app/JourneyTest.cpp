@@ -39,6 +39,17 @@ TEST_F(PlayerJourney, CampaignRunsThenEveryPanelOfTheHubAndARunInEachMode) {
     EXPECT_EQ(run().gameMode(), GameMode::Campaign);
     screenshot("campaign-run");
 
+    // The player switches to another window and comes back: the run waits on the pause screen, and
+    // Escape resumes it once the pause screen has gone.
+    leaveAndComeBack();
+    ASSERT_TRUE(waitForScreen(screens().PauseScreen));
+    EXPECT_TRUE(run().isGamePaused());
+    screenshot("pause");
+    pressKey(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(waitForScreen(screens().GameplayScreen));
+    settle(0.2);
+    EXPECT_FALSE(run().isGamePaused());
+
     ASSERT_TRUE(dashUntilTheHub());
     expectPanel("Campaign");
     screenshot("hub-campaign");
