@@ -1,5 +1,7 @@
 #include "engine/DesktopDriver.h"
 
+#include "engine/Art.h"
+
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
@@ -8,6 +10,7 @@
 #include "engine/Time.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -182,6 +185,17 @@ int DesktopDriver::run() {
     return 0;
 }
 
+bool DesktopDriver::frame(double seconds) {
+    if (window_ == nullptr || quitting_) {
+        return false;
+    }
+    engine_.frame(seconds);
+    if (engine_.quitRequested()) {
+        quit();
+    }
+    return !quitting_;
+}
+
 void DesktopDriver::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -213,11 +227,13 @@ void DesktopDriver::handle(const SDL_Event& event) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
-            setPaused(true);
+            background_ = true;
+            updatePaused();
             break;
         case SDL_APP_WILLENTERFOREGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
-            setPaused(false);
+            background_ = false;
+            updatePaused();
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -225,20 +241,28 @@ void DesktopDriver::handle(const SDL_Event& event) {
                     engine_.input().setViewSize(
                         {static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)});
                     break;
+                // A window without the focus is in the background too (the player switched to another
+                // program): the game pauses as when minimised, and comes back when the focus returns.
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    unfocused_ = false;
+                    updatePaused();
                     setFocused(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     setFocused(false);
+                    unfocused_ = true;
+                    updatePaused();
                     break;
                 // Not hidden and shown: SDL hides and shows the window itself when it remakes it for a
                 // renderer, which is no pause.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    setPaused(true);
+                    minimised_ = true;
+                    updatePaused();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    setPaused(false);
+                    minimised_ = false;
+                    updatePaused();
                     break;
                 default:
                     break;
@@ -247,6 +271,10 @@ void DesktopDriver::handle(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void DesktopDriver::updatePaused() {
+    setPaused(minimised_ || unfocused_ || background_);
 }
 
 void DesktopDriver::setPaused(bool paused) {
@@ -271,6 +299,18 @@ void DesktopDriver::quit() {
     }
 }
 
+void DesktopDriver::saveFrame(int width, int height) {
+    const std::filesystem::path path = std::move(capturePath_);
+    capturePath_.clear();
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (surface == nullptr ||
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+            0 ||
+        IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+        Log::warning("the frame could not be saved to {}: {}", path.string(), SDL_GetError());
+    }
+}
+
 void DesktopDriver::draw() {
     int width = 0;
     int height = 0;
@@ -278,6 +318,9 @@ void DesktopDriver::draw() {
         Screen::setSize(width, height);
     }
     graphics_->drawFrame();
+    if (!capturePath_.empty()) {
+        saveFrame(width, height);
+    }
     SDL_RenderPresent(renderer_);
 }
 

@@ -2,14 +2,15 @@
 // Runs an Engine in a desktop window (SDL2): a resizable window, a renderer with vsync, the real clock.
 //
 // The window's life reaches the components as application notifications: focus gained or lost ->
-// notifyFocus; minimized or restored, and the system sending the app to the background or back ->
-// notifyPause (once per change, whatever mix of events caused it); closing the window (SDL_QUIT) ->
-// notifyQuit, then run returns. Engine::requestQuit ends run the same way.
-// The window is polled at the engine's event step; at its draw step the frame is drawn (Graphics, with
-// Screen's size set to the window's drawable size) and presented, in step with the display when vsync.
-// The Engine must outlive the driver.
+// notifyFocus; the app in the background (minimized, the window without the focus, or the system sending
+// it there) or back -> notifyPause (once per change, whatever mix of events caused it); closing the window
+// (SDL_QUIT) -> notifyQuit, then run returns. Engine::requestQuit ends run the same way. The window is polled
+// at the engine's event step; at its draw step the frame is drawn (Graphics, with Screen's size set to the
+// window's drawable size) and presented, in step with the display when vsync. The Engine must outlive the
+// driver.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,12 @@ public:
     bool open(std::string* error);
     // Frames until the window closes or quit is requested; returns the exit code (0; 1 when not open).
     int run();
+    // One frame that lasts the given seconds whatever the clock says (tests and benchmarks step a fixed
+    // time through the real window, events and drawing); false once the program is quitting.
+    bool frame(double seconds);
+    // The next drawn frame is also saved as a PNG, read back before it is presented. Nothing is saved
+    // for a frame that is not drawn; a file that cannot be written is logged.
+    void saveNextFrame(std::filesystem::path path) { capturePath_ = std::move(path); }
 
     [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
     // Between the window and full screen at the desktop's resolution.
@@ -56,10 +63,12 @@ public:
 private:
     void pollEvents();
     void handle(const SDL_Event& event);
+    void updatePaused();
     void setPaused(bool paused);
     void setFocused(bool focused);
     void quit();
     void draw();
+    void saveFrame(int width, int height);
     void close();
 
     Engine& engine_;
@@ -69,8 +78,12 @@ private:
     std::unique_ptr<Graphics> graphics_;
     bool paused_ = false;
     bool focused_ = true;
+    bool minimised_ = false;
+    bool unfocused_ = false;
+    bool background_ = false;
     bool quitting_ = false;
     bool quitNotified_ = false;
+    std::filesystem::path capturePath_;
 };
 
 }  // namespace engine

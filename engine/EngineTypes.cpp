@@ -22,6 +22,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
+#include "engine/SwipeDetector.h"
 #include "engine/Selectable.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TrailRenderer.h"
@@ -58,6 +59,7 @@ void registerEngineTypes(TypeRegistry& types) {
     CanvasImage::registerType(types);
     LayoutGroup::registerType(types);
     ScrollRect::registerType(types);
+    SwipeDetector::registerType(types);
     Selectable::registerType(types);
     Button::registerType(types);
     EventSystem::registerType(types);

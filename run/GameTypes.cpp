@@ -1,4 +1,5 @@
 #include "run/GameTypes.h"
+#include "ui/MenuScreenTypes.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/SoundTweenButton.h"
@@ -7,7 +8,7 @@
 #include "ui/UIButtonWithPreloader.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
-#include "ui/UILandingScreen.h"
+#include "ui/HubScreenTypes.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UITypes.h"
@@ -231,9 +232,8 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIButtonWithPreloader::registerType(types);
     ScrollView::registerType(types);
     registerUITypes(types);
-    // The screens a run needs, as they stand until the screens are built.
-    UILandingScreen::registerType(types);
-    UIGameOverScreen::registerType(types);
+    registerMenuScreenTypes(types);
+    registerHubScreenTypes(types);
 }
 
 }  // namespace game

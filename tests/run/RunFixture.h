@@ -128,6 +128,21 @@ protected:
     void vibrate(game::ScreenSide side) override { vibrations.push_back(side); }
 };
 
+// The settings screen, counting what the run's callbacks told it.
+class RecordingSettings : public game::UISettingsScreen {
+public:
+    void OnSoundToggled() override {
+        ++soundToggles;
+        UISettingsScreen::OnSoundToggled();
+    }
+    void OnGameServicesLoggedEvent(bool isLogged) override {
+        lastLoggedIn = isLogged;
+        UISettingsScreen::OnGameServicesLoggedEvent(isLogged);
+    }
+    int soundToggles = 0;
+    bool lastLoggedIn = false;
+};
+
 // A screen that keeps the data it was last entered with.
 class RecordingScreen : public game::UIScreenBase {
 public:
@@ -194,7 +209,7 @@ protected:
         hud = display.getComponent<game::UIGameplayScreen>();
         gameOver = &make<game::UIGameOverScreen>("GameOver");
         goalPanel = &gameOver->gameObject().addComponent<game::UIGoalProgressPanel>();
-        settings = &make<game::UISettingsScreen>("Settings");
+        settings = &make<RecordingSettings>("Settings");
         popup = &make<RecordingScreen>("Popup");
         leaderboard = &make<RecordingScreen>("Leaderboard");
         artefacts = &make<game::UIScreenBase>("Artefacts");
@@ -265,7 +280,7 @@ protected:
     game::UIGameplayScreen* hud = nullptr;
     game::UIGameOverScreen* gameOver = nullptr;
     game::UIGoalProgressPanel* goalPanel = nullptr;
-    game::UISettingsScreen* settings = nullptr;
+    RecordingSettings* settings = nullptr;
     RecordingScreen* popup = nullptr;
     RecordingScreen* leaderboard = nullptr;
     game::UIScreenBase* artefacts = nullptr;
