@@ -18,6 +18,18 @@
 
 namespace game {
 
+void UIHangarScreen::awake() {
+    UIScreenTweened::awake();
+    if (TweenButton* back = backButton.get()) {
+        const engine::WeakComponent<UIHangarScreen> self(this);
+        back->addListener([self] {
+            if (UIHangarScreen* screen = self.get()) {
+                screen->OnBackButtonPressed();
+            }
+        });
+    }
+}
+
 void UIHangarScreen::start() {
     BuildTiles();
 }
