@@ -11,6 +11,7 @@
 #include "ui/UILandingScreen.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UITypes.h"
 
 #include "core/CanvasScalerUpdater.h"
 #include "core/ChallengeData.h"
@@ -228,6 +229,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIButtonResizer::registerType(types);
     UIButtonWithPreloader::registerType(types);
     ScrollView::registerType(types);
+    registerUITypes(types);
     registerMenuScreenTypes(types);
     // The screens a run needs, as they stand until the screens are built.
     UILandingScreen::registerType(types);

@@ -1,18 +1,13 @@
 #pragma once
-// IDataFetcher: a screen whose list fills page by page. OnDataFetched(initialPageOffset) fires after each
-// successful fetch with the list index of the first row it added (0 for the first page), so that a list
-// view can scroll to the new rows.
+// IDataFetcher: a list's source that fills it page by page (the leaderboard and achievement screens).
+// OnDataFetched(initialPageOffset) fires after a fetch added rows, with the list index of the first one.
 #include "run/Event.h"
 
 namespace game {
 
 class IDataFetcher {
 public:
-    IDataFetcher() = default;
-    IDataFetcher(const IDataFetcher&) = delete;
-    IDataFetcher& operator=(const IDataFetcher&) = delete;
     virtual ~IDataFetcher() = default;
-
     Event<int> OnDataFetched;
 };
 

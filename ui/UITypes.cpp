@@ -1,0 +1,33 @@
+#include "ui/UITypes.h"
+
+#include "engine/TypeRegistry.h"
+#include "run/InterpolationCurve.h"
+#include "ui/DynamicScrollView.h"
+#include "ui/ImageFlasher.h"
+#include "ui/PopupBackgroundColorSetter.h"
+#include "ui/RichTextFader.h"
+#include "ui/ToastController.h"
+#include "ui/UINumberAnimator.h"
+#include "ui/UITimeCounterAnimator.h"
+#include "ui/UIToastAchievements.h"
+#include "ui/UIToastGeneric.h"
+#include "ui/UIVerticalScrollViewController.h"
+
+namespace game {
+
+void registerUITypes(engine::TypeRegistry& types) {
+    types.record<SimpleAnimationCurve>("SimpleAnimationCurve")
+        .field("animationCurve", &SimpleAnimationCurve::animationCurve);
+    UINumberAnimator::registerType(types);
+    UITimeCounterAnimator::registerType(types);
+    ImageFlasher::registerType(types);
+    RichTextFader::registerType(types);
+    PopupBackgroundColorSetter::registerType(types);
+    DynamicScrollView::registerType(types);
+    UIVerticalScrollViewController::registerType(types);
+    UIToastGeneric::registerType(types);
+    UIToastAchievements::registerType(types);
+    ToastController::registerType(types);
+}
+
+}  // namespace game
