@@ -8,7 +8,7 @@
 #include "ui/UIButtonWithPreloader.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
-#include "ui/UILandingScreen.h"
+#include "ui/HubScreenTypes.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UITypes.h"
@@ -231,10 +231,8 @@ void registerGameTypes(engine::TypeRegistry& types) {
     ScrollView::registerType(types);
     registerUITypes(types);
     registerMenuScreenTypes(types);
-    // The screens a run needs, as they stand until the screens are built.
-    UILandingScreen::registerType(types);
+    registerHubScreenTypes(types);
     types.component<UIGameplayScreen>("UIGameplayScreen");
-    UIGameOverScreen::registerType(types);
 }
 
 }  // namespace game

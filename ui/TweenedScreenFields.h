@@ -1,6 +1,7 @@
 #pragma once
 // The content fields every tweened screen has, for the registration blocks of the screens that derive
 // UIScreenTweened.
+#include "engine/CanvasImage.h"
 #include "ui/UIScreenBase.h"
 
 #include <vector>

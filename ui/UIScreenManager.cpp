@@ -293,6 +293,8 @@ void UIScreenManager::awake() {
     take(Screens.SettingsScreen, settingsScreen, "settings screen");
     take(Screens.LeaderboardScreen, leaderboardScreen, "leaderboard screen");
     take(Screens.AchievementsScreen, achievementsScreen, "achievements screen");
+    take(Screens.FacebookGenericPopup, facebookGenericPopup, "Facebook popup");
+    take(Screens.PowerUpsPopup, powerUpsPopup, "power-ups popup");
 }
 
 void UIScreenManager::onDestroy() {
@@ -341,7 +343,9 @@ void UIScreenManager::registerType(engine::TypeRegistry& types) {
         .field("artifactScreen", &UIScreenManager::artifactScreen)
         .field("settingsScreen", &UIScreenManager::settingsScreen)
         .field("leaderboardScreen", &UIScreenManager::leaderboardScreen)
-        .field("achievementsScreen", &UIScreenManager::achievementsScreen);
+        .field("achievementsScreen", &UIScreenManager::achievementsScreen)
+        .field("facebookGenericPopup", &UIScreenManager::facebookGenericPopup)
+        .field("powerUpsPopup", &UIScreenManager::powerUpsPopup);
 }
 
 }  // namespace game

@@ -144,6 +144,8 @@ public:
     engine::ObjectRef settingsScreen;
     engine::ObjectRef leaderboardScreen;
     engine::ObjectRef achievementsScreen;
+    engine::ObjectRef facebookGenericPopup;
+    engine::ObjectRef powerUpsPopup;
 
     void awake() override;
     // Activates every screen once, deactivates them, then tells the run the screens are ready.
