@@ -7,6 +7,11 @@
 #include "ui/PopupBackgroundColorSetter.h"
 #include "ui/RichTextFader.h"
 #include "ui/ToastController.h"
+#include "ui/UIGameplayScreen.h"
+#include "ui/UIGoalProgressPanel.h"
+#include "ui/UILivesPanel.h"
+#include "ui/UILocalizedLabel.h"
+#include "ui/UIMessageController.h"
 #include "ui/UINumberAnimator.h"
 #include "ui/UITimeCounterAnimator.h"
 #include "ui/UIToastAchievements.h"
@@ -18,6 +23,8 @@ namespace game {
 void registerUITypes(engine::TypeRegistry& types) {
     types.record<SimpleAnimationCurve>("SimpleAnimationCurve")
         .field("animationCurve", &SimpleAnimationCurve::animationCurve);
+    // Widgets first: the panels and screens refer to them.
+    UILocalizedLabel::registerType(types);
     UINumberAnimator::registerType(types);
     UITimeCounterAnimator::registerType(types);
     ImageFlasher::registerType(types);
@@ -28,6 +35,10 @@ void registerUITypes(engine::TypeRegistry& types) {
     UIToastGeneric::registerType(types);
     UIToastAchievements::registerType(types);
     ToastController::registerType(types);
+    UIGoalProgressPanel::registerType(types);
+    UIMessageController::registerType(types);
+    UILivesPanel::registerType(types);
+    UIGameplayScreen::registerType(types);
 }
 
 }  // namespace game
