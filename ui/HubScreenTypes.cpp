@@ -15,7 +15,6 @@ namespace game {
 void registerHubScreenTypes(engine::TypeRegistry& types) {
     UILandingScreen::registerType(types);
     UIPauseScreen::registerType(types);
-    types.component<UIGoalProgressPanel>("UIGoalProgressPanel");
     auto gameOver = types.component<UIGameOverScreen>("UIGameOverScreen");
     UIGameModeButtonsPanel::registerType(types);
     CampaignGameOverPanel::registerType(types);

@@ -378,10 +378,4 @@ engine::Routine UIGameOverScreen::ShowLivesRefilledToast() {
     }
 }
 
-void UIGoalProgressPanel::UpdateContent(bool isAfterGate, bool isDuringGameplay) {
-    if (GoalTimelineController* goals = GoalTimelineController::Instance()) {
-        shown = goals->GetCurrentGoalInformation(isAfterGate, isDuringGameplay);
-    }
-}
-
 }  // namespace game

@@ -4,8 +4,6 @@
 // of which only the current mode's is shown, the mode tabs (and sideways swipes) that switch between them,
 // the ways to the artefacts, settings and hangar with markers for what is new, and the lives-refilled
 // notice. The panels' play buttons start the next run; the back action quits the game.
-//
-// UIGoalProgressPanel: the zone and the next goal, from the goal timeline.
 
 #include "engine/CanvasImage.h"
 #include "engine/Label.h"
@@ -14,6 +12,7 @@
 #include "engine/TypeRegistry.h"
 #include "run/GameState.h"
 #include "run/GoalTimelineController.h"
+#include "ui/UIGoalProgressPanel.h"
 #include "ui/UIScreenBase.h"
 
 #include <any>
@@ -36,12 +35,6 @@ class ChallengesGameOverPanel;
 class GameOverPanelBase;
 class TweenButton;
 class UIGameModeButtonsPanel;
-
-class UIGoalProgressPanel : public engine::Component {
-public:
-    void UpdateContent(bool isAfterGate, bool isDuringGameplay);
-    GoalInformation shown;
-};
 
 class UIGameOverScreen : public UIScreenTweened {
 public:
