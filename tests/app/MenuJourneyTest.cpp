@@ -19,20 +19,33 @@ class MenuJourney : public JourneyTest {
 protected:
     // A player past the tutorial with the second ship's orbs, signed in to the games services, at the hub.
     void reachTheHub() {
-        startPlayer([](core::GCore& game) {
-            game.setHasCompletedTutorial();
-            game.addOrbs(600, true);
-            for (int entered = 0; entered < 3; ++entered) {
-                game.enteredSpecial();  // the mini-game was found: the artefacts are open
-            }
-        });
+        // Signed in first: the progress of the signed-in player is the one the orbs go into.
+        start();
+        ASSERT_TRUE(waitUntil([] { return core::GCore::get().isCoreInitialized(); }, 60 * 30));
         core::GCore& gcore = core::GCore::get();
         gcore.gamesServicesLogin();  // the local backend's first interactive sign-in fails
         settle();
         gcore.gamesServicesLogin();
         ASSERT_TRUE(waitUntil([&] { return gcore.isLoggedInGameServices(); }, 600));
+        settle();
+        gcore.setHasCompletedTutorial();
+        gcore.addOrbs(600, true);
+        for (int entered = 0; entered < 3; ++entered) {
+            gcore.enteredSpecial();  // the mini-game was found: the artefacts are open
+        }
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (frames % 20 == 0) {
+                    tapKey(SDL_SCANCODE_RIGHT);  // through the intro's pages
+                }
+                return manager() != nullptr && topIs(screens().LandingScreen);
+            },
+            60 * 60));
+        settle();
         ASSERT_TRUE(dashUntilTheRunIsUnderWay());
         ASSERT_TRUE(dashUntilTheHub());
+        ASSERT_TRUE(gcore.isLoggedInGameServices());
+        ASSERT_GE(gcore.getOrbs(), 600);
     }
     void clickAndWait(const game::UIScreenBase* screen, const std::string& path,
                       const game::UIScreenBase* next) {
@@ -120,6 +133,35 @@ TEST_F(MenuJourney, TheHangarAndBackWithTheKeyboard) {
     pressKey(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(dashUntilTheRunIsUnderWay());
     EXPECT_NE(flying().find("ze02"), std::string::npos) << flying();
+}
+
+TEST_F(MenuJourney, EveryMenuScreenInLandscape) {
+    reachTheHub();
+    SDL_SetWindowSize(program->driver().window(), HEIGHT, WIDTH);  // the device turned on its side
+    settle();
+    const game::UIScreens& s = screens();
+    clickAndWait(s.GameOverScreen, "Bottom/Hangar", s.HangarScreen);
+    screenshot("landscape-hangar");
+    clickAndWait(s.HangarScreen, "Header/Back", s.GameOverScreen);
+    // The hub keeps its artefacts button to portrait; the screen itself follows the window.
+    manager()->ToggleScreen(s.GameOverScreen, s.ArtifactScreen, {}, true);
+    ASSERT_TRUE(waitForScreen(s.ArtifactScreen));
+    settle(0.5);
+    screenshot("landscape-artefacts");
+    clickAndWait(s.ArtifactScreen, "Header/Back", s.GameOverScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Settings", s.SettingsScreen);
+    screenshot("landscape-settings");
+    clickAndWait(s.SettingsScreen, "Accounts/GCUser/Content/Leaderboard", s.LeaderboardScreen);
+    settle();
+    screenshot("landscape-leaderboard");
+    clickAndWait(s.LeaderboardScreen, "Header/Back", s.SettingsScreen);
+    clickAndWait(s.SettingsScreen, "Accounts/GCUser/Content/Achievements", s.AchievementsScreen);
+    clickAndWait(s.AchievementsScreen, "Header/Back", s.SettingsScreen);
+    clickAndWait(s.SettingsScreen, "Accounts/GCUser/Content/Achievements", s.AchievementsScreen);
+    settle();
+    screenshot("landscape-achievements");
+    clickAndWait(s.AchievementsScreen, "Header/Back", s.SettingsScreen);
+    clickAndWait(s.SettingsScreen, "Header/Back", s.GameOverScreen);
 }
 
 }  // namespace
