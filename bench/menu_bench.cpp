@@ -1,4 +1,5 @@
-// The menu screens in play, drawn headless into a portrait 1080 x 1920 surface with the game's content:
+// The menu screens in play with the game's content, with and without drawing headless into a portrait
+// 1080 x 1920 surface (SDL's software renderer):
 // the hangar with every ship's tile and spinning preview while its list scrolls back and forth, and the
 // leaderboard taking 1,000 entries page by page while its list scrolls. Each iteration is one frame
 // (game logic, layout and drawing). The leaderboard reports its rows and the scene's objects per row at
@@ -25,6 +26,7 @@
 #include "services/bridge/NComm.h"
 #include "services/bridge/Other.h"
 #include "ui/LeaderboardsHelper.h"
+#include "ui/ScrollView.h"
 #include "ui/UIHangarScreen.h"
 #include "ui/UIScreenLeaderboard.h"
 #include "ui/UIScreenManager.h"
@@ -46,7 +48,7 @@ const std::filesystem::path kContent = QUORVEL_CONTENT_DIR;
 // portrait canvas with the screen manager, in a fresh data folder.
 class MenuWorld {
 public:
-    MenuWorld() : driver(engine) {
+    explicit MenuWorld(bool draw) : driver(engine) {
         static const bool registered = [] {
             game::registerGameTypes(engine::TypeRegistry::global());
             engine::ContentLibrary::global().mountFolder(kContent / "archives" / "prefabs");
@@ -56,10 +58,13 @@ public:
         }();
         (void)registered;
         engine::Art::setContentFolder(kContent);
-        folder = std::filesystem::temp_directory_path() / ("quorvel_menu_bench_" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("quorvel_menu_bench_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         engine::files::setDataFolder(folder);
-        driver.enableDrawing(1080, 1920);
+        if (draw) {
+            driver.enableDrawing(1080, 1920);
+        }
         services::NComm::setInstance(std::make_unique<services::Other>());
         core::GCore& gcore = core::GCore::get();
         bool started = false;
@@ -114,7 +119,7 @@ public:
 };
 
 void hangarScrolling(benchmark::State& state) {
-    MenuWorld world;
+    MenuWorld world(state.range(0) != 0);
     auto& hangar = world.screen<game::UIHangarScreen>("ui/hangar_screen");
     world.manager->OpenScreen(&hangar, {}, false);
     world.driver.step(60);
@@ -130,13 +135,14 @@ void hangarScrolling(benchmark::State& state) {
     }
     state.counters["tiles"] = static_cast<double>(hangar.hangarTiles().size());
 }
-BENCHMARK(hangarScrolling)->Unit(benchmark::kMillisecond)->Iterations(600);
+// Arg 0: game logic and layout only; 1: drawn too.
+BENCHMARK(hangarScrolling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void leaderboardThousandRows(benchmark::State& state) {
-    MenuWorld world;
+    MenuWorld world(state.range(0) != 0);
     auto& board = world.screen<game::UIScreenLeaderboard>("ui/leaderboard_screen");
     game::LeaderboardsHelper& helper = *board.LeaderboardHelper();
-    constexpr int kEntries = 1000;
+    static constexpr int kEntries = 1000;
     helper.scoresSource = [](const std::string&, bool, std::int32_t skip, std::int32_t limit,
                              services::BaseCore::ScoresResultCB reply) {
         std::vector<services::Score> page;
@@ -173,6 +179,6 @@ void leaderboardThousandRows(benchmark::State& state) {
     state.counters["rows after reopening"] = static_cast<double>(helper.Rows().size());
     state.counters["objects after reopening"] = static_cast<double>(world.engine.objects().size() - before);
 }
-BENCHMARK(leaderboardThousandRows)->Unit(benchmark::kMillisecond)->Iterations(700);
+BENCHMARK(leaderboardThousandRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(700);
 
 }  // namespace
