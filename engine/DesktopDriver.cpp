@@ -227,11 +227,13 @@ void DesktopDriver::handle(const SDL_Event& event) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
-            setPaused(true);
+            background_ = true;
+            updatePaused();
             break;
         case SDL_APP_WILLENTERFOREGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
-            setPaused(false);
+            background_ = false;
+            updatePaused();
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -239,20 +241,28 @@ void DesktopDriver::handle(const SDL_Event& event) {
                     engine_.input().setViewSize(
                         {static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)});
                     break;
+                // A window without the focus is in the background too (the player switched to another
+                // program): the game pauses as when minimised, and comes back when the focus returns.
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    unfocused_ = false;
+                    updatePaused();
                     setFocused(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     setFocused(false);
+                    unfocused_ = true;
+                    updatePaused();
                     break;
                 // Not hidden and shown: SDL hides and shows the window itself when it remakes it for a
                 // renderer, which is no pause.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    setPaused(true);
+                    minimised_ = true;
+                    updatePaused();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    setPaused(false);
+                    minimised_ = false;
+                    updatePaused();
                     break;
                 default:
                     break;
@@ -261,6 +271,10 @@ void DesktopDriver::handle(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void DesktopDriver::updatePaused() {
+    setPaused(minimised_ || unfocused_ || background_);
 }
 
 void DesktopDriver::setPaused(bool paused) {

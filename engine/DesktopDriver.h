@@ -2,12 +2,12 @@
 // Runs an Engine in a desktop window (SDL2): a resizable window, a renderer with vsync, the real clock.
 //
 // The window's life reaches the components as application notifications: focus gained or lost ->
-// notifyFocus; minimized or restored, and the system sending the app to the background or back ->
-// notifyPause (once per change, whatever mix of events caused it); closing the window (SDL_QUIT) ->
-// notifyQuit, then run returns. Engine::requestQuit ends run the same way.
-// The window is polled at the engine's event step; at its draw step the frame is drawn (Graphics, with
-// Screen's size set to the window's drawable size) and presented, in step with the display when vsync.
-// The Engine must outlive the driver.
+// notifyFocus; the app in the background (minimized, the window without the focus, or the system sending
+// it there) or back -> notifyPause (once per change, whatever mix of events caused it); closing the window
+// (SDL_QUIT) -> notifyQuit, then run returns. Engine::requestQuit ends run the same way. The window is polled
+// at the engine's event step; at its draw step the frame is drawn (Graphics, with Screen's size set to the
+// window's drawable size) and presented, in step with the display when vsync. The Engine must outlive the
+// driver.
 
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +63,7 @@ public:
 private:
     void pollEvents();
     void handle(const SDL_Event& event);
+    void updatePaused();
     void setPaused(bool paused);
     void setFocused(bool focused);
     void quit();
@@ -77,6 +78,9 @@ private:
     std::unique_ptr<Graphics> graphics_;
     bool paused_ = false;
     bool focused_ = true;
+    bool minimised_ = false;
+    bool unfocused_ = false;
+    bool background_ = false;
     bool quitting_ = false;
     bool quitNotified_ = false;
     std::filesystem::path capturePath_;

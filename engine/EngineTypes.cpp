@@ -23,7 +23,6 @@
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
 #include "engine/SwipeDetector.h"
-#include "engine/TermLabel.h"
 #include "engine/Selectable.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TrailRenderer.h"
@@ -61,7 +60,6 @@ void registerEngineTypes(TypeRegistry& types) {
     LayoutGroup::registerType(types);
     ScrollRect::registerType(types);
     SwipeDetector::registerType(types);
-    TermLabel::registerType(types);
     Selectable::registerType(types);
     Button::registerType(types);
     EventSystem::registerType(types);

@@ -79,6 +79,18 @@ float measure(TTF_Font* font, const std::string& text) {
     return static_cast<float>(width);
 }
 
+// Digits and the marks numbers are written with (grouping, decimals, times, signs, "x" of a factor). Their
+// glyphs stand side by side without kerning, so drawing them one by one looks the same as the whole run.
+bool isNumber(std::string_view text) {
+    if (text.size() < 2) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == ':' || c == '+' || c == '-' ||
+               c == 'x' || c == '%';
+    });
+}
+
 std::string trimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
@@ -436,14 +448,23 @@ void Label::draw(DrawContext& context) {
         for (const Piece& piece : line.pieces) {
             const float px = x + piece.x / ppu;
             if (piece.sprite < 0) {
-                const TextureRef ref = context.texts().get(*font_, layout_.usedPixelSize, piece.text);
-                if (!ref) {
-                    continue;
+                // A number is drawn glyph by glyph: a count that changes every frame reuses the textures
+                // of its digits instead of rasterising every new value.
+                const bool byGlyph = isNumber(piece.text);
+                float gx = px;
+                for (std::size_t at = 0; at < piece.text.size(); at = byGlyph ? at + 1 : piece.text.size()) {
+                    const std::string_view part =
+                        byGlyph ? std::string_view(piece.text).substr(at, 1) : std::string_view(piece.text);
+                    const TextureRef ref = context.texts().get(*font_, layout_.usedPixelSize, part);
+                    if (!ref) {
+                        continue;
+                    }
+                    context.use(ref.texture, blendMode());
+                    emit({gx, y, gx + static_cast<float>(ref.width) / ppu,
+                          y - static_cast<float>(ref.height) / ppu, 0.0f, 0.0f, 1.0f, 1.0f},
+                         textColor);
+                    gx += static_cast<float>(ref.width) / ppu;
                 }
-                context.use(ref.texture, blendMode());
-                emit({px, y, px + static_cast<float>(ref.width) / ppu,
-                      y - static_cast<float>(ref.height) / ppu, 0.0f, 0.0f, 1.0f, 1.0f},
-                     textColor);
                 continue;
             }
             const auto index = static_cast<std::size_t>(piece.sprite);

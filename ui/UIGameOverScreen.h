@@ -11,7 +11,6 @@
 #include "engine/RoutineHandle.h"
 #include "engine/TypeRegistry.h"
 #include "run/GameState.h"
-#include "run/GoalTimelineController.h"
 #include "ui/UIGoalProgressPanel.h"
 #include "ui/UIScreenBase.h"
 

@@ -127,6 +127,16 @@ TEST_F(DesktopDriverRun, WindowEventsBecomeOneNotificationPerChangeAndClosingEnd
     EXPECT_EQ(engine::Time::frameCount(), 1) << "the frame that saw the close was the last";
 }
 
+TEST_F(DesktopDriverRun, AWindowThatLosesTheFocusIsInTheBackgroundUntilItHasItAgain) {
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);  // shown again, but another program has the focus
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    push(SDL_QUIT);
+    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(notifications(), (Lines{"l.blur", "l.pause", "l.resume", "l.focus", "l.quit"}));
+}
+
 TEST_F(DesktopDriverRun, RequestedQuitNotifiesOnceAndEndsAfterTheFrame) {
     probe->onUpdate = [this](Probe&) {
         if (engine::Time::frameCount() == 3) {
