@@ -30,6 +30,7 @@
 #include "run/StringUtils.h"
 #include "run/TimeScaleController.h"
 #include "services/bridge/GameLibTypes.h"
+#include "ui/ScriptLocalization.h"
 #include "ui/ToastController.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
@@ -164,6 +165,7 @@ bool GameController::loadCatalogues() {
             found = read.emplace(folder, core::ProgressRecords::load(folder)).first;
         }
         spacecraftsData = found->second.ships;
+        challengeRecords_ = found->second.challenges;
         if (artefactData.empty()) {
             artefactData = found->second.artifacts;
         }
@@ -214,6 +216,10 @@ void GameController::start() {
         level->setChallengeRecords(challengeRecords_);
     }
     InitializeGCoreCallbacks();
+    if (LevelController* level = LevelController::Instance();
+        level != nullptr && !challengeRecords_.empty()) {
+        level->setChallengeRecords(challengeRecords_);
+    }
     UpdateGameState(GameState::Initialization);
     placeShipAtIdlePosition(true);
     PlayerStateController::SwitchToAutoScrollingPlayerState();
@@ -510,7 +516,7 @@ void GameController::InitializeGCoreCallbacks() {
     core::GCore& gcore = core::GCore::get();
     const engine::WeakComponent<GameController> self(this);
 
-    gcore.setLivesRefilledLabel(StringUtils::Localize("lives_refilled_notification"));
+    gcore.setLivesRefilledLabel(StringUtils::Localize(ScriptLocalization::lives_refilled_notification()));
     gcore.setSoundCallback([](bool isEnabled) {
         if (AudioManager* audio = AudioManager::Instance()) {
             audio->SetSoundState(isEnabled, false);

@@ -68,6 +68,19 @@ TEST(StringUtils, LocalizeFallsBackToTheKeyAndTheEnglishTestIgnoresCase) {
     EXPECT_TRUE(StringUtils::IsLocaleEnglish());
 }
 
+// A name from outside never draws an icon: its "<sprite=" keeps a joiner after the "<" (drawn as nothing).
+TEST(StringUtils, OutsideTextShowsTagsAsWritten) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Ace", "Ace"}, Case{"<sprite=0>", "<\u2060sprite=0>"},
+                          Case{"a<sprite=1><sprite=2>", "a<\u2060sprite=1><\u2060sprite=2>"},
+                          Case{"<3 <sprite", "<3 <sprite"}, Case{"", ""}}) {
+        EXPECT_EQ(StringUtils::EscapeRichText(c.text), c.shown) << c.text;
+    }
+}
+
 TEST(StringUtils, ChallengeDescriptionsFillTheRewardByKind) {
     using core::CollectableType;
     struct Case {

@@ -97,6 +97,13 @@ TEST_F(AnimatedLabelsTest, ANumberCountsToItsTargetOverHalfASecondOfGameTimeWith
     number.Init(1500);
     EXPECT_EQ(label->text(), "1,500");
     EXPECT_FALSE(number.isCounting());
+
+    // A malformed format (a translation with a stray brace or a missing argument) shows as written.
+    for (const char* broken : {"Punkte: {1}", "{0:N0", "Kugeln {"}) {
+        number.textFormat = broken;
+        EXPECT_NO_THROW(number.Init(7));
+        EXPECT_EQ(label->text(), broken);
+    }
 }
 
 TEST_F(AnimatedLabelsTest, ACountAskedForDuringACountHeadsForTheRightAmount) {

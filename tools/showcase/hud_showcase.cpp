@@ -123,7 +123,7 @@ public:
         if (played_ == 190) {
             shoot(modeName(mode));
         }
-        if (played_ == 240) {
+        if (played_ == dieAt()) {
             game::Player::CanDie = true;
             if (game::Player* ship = game::Player::Instance()) {
                 ship->Die();
@@ -136,6 +136,8 @@ public:
     }
 
 private:
+    // In a window a person looks for longer.
+    [[nodiscard]] int dieAt() const { return loop ? 600 : 240; }
     void shoot(const std::string& moment) {
         fmt::print("{}\n", moment);
         std::fflush(stdout);
