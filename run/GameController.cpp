@@ -165,7 +165,6 @@ bool GameController::loadCatalogues() {
             found = read.emplace(folder, core::ProgressRecords::load(folder)).first;
         }
         spacecraftsData = found->second.ships;
-        challengeRecords_ = found->second.challenges;
         if (artefactData.empty()) {
             artefactData = found->second.artifacts;
         }
@@ -216,10 +215,6 @@ void GameController::start() {
         level->setChallengeRecords(challengeRecords_);
     }
     InitializeGCoreCallbacks();
-    if (LevelController* level = LevelController::Instance();
-        level != nullptr && !challengeRecords_.empty()) {
-        level->setChallengeRecords(challengeRecords_);
-    }
     UpdateGameState(GameState::Initialization);
     placeShipAtIdlePosition(true);
     PlayerStateController::SwitchToAutoScrollingPlayerState();

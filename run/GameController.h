@@ -103,7 +103,6 @@ protected:
     virtual void vibrate(ScreenSide side);
 
 private:
-    std::vector<core::ChallengeData> challengeRecords_;
     // Reads the build's ship and artefact catalogues; false (logged) when there are none.
     bool loadCatalogues();
     // The build's challenge records, handed to the level at the start (its challenges name them by id).
