@@ -172,7 +172,11 @@ void UIGameOverScreen::PerformBack() {
 
 UIGoalProgressPanel* UIGameOverScreen::GoalProgressPanel() const {
     const CampaignGameOverPanel* campaign = campaignPanel.get();
-    return campaign != nullptr ? campaign->GoalProgressPanel() : nullptr;
+    if (campaign != nullptr && campaign->GoalProgressPanel() != nullptr) {
+        return campaign->GoalProgressPanel();
+    }
+    // A hub without a campaign panel of its own keeps its goal panel anywhere below it.
+    return gameObject().getComponentInChildren<UIGoalProgressPanel>(true);
 }
 
 void UIGameOverScreen::SetUnseenShip(const core::Ship* ship) {

@@ -202,7 +202,7 @@ TEST_F(HubScreensTest, TheHubOpensOnTheModesPanelAndItsTabsOnlyOnceTheFirstChall
     settleScreens();
     EXPECT_EQ(controller->gameMode(), GameMode::Arcade);
     EXPECT_TRUE(shown(hub, "Panels/Arcade/Goal/Goal"));
-    EXPECT_EQ(text(hub, "Panels/Arcade/Goal/Goal"), "Collect 3,000 orbs to unlock arcade mode");
+    EXPECT_EQ(text(hub, "Panels/Arcade/Goal/Goal"), "Arcade mode opens at 3000 <sprite=0>");
     EXPECT_FALSE(shown(hub, "Panels/Arcade/PlayPanel/Play"));
     EXPECT_FALSE(shown(hub, "Panels/Arcade/Actions/Score"));
 }
@@ -373,7 +373,7 @@ TEST_F(HubScreensTest, ALockedChallengeShowsItsTitleWithTheOrbsThatUnlockIt) {
     level->setCurrentChallengeIndex(1);
     openHub();
     EXPECT_EQ(text(hub, "Panels/Challenges/Title/Label"), "Challenge 2");
-    EXPECT_EQ(text(hub, "Panels/Challenges/Actions/Description"), "Unlocks at 1,600 orbs");
+    EXPECT_EQ(text(hub, "Panels/Challenges/Actions/Description"), "Unlocks at 1600 <sprite=0>");
     EXPECT_FALSE(shown(hub, "Panels/Challenges/PlayPanel/Play"));
     EXPECT_TRUE(shown(hub, "Panels/Challenges/Goal/GotoCampaign"));
 }

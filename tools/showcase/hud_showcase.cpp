@@ -1,7 +1,8 @@
 // The heads-up display as the player sees it: the game started as the desktop program starts it (on a
-// fresh profile in a folder of its own), then a campaign, an arcade and a challenge run in turn, each with
-// its numbers changing (orbs and a multiplier, arcade score; the lives), ended after a few seconds into the
-// hub. Keys move it through the intro, the landing screen and the hub, as a player would.
+// profile of its own, past the tutorial with 3,200 orbs), then a campaign, an arcade and a challenge run in
+// turn (the campaign run opening on its goal panel), each with its numbers changing (orbs and a multiplier,
+// arcade score; the lives), ended after a few seconds into the hub. Keys move it through the intro, the
+// landing screen and the hub, as a player would. The tutorial's texts show in the game's own first run.
 //
 //   hud_showcase [--landscape] [--language de]                in a window, over and over
 //   hud_showcase --headless PREFIX [--landscape] [--language de]
@@ -24,6 +25,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
+#include "level/LevelController.h"
 #include "run/CollectablesController.h"
 #include "run/GameController.h"
 #include "run/GameTypes.h"
@@ -89,6 +91,10 @@ public:
                 // A player with some history: the arcade and the first challenges are open.
                 funded_ = true;
                 core::GCore::get().addOrbs(3200, true);
+                core::GCore::get().setHasCompletedTutorial();
+                if (game::LevelController* level = game::LevelController::Instance()) {
+                    level->setHasCompletedTutorial(true);  // past the tutorial: a run opens on its goal
+                }
                 if (game::CollectablesController* rules = game::CollectablesController::Instance()) {
                     rules->campaign().setTotalOrbsCount(core::GCore::get().getOrbs());
                 }
