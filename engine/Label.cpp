@@ -79,15 +79,16 @@ float measure(TTF_Font* font, const std::string& text) {
     return static_cast<float>(width);
 }
 
-// Digits and the marks numbers are written with (grouping, decimals, times, signs, "x" of a factor). Their
-// glyphs stand side by side without kerning, so drawing them one by one looks the same as the whole run.
+// Digits and the marks numbers are written with (grouping, decimals, times, signs, "x" of a factor, the
+// space after an icon). Their glyphs stand side by side without kerning, so drawing them one by one looks
+// the same as the whole run.
 bool isNumber(std::string_view text) {
     if (text.size() < 2) {
         return false;
     }
     return std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == ':' || c == '+' || c == '-' ||
-               c == 'x' || c == '%';
+               c == 'x' || c == '%' || c == ' ';
     });
 }
 

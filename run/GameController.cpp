@@ -506,7 +506,7 @@ void GameController::InitializeGCoreCallbacks() {
     core::GCore& gcore = core::GCore::get();
     const engine::WeakComponent<GameController> self(this);
 
-    gcore.setLivesRefilledLabel(StringUtils::Localize(ScriptLocalization::lives_refilled_notification()));
+    gcore.setLivesRefilledLabel(ScriptLocalization::lives_refilled_notification());
     gcore.setSoundCallback([](bool isEnabled) {
         if (AudioManager* audio = AudioManager::Instance()) {
             audio->SetSoundState(isEnabled, false);
