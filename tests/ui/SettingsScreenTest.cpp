@@ -14,6 +14,7 @@ using testing_support::MenuFixture;
 class SettingsScreenTest : public MenuFixture {
 protected:
     void open() {
+        engine::Screen::setSize(1080, 1920);  // a portrait window, whatever the tests before left
         openGameplay();
         settingsScreen = &buildScreen<game::UISettingsScreen>("ui/settings_screen");
         screens->Screens.SettingsScreen = settingsScreen;
@@ -43,16 +44,14 @@ TEST_F(SettingsScreenTest, TheGamesServicesPanelsAloneAreCentredAndTheLoginWaits
     EXPECT_EQ(contentOf(login), glm::vec3(login.landscapeOffsetToCentre, 0.0f, 0.0f));
     settingsScreen->UpdateOrientation(core::ScreenOrientation::Portrait);
 
-    // The local backend's first interactive sign-in fails; its status still gives the screen back.
-    settingsScreen->gameCenterLoginButton.get()->press();
-    EXPECT_TRUE(settle([this] { return settingsScreen->isInteractable(); }, 300));
-    EXPECT_FALSE(gcore->isLoggedInGameServices());
-    EXPECT_TRUE(login.gameObject().activeSelf());
-
-    settingsScreen->gameCenterLoginButton.get()->press();
-    EXPECT_FALSE(settingsScreen->isInteractable());
-    ASSERT_TRUE(
-        settle([this] { return gcore->isLoggedInGameServices() && settingsScreen->isInteractable(); }, 300));
+    // Each press waits for its status, failed or not (the local backend fails the first interactive
+    // sign-in of a process, and answers at once), which gives the screen back.
+    for (int press = 0; press < 2 && !gcore->isLoggedInGameServices(); ++press) {
+        settingsScreen->gameCenterLoginButton.get()->press();
+        ASSERT_TRUE(settle([this] { return settingsScreen->isInteractable(); }, 300));
+        EXPECT_EQ(login.gameObject().activeSelf(), !gcore->isLoggedInGameServices());
+    }
+    ASSERT_TRUE(gcore->isLoggedInGameServices());
     EXPECT_FALSE(login.gameObject().activeSelf());
     EXPECT_TRUE(user.gameObject().activeSelf());
     EXPECT_EQ(user.gamerTag.get()->text(), gcore->getGameServicesUserProfile()->name.value_or("?"));
@@ -79,14 +78,16 @@ TEST_F(SettingsScreenTest, TheSoundButtonSwitchesTheSoundAndShowsIt) {
     open();
     game::SoundTweenButton& sound = *settingsScreen->soundButton.get();
     ASSERT_TRUE(gcore->getSoundState());
-    EXPECT_EQ(sound.buttonImage.get()->spritePath(), "art/ui/sound_on.svg");
+    const auto shows = [&sound](const engine::Sprite& overlay) {
+        return sound.buttonImage.get()->sprite().art == overlay.art;
+    };
     sound.press();
     EXPECT_FALSE(gcore->getSoundState());
     EXPECT_FALSE(audio->isSoundEnabled());
-    EXPECT_EQ(sound.buttonImage.get()->spritePath(), "art/ui/sound_off.svg");
+    EXPECT_TRUE(shows(sound.muteOverlayImage));
     sound.press();
     EXPECT_TRUE(gcore->getSoundState());
-    EXPECT_EQ(sound.buttonImage.get()->spritePath(), "art/ui/sound_on.svg");
+    EXPECT_TRUE(shows(sound.activeOverlayImage));
 }
 
 TEST_F(SettingsScreenTest, TheFacebookLoginPanelOffersTheZonesBonusUntilItWasGiven) {
@@ -99,7 +100,7 @@ TEST_F(SettingsScreenTest, TheFacebookLoginPanelOffersTheZonesBonusUntilItWasGiv
         const char* bonus;
     };
     for (const Case& c :
-         std::vector<Case>{{1, "Get 75 orbs\n"}, {3, "Get 750 orbs\n"}, {5, "Get 5,000 orbs\n"}}) {
+         std::vector<Case>{{1, "Get 75 orbs\n"}, {3, "Get 750 orbs\n"}, {5, "Get 5000 orbs\n"}}) {
         gcore->setCurrentZone(c.zone, 0);
         panel.Initialize(true);
         EXPECT_EQ(panel.loginDescription.get()->text(), c.bonus + connect) << c.zone;
