@@ -63,7 +63,7 @@ protected:
 TEST_F(MenuJourney, ThroughEveryMenuScreenWithTheMouse) {
     reachTheHub();
     const game::UIScreens& s = screens();
-    clickAndWait(s.GameOverScreen, "Bottom/Hangar", s.HangarScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Hangar", s.HangarScreen);
     screenshot("hangar");
     click(s.HangarScreen, "Ships/View/Content/Tile ze02");
     settle(0.5);
@@ -71,11 +71,11 @@ TEST_F(MenuJourney, ThroughEveryMenuScreenWithTheMouse) {
     screenshot("hangar-picked");
     clickAndWait(s.HangarScreen, "Header/Back", s.GameOverScreen);
 
-    clickAndWait(s.GameOverScreen, "Bottom/Artefacts", s.ArtifactScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Artefacts", s.ArtifactScreen);
     screenshot("artefacts");
     clickAndWait(s.ArtifactScreen, "Header/Back", s.GameOverScreen);
 
-    clickAndWait(s.GameOverScreen, "Bottom/Settings", s.SettingsScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Settings", s.SettingsScreen);
     screenshot("settings");
     click(s.SettingsScreen, "Sound/Button");
     settle(0.5);
@@ -116,7 +116,7 @@ TEST_F(MenuJourney, TheHangarAndBackWithTheKeyboard) {
     reachTheHub();
     const game::UIScreens& s = screens();
     // From the hub's play button to the hangar button: the hub's own navigation.
-    click(s.GameOverScreen, "Bottom/Hangar");  // the way in; the keys take over there
+    click(s.GameOverScreen, "Bottom/Row/Hangar");  // the way in; the keys take over there
     ASSERT_TRUE(waitForScreen(s.HangarScreen));
     pressKey(SDL_SCANCODE_DOWN);  // a key makes the player a keyboard user: the tile in use is selected
     settle(0.5);
@@ -140,7 +140,7 @@ TEST_F(MenuJourney, EveryMenuScreenInLandscape) {
     SDL_SetWindowSize(program->driver().window(), HEIGHT, WIDTH);  // the device turned on its side
     settle();
     const game::UIScreens& s = screens();
-    clickAndWait(s.GameOverScreen, "Bottom/Hangar", s.HangarScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Hangar", s.HangarScreen);
     screenshot("landscape-hangar");
     clickAndWait(s.HangarScreen, "Header/Back", s.GameOverScreen);
     // The hub keeps its artefacts button to portrait; the screen itself follows the window.
@@ -149,7 +149,7 @@ TEST_F(MenuJourney, EveryMenuScreenInLandscape) {
     settle(0.5);
     screenshot("landscape-artefacts");
     clickAndWait(s.ArtifactScreen, "Header/Back", s.GameOverScreen);
-    clickAndWait(s.GameOverScreen, "Bottom/Settings", s.SettingsScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Settings", s.SettingsScreen);
     screenshot("landscape-settings");
     clickAndWait(s.SettingsScreen, "Accounts/GCUser/Content/Leaderboard", s.LeaderboardScreen);
     settle();
