@@ -122,8 +122,13 @@ TEST_F(MenuJourney, TheHangarAndBackWithTheKeyboard) {
     settle(0.5);
     const auto* hangar = dynamic_cast<const game::UIHangarScreen*>(s.HangarScreen);
     ASSERT_NE(hangar, nullptr);
-    pressKey(SDL_SCANCODE_RIGHT);
-    settle(0.5);
+    const engine::GameObject* target = find(s.HangarScreen, "Ships/View/Content/Tile ze02");
+    ASSERT_NE(target, nullptr);
+    for (int presses = 0; presses < 4 && manager()->SelectedObject() != target; ++presses) {
+        pressKey(SDL_SCANCODE_RIGHT);
+        settle(0.3);
+    }
+    EXPECT_EQ(manager()->SelectedObject(), target);
     screenshot("hangar-keyboard");
     pressKey(SDL_SCANCODE_RETURN);
     settle(0.5);
