@@ -168,7 +168,6 @@ bool GameController::loadCatalogues() {
             found = read.emplace(folder, core::ProgressRecords::load(folder)).first;
         }
         spacecraftsData = found->second.ships;
-        challengeRecords_ = found->second.challenges;
         if (artefactData.empty()) {
             artefactData = found->second.artifacts;
         }
@@ -215,10 +214,6 @@ void GameController::start() {
     }
     CheckRunCollaborators();
     InitializeGCoreCallbacks();
-    if (LevelController* level = LevelController::Instance();
-        level != nullptr && !challengeRecords_.empty()) {
-        level->setChallengeRecords(challengeRecords_);
-    }
     UpdateGameState(GameState::Initialization);
     placeShipAtIdlePosition(true);
     PlayerStateController::SwitchToAutoScrollingPlayerState();

@@ -1,4 +1,5 @@
 #include "run/GameTypes.h"
+#include "ui/HubScreenTypes.h"
 #include "ui/MenuScreenTypes.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
@@ -8,7 +9,6 @@
 #include "ui/UIButtonWithPreloader.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
-#include "ui/HubScreenTypes.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UITypes.h"

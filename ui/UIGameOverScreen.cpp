@@ -44,8 +44,7 @@ int refreshLives(bool& refilled) {
 
 }  // namespace
 
-void UIGameOverScreen::registerType(engine::TypeRegistry& types) {
-    auto builder = types.component<UIGameOverScreen>("UIGameOverScreen");
+void UIGameOverScreen::registerFields(engine::TypeBuilder<UIGameOverScreen>& builder) {
     addTweenedScreenFields(builder)
         .field("gameModeButtonsPanel", &UIGameOverScreen::gameModeButtonsPanel)
         .field("arcadePanel", &UIGameOverScreen::arcadePanel)

@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/ObjectRef.h"
 #include "engine/RoutineHandle.h"
+#include "engine/TypeRegistry.h"
 #include "run/GameState.h"
 #include "ui/UIGoalProgressPanel.h"
 #include "ui/UIScreenBase.h"
@@ -40,7 +41,9 @@ public:
     static constexpr double LIVES_TOAST_DELAY = 1.0;
     static constexpr double LIVES_TOAST_DURATION = 2.5;
 
-    static void registerType(engine::TypeRegistry& types);
+    // The panels and the screen point at each other: the type is named first (before the panels are
+    // registered) and its fields are added once they are.
+    static void registerFields(engine::TypeBuilder<UIGameOverScreen>& builder);
 
     engine::ComponentRef<UIGameModeButtonsPanel> gameModeButtonsPanel;
     engine::ComponentRef<ArcadeGameOverPanel> arcadePanel;
