@@ -13,7 +13,6 @@
 #include "engine/SceneManager.h"
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
-#include "run/GameTypes.h"
 
 #include <fmt/format.h>
 
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
             fmt::print("{}", app::ProgramOptions::USAGE);
             return 0;
         }
-        game::registerGameTypes(engine::TypeRegistry::global());
+        app::registerContentTypes(engine::TypeRegistry::global());
         app::ArchiveFolders::use();
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         // The term tables the build put beside the built-in resources; the language is the system's.
