@@ -8,6 +8,7 @@
 #include "minigame/LifeBar.h"
 #include "minigame/MiniAudioManager.h"
 #include "minigame/MiniScreenManager.h"
+#include "minigame/MiniTermLabel.h"
 #include "minigame/PlayerController.h"
 #include "minigame/PlayerNav.h"
 #include "minigame/Weapon.h"
@@ -24,6 +25,7 @@ void registerMiniGameTypes(engine::TypeRegistry& types) {
     EnemyController::registerType(types);
     BloodController::registerType(types);
     GameController::registerType(types);
+    MiniTermLabel::registerType(types);
     game::MiniMenuScreen::registerType(types);
     game::MiniGameplayScreen::registerType(types);
     game::MiniScreenManager::registerType(types);

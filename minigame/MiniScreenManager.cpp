@@ -19,6 +19,10 @@ void MiniScreenManager::awake() {
     if (gamePlayScreenRef.get() != nullptr) {
         screens.gamePlayScreen = gamePlayScreenRef;
     }
+    // The menu opens first unless the content names another screen.
+    if (defaultScreen.get() == nullptr && screens.MenuScreen() != nullptr) {
+        defaultScreen.component = engine::WeakComponent<UIScreenBase>(screens.MenuScreen());
+    }
     if (isLive()) {
         miniInstance_ = this;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // MiniScreenManager: the screen manager of the mini-game's scene, on the shared screen framework, with
-// the scene's two screens. Its default screen (the menu screen) opens one frame after start-up.
+// the scene's two screens. Its default screen (the menu screen unless the content names another) opens one
+// frame after start-up.
 
 #include "engine/ObjectRef.h"
 #include "minigame/MiniGameplayScreen.h"

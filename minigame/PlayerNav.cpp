@@ -22,6 +22,14 @@ void PlayerNav::registerType(engine::TypeRegistry& types) {
     types.component<PlayerNav>("PlayerNav").field("player", &PlayerNav::player);
 }
 
+void PlayerNav::start() {
+    // The screens are templates of their own: without a ship named in the content, the scene's ship.
+    if (player.get() == nullptr) {
+        player.component =
+            engine::WeakComponent<PlayerController>(engine::GameObject::findObjectOfType<PlayerController>());
+    }
+}
+
 void PlayerNav::onPointerDown() {
     hasMouseInput = true;
     if (PlayerController* ship = player.get()) {

@@ -24,6 +24,7 @@ public:
     engine::ComponentRef<PlayerController> player;
     bool hasMouseInput = false;
 
+    void start() override;
     void onPointerDown() override;
     void onPointerUp() override;
     void onDisable() override;

@@ -17,8 +17,15 @@ void Weapon::registerType(engine::TypeRegistry& types) {
     types.component<Weapon>("Weapon")
         .field("bullet", &Weapon::bullet)
         .field("placeholder", &Weapon::placeholder)
-        .field("player", &Weapon::player)
         .field("fireAnimator", &Weapon::fireAnimator);
+}
+
+void Weapon::awake() {
+    for (engine::Transform* at = transform().parent(); at != nullptr && player.get() == nullptr;
+         at = at->parent()) {
+        player.component =
+            engine::WeakComponent<PlayerController>(at->gameObject().getComponent<PlayerController>());
+    }
 }
 
 void Weapon::StartFiring(float speed) {

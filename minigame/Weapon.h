@@ -31,6 +31,7 @@ public:
 
     std::shared_ptr<const engine::Template> bullet;
     engine::ObjectRef placeholder;
+    // The ship the gun is mounted on: the nearest above it.
     engine::ComponentRef<PlayerController> player;
     engine::ComponentRef<engine::Animator> fireAnimator;
     std::vector<Bullet*> bullets;
@@ -44,6 +45,7 @@ public:
     engine::Routine RepeatFire();
     [[nodiscard]] bool isFiring() const;
 
+    void awake() override;
     void onDestroy() override;
 
 private:
