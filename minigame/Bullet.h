@@ -29,7 +29,6 @@ public:
     // Whether a world point is inside the main camera's view and in front of it.
     [[nodiscard]] static bool IsInView(const glm::vec3& position);
 
-    void start() override { bulletUsed = false; }
     void update() override;
     void OnSpawn() override { bulletUsed = false; }
     void OnDespawn() override { weapon_.reset(); }

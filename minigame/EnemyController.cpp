@@ -68,13 +68,14 @@ void EnemyController::update() {
 }
 
 void EnemyController::onCollisionEnter(const engine::Contact& contact) {
-    if (!killed && contact.otherTag() == "Parcel") {
+    if (!killed && gameObject().activeInHierarchy() && contact.otherTag() == "Parcel") {
         EnemyKilled(contact.otherObject());
     }
 }
 
 void EnemyController::onTriggerEnter(const engine::Contact& contact) {
-    if (killed) {
+    // Gone back to the pool earlier in the same step (the match ended): nothing more.
+    if (killed || !gameObject().activeInHierarchy()) {
         return;
     }
     const std::string& tag = contact.otherTag();

@@ -40,13 +40,14 @@ public:
     float smoothTime = 0.3f;
     float maxSpeed = 1.0f;
     glm::vec3 velocity{0.0f};
+    // False in a new enemy and again at each hand-out from the pool (not at the first frame: a bullet can
+    // meet an enemy in the physics step before its first frame starts it).
     bool killed = false;
 
     // A hit by this bullet object: nothing when already killed or the bullet has killed before.
     void EnemyKilled(engine::GameObject& bulletObject);
 
     void awake() override;
-    void start() override { killed = false; }
     void update() override;
     void onCollisionEnter(const engine::Contact& contact) override;
     void onTriggerEnter(const engine::Contact& contact) override;

@@ -273,7 +273,9 @@ void GameController::BackButtonPressed() {
 engine::Routine GameController::PrepareForMainGame() {
     MiniAudioManager* audio = audioManager.get();
     const float wait = audio != nullptr ? audio->SetSoundState(false) : 0.0f;
-    co_await engine::WaitSeconds{wait};
+    if (wait > 0.0f) {  // a wait of 0 would still take a frame
+        co_await engine::WaitSeconds{wait};
+    }
     co_await engine::WaitFrame{};
 }
 
