@@ -29,6 +29,10 @@ public:
     void onPointerUp() override;
     void onDisable() override;
     void update() override;
+
+protected:
+    // An invisible area: no state tint on its image.
+    void doStateTransition(engine::SelectionState, bool) override {}
 };
 
 }  // namespace skarnet

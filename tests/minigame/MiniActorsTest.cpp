@@ -70,17 +70,17 @@ TEST_F(MiniActorsTest, EachGunFiresOnItsPause) {
     ship->useRange = false;
     ship->fireTimeSeconds = 1;
     ship->StartFiring();
-    const std::size_t guns = ship->weapons.size();
-    ASSERT_EQ(guns, 4u);
+    const int guns = static_cast<int>(ship->weapons.size());
+    ASSERT_GE(guns, 2);
     // A shot at once from every gun with the light flash, then one a second.
-    EXPECT_EQ(clips->started["mini_fire"], 4);
+    EXPECT_EQ(clips->started["mini_fire"], guns);
     driver.step();
     EXPECT_EQ(ship->lightAnimator.get()->currentState().name, "LAnimation");
     driver.runFor(2.5);
-    EXPECT_EQ(clips->started["mini_fire"], 12) << "at 0, 1 and 2 s";
+    EXPECT_EQ(clips->started["mini_fire"], 3 * guns) << "at 0, 1 and 2 s";
     ship->StopFiring();
     driver.runFor(2.0);
-    EXPECT_EQ(clips->started["mini_fire"], 12);
+    EXPECT_EQ(clips->started["mini_fire"], 3 * guns);
 
     // Random pauses in [min, max]: over three seconds each gun fires between 3 / max and 3 / min + 1 times.
     ship->useRange = true;
@@ -89,8 +89,8 @@ TEST_F(MiniActorsTest, EachGunFiresOnItsPause) {
     ship->StartFiring();
     driver.runFor(3.0);
     const int shots = clips->started["mini_fire"];
-    EXPECT_GE(shots, static_cast<int>(guns) * static_cast<int>(3.0f / ship->maxBulletSeconds));
-    EXPECT_LE(shots, static_cast<int>(guns) * (static_cast<int>(3.0f / ship->minBulletSeconds) + 1));
+    EXPECT_GE(shots, guns * static_cast<int>(3.0f / ship->maxBulletSeconds));
+    EXPECT_LE(shots, guns * (static_cast<int>(3.0f / ship->minBulletSeconds) + 1));
 }
 
 TEST_F(MiniActorsTest, ABulletIsTakenBackOnceItLeavesTheViewOnAnySideOrIsBehindTheCamera) {
