@@ -2,9 +2,11 @@
 
 #include "engine/Easing.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace skarnet {
 
@@ -24,34 +26,24 @@ float LifeBar::targetFill() const {
 
 void LifeBar::SetLives(int newLives, bool animated) {
     lives = newLives;
-    if (tween_) {
-        tween_->kill();
-        tween_.reset();
-    }
-    engine::CanvasImage* image = progressImage.get();
-    if (image == nullptr) {
+    const engine::CanvasImage* image = progressImage.get();
+    to_ = targetFill();
+    from_ = image != nullptr ? image->fillAmount() : to_;
+    elapsed_ = animated ? 0.0f : ANIMATION_SECONDS;
+    setFill(animated ? from_ : to_);
+}
+
+void LifeBar::update() {
+    if (elapsed_ >= ANIMATION_SECONDS) {
         return;
     }
-    const float target = targetFill();
-    if (!animated) {
-        setFill(target);
-        return;
-    }
-    tween_ = engine::tween::value(image->fillAmount(), target, ANIMATION_SECONDS,
-                                  [this](float fill) { setFill(fill); });
-    tween_->setEase(engine::Ease::OutQuad);
-    tween_->setTarget(gameObject());
+    elapsed_ = std::min(elapsed_ + engine::Time::deltaTime(), ANIMATION_SECONDS);
+    setFill(std::lerp(from_, to_, engine::ease(engine::Ease::OutQuad, elapsed_ / ANIMATION_SECONDS)));
 }
 
 void LifeBar::setFill(float fill) {
     if (engine::CanvasImage* image = progressImage.get()) {
         image->setFillAmount(fill);
-    }
-}
-
-void LifeBar::onDestroy() {
-    if (tween_) {
-        tween_->kill();
     }
 }
 

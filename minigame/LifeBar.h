@@ -1,11 +1,11 @@
 #pragma once
 // LifeBar: the mini-game's lives as a bar, a filled image showing lives / maxLives. A lost life moves the
-// fill over 0.3 s with an ease-out; a new match sets it at once.
+// fill over 0.3 s with a quadratic ease-out; a new match sets it at once. The bar moves itself each frame
+// (no tween object per lost life, so a match allocates nothing for it).
 
 #include "engine/CanvasImage.h"
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
-#include "engine/Tween.h"
 
 namespace engine {
 class TypeRegistry;
@@ -28,11 +28,13 @@ public:
     // The fill the bar is moving to.
     [[nodiscard]] float targetFill() const;
 
-    void onDestroy() override;
+    void update() override;
 
 private:
     void setFill(float fill);
-    engine::TweenPtr tween_;
+    float from_ = 1.0f;
+    float to_ = 1.0f;
+    float elapsed_ = ANIMATION_SECONDS;  // at rest
 };
 
 }  // namespace skarnet
