@@ -11,6 +11,8 @@
 #include "core/GCore.h"
 #include "core/SceneTransitioner.h"
 #include "engine/Art.h"
+#include "engine/Audio.h"
+#include "engine/AudioBackend.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -18,6 +20,7 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "engine/SoundBank.h"
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
 #include "engine/Workers.h"
@@ -50,6 +53,19 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kEnemies = 60;
 
+// A sound device that takes every clip and plays nothing: the voices come and go as on a real one.
+class SilentDevice final : public engine::AudioBackend {
+public:
+    float loadClip(const std::string&, const std::filesystem::path&, std::string*) override { return 0.3f; }
+    std::uint32_t play(const std::string&, float, float, bool) override { return next_++; }
+    void setVolume(std::uint32_t, float) override {}
+    void stop(std::uint32_t) override {}
+    [[nodiscard]] bool playing(std::uint32_t) const override { return true; }
+
+private:
+    std::uint32_t next_ = 1;
+};
+
 class MiniMatch {
 public:
     MiniMatch()
@@ -67,6 +83,10 @@ public:
         engine::Terms::global().loadFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "text");
         engine::Terms::global().setLanguage("en");
         engine_ = std::make_unique<engine::Engine>();
+        // The game's bank on a silent device, so the scene's sources play as in the game.
+        engine_->audio().setBackend(std::make_unique<SilentDevice>());
+        const std::filesystem::path sounds = std::filesystem::path(QUORVEL_CONTENT_DIR) / "audio";
+        engine_->audio().useBank(engine::SoundBank::load((sounds / "SoundBank.json").string()), sounds);
         driver_ = std::make_unique<engine::HeadlessDriver>(*engine_);
         driver_->enableDrawing(kWidth, kHeight);
         services::NComm::setInstance(std::make_unique<services::Other>());

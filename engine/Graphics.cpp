@@ -94,7 +94,8 @@ void Graphics::drawFrame() {
 
     // Canvases first: their labels are theirs to draw, not the cameras'.
     Canvas::ensureAllLayouts();
-    const std::vector<Camera*> cameras = Camera::allCameras();
+    Camera::allCameras(cameras_);
+    const std::vector<Camera*>& cameras = cameras_;
     if (cameras.empty()) {
         const SDL_Color c = toSdl(kNoCameraColour);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

@@ -443,13 +443,13 @@ void PhysicsWorld::removeBody(Body& body) {
     }
     body.placed_ = false;
     std::erase(bodies_, &body);
-    std::vector<Collider*> riders;
+    ridersScratch_.clear();
     for (Collider* collider : placed_) {
         if (collider->attached_ == &body) {
-            riders.push_back(collider);
+            ridersScratch_.push_back(collider);
         }
     }
-    for (Collider* collider : riders) {
+    for (Collider* collider : ridersScratch_) {
         remove(*collider);
     }
     if (body.body_ != nullptr) {
@@ -459,7 +459,7 @@ void PhysicsWorld::removeBody(Body& body) {
         body.body_ = nullptr;
     }
     // They stay in the world under whatever holds them now (another body, or none).
-    for (Collider* collider : riders) {
+    for (Collider* collider : ridersScratch_) {
         if (collider->isActiveAndEnabled()) {
             place(*collider);
         }

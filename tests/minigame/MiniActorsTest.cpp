@@ -143,7 +143,7 @@ TEST_F(MiniActorsTest, OneBulletKillsOneEnemyEvenWhenItTouchesTwo) {
     skarnet::EnemyController* dead = first->killed ? first : second;
     EXPECT_FALSE(dead->sr.get()->enabled());
     EXPECT_TRUE(dead->ps.get()->isPlaying());
-    EXPECT_EQ(clips->started["mini_enemy_death"], 1);
+    EXPECT_EQ(clips->started["mini_death"], 1);
     // Its burst over, it is back in the pool; the other is still there.
     driver.runFor(1.5);
     EXPECT_FALSE(dead->gameObject().activeSelf());
@@ -159,7 +159,7 @@ TEST_F(MiniActorsTest, AnEnemyThatReachesTheShipGoesAtOnceWithoutItsBurst) {
     EXPECT_FALSE(enemy->ps.get()->isPlaying());
     EXPECT_EQ(rules->userLifes, 4);
     EXPECT_EQ(clips->started["mini_player_hit"], 1);
-    EXPECT_EQ(clips->started["mini_enemy_death"], 0);
+    EXPECT_EQ(clips->started["mini_death"], 0);
     EXPECT_EQ(ship->lifeTakenAnimator.get()->currentState().name, "AppearShape");
 }
 

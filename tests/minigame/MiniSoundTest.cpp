@@ -74,7 +74,7 @@ TEST_F(MiniSoundTest, APoolPlaysItsFirstFreeSourceAndNothingWhenAllAreBusy) {
 
     audio->deathSources.clear();
     audio->PlayEnemyDeathSound();  // an empty pool plays nothing
-    EXPECT_EQ(clips->started["mini_enemy_death"], 0);
+    EXPECT_EQ(clips->started["mini_death"], 0);
 }
 
 TEST_F(MiniSoundTest, AMatchBlinksWithAsManySourcesAsItHasUpToItsEnemiesAndStopsAtGameOver) {
