@@ -1,5 +1,7 @@
 #include "engine/DesktopDriver.h"
 
+#include "engine/Art.h"
+
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
@@ -8,6 +10,7 @@
 #include "engine/Time.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -182,6 +185,17 @@ int DesktopDriver::run() {
     return 0;
 }
 
+bool DesktopDriver::frame(double seconds) {
+    if (window_ == nullptr || quitting_) {
+        return false;
+    }
+    engine_.frame(seconds);
+    if (engine_.quitRequested()) {
+        quit();
+    }
+    return !quitting_;
+}
+
 void DesktopDriver::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -271,6 +285,18 @@ void DesktopDriver::quit() {
     }
 }
 
+void DesktopDriver::saveFrame(int width, int height) {
+    const std::filesystem::path path = std::move(capturePath_);
+    capturePath_.clear();
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (surface == nullptr ||
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+            0 ||
+        IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+        Log::warning("the frame could not be saved to {}: {}", path.string(), SDL_GetError());
+    }
+}
+
 void DesktopDriver::draw() {
     int width = 0;
     int height = 0;
@@ -278,6 +304,9 @@ void DesktopDriver::draw() {
         Screen::setSize(width, height);
     }
     graphics_->drawFrame();
+    if (!capturePath_.empty()) {
+        saveFrame(width, height);
+    }
     SDL_RenderPresent(renderer_);
 }
 

@@ -10,6 +10,7 @@
 // The Engine must outlive the driver.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,12 @@ public:
     bool open(std::string* error);
     // Frames until the window closes or quit is requested; returns the exit code (0; 1 when not open).
     int run();
+    // One frame that lasts the given seconds whatever the clock says (tests and benchmarks step a fixed
+    // time through the real window, events and drawing); false once the program is quitting.
+    bool frame(double seconds);
+    // The next drawn frame is also saved as a PNG, read back before it is presented. Nothing is saved
+    // for a frame that is not drawn; a file that cannot be written is logged.
+    void saveNextFrame(std::filesystem::path path) { capturePath_ = std::move(path); }
 
     [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
     // Between the window and full screen at the desktop's resolution.
@@ -60,6 +67,7 @@ private:
     void setFocused(bool focused);
     void quit();
     void draw();
+    void saveFrame(int width, int height);
     void close();
 
     Engine& engine_;
@@ -71,6 +79,7 @@ private:
     bool focused_ = true;
     bool quitting_ = false;
     bool quitNotified_ = false;
+    std::filesystem::path capturePath_;
 };
 
 }  // namespace engine

@@ -22,6 +22,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
+#include "engine/SwipeDetector.h"
+#include "engine/TermLabel.h"
 #include "engine/Selectable.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TrailRenderer.h"
@@ -58,6 +60,8 @@ void registerEngineTypes(TypeRegistry& types) {
     CanvasImage::registerType(types);
     LayoutGroup::registerType(types);
     ScrollRect::registerType(types);
+    SwipeDetector::registerType(types);
+    TermLabel::registerType(types);
     Selectable::registerType(types);
     Button::registerType(types);
     EventSystem::registerType(types);

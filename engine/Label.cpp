@@ -25,8 +25,8 @@ struct Token {
     int sprite = -1;
 };
 
-// Words, spaces, line breaks and "<sprite=N>" tags; a "<" that starts no tag is text.
-std::vector<Token> tokenise(const std::string& text) {
+// Words, spaces, line breaks and (with richText) "<sprite=N>" tags; a "<" that starts no tag is text.
+std::vector<Token> tokenise(const std::string& text, bool richText) {
     std::vector<Token> tokens;
     std::size_t i = 0;
     const auto pushText = [&tokens](Token::Kind kind, char c) {
@@ -47,7 +47,7 @@ std::vector<Token> tokenise(const std::string& text) {
             ++i;
             continue;
         }
-        if (c == '<' && text.compare(i, 8, "<sprite=") == 0) {
+        if (richText && c == '<' && text.compare(i, 8, "<sprite=") == 0) {
             std::size_t j = i + 8;
             int index = 0;
             bool digits = false;
@@ -167,6 +167,13 @@ void Label::setWrap(bool wrap) {
     }
 }
 
+void Label::setRichText(bool richText) {
+    if (richText != richText_) {
+        richText_ = richText;
+        contentChanged();
+    }
+}
+
 void Label::setSprites(std::vector<Sprite> sprites) {
     sprites_ = std::move(sprites);
     contentChanged();
@@ -256,7 +263,7 @@ bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int&
         runX = 0.0f;
         lineHasContent = false;
     };
-    for (const Token& token : tokenise(text_)) {
+    for (const Token& token : tokenise(text_, richText_)) {
         switch (token.kind) {
             case Token::Kind::Newline:
                 finishLine();
@@ -508,6 +515,7 @@ void Label::registerType(TypeRegistry& types) {
         .property("boxSize", &Label::boxSize, &Label::setBoxSize)
         .property("pivot", &Label::pivot, &Label::setPivot)
         .property("wrap", &Label::wrap, &Label::setWrap)
+        .property("richText", &Label::richText, &Label::setRichText)
         .property("overflow", &Label::overflow, &Label::setOverflow)
         .property("sprites", &Label::spritePaths, &Label::setSpritePaths);
 }

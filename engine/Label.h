@@ -61,6 +61,10 @@ public:
     void setPivot(glm::vec2 pivot) { pivot_ = pivot; }
     [[nodiscard]] bool wrap() const { return wrap_; }
     void setWrap(bool wrap);
+    // Whether sprite tags are drawn as icons; off for text from outside (player names), which then
+    // shows a tag as the characters it is made of.
+    [[nodiscard]] bool richText() const { return richText_; }
+    void setRichText(bool richText);
     [[nodiscard]] Overflow overflow() const { return overflow_; }
     void setOverflow(Overflow overflow) { overflow_ = overflow; }
     // The icons sprite tags name, by index.
@@ -134,6 +138,7 @@ private:
     glm::vec2 boxSize_{0.0f};
     glm::vec2 pivot_{0.5f, 0.5f};
     bool wrap_ = true;
+    bool richText_ = true;
     Overflow overflow_ = Overflow::Overflow;
     std::vector<Sprite> sprites_;
     bool measuredByLayout_ = false;

@@ -8,7 +8,6 @@
 #include "minigame/LifeBar.h"
 #include "minigame/MiniAudioManager.h"
 #include "minigame/MiniScreenManager.h"
-#include "minigame/MiniTermLabel.h"
 #include "minigame/PlayerController.h"
 #include "minigame/PlayerNav.h"
 #include "minigame/Weapon.h"
@@ -25,7 +24,6 @@ void registerMiniGameTypes(engine::TypeRegistry& types) {
     EnemyController::registerType(types);
     BloodController::registerType(types);
     GameController::registerType(types);
-    MiniTermLabel::registerType(types);
     game::MiniMenuScreen::registerType(types);
     game::MiniGameplayScreen::registerType(types);
     game::MiniScreenManager::registerType(types);

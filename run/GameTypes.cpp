@@ -1,4 +1,5 @@
 #include "run/GameTypes.h"
+#include "ui/MenuScreenTypes.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/SoundTweenButton.h"
@@ -7,7 +8,7 @@
 #include "ui/UIButtonWithPreloader.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
-#include "ui/UILandingScreen.h"
+#include "ui/HubScreenTypes.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 
@@ -227,10 +228,9 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIButtonResizer::registerType(types);
     UIButtonWithPreloader::registerType(types);
     ScrollView::registerType(types);
-    // The screens a run needs, as they stand until the screens are built.
-    UILandingScreen::registerType(types);
+    registerMenuScreenTypes(types);
+    registerHubScreenTypes(types);
     types.component<UIGameplayScreen>("UIGameplayScreen");
-    UIGameOverScreen::registerType(types);
 }
 
 }  // namespace game

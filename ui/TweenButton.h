@@ -44,6 +44,8 @@ public:
     [[nodiscard]] int ScrollViewIndex() const { return scrollViewIndex_; }
     void SetScrollViewIndex(int index) { scrollViewIndex_ = index; }
 
+    // Shows the current state again at once, with the colour block as it now is.
+    void ApplyColours() { evaluateAndTransition(true); }
     virtual void StartScaleTween(glm::vec3 scale, bool instant);
     void StartTextColorTween(engine::Colour colour, bool instant);
     virtual void PlayClickSound();

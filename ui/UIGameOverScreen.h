@@ -1,21 +1,40 @@
 #pragma once
-// UIGameOverScreen and its goal panel UIGoalProgressPanel: the hub between runs. Completed by the screens
-// issue (tabs, panels, offers, texts on screen). What stands: its enter data, the mode tabs' refresh and the
-// goal panel's texts from the goal timeline, and a prompt: a tap, a click, "Jump" or "UISubmit" plays again.
+// UIGameOverScreen: the game-over hub, the menu between runs. It opens over the heads-up display when a
+// run ends and when the landing screen switches into the arcade or challenges. It holds one panel per mode
+// of which only the current mode's is shown, the mode tabs (and sideways swipes) that switch between them,
+// the ways to the artefacts, settings and hangar with markers for what is new, and the lives-refilled
+// notice. The panels' play buttons start the next run; the back action quits the game.
+//
+// UIGoalProgressPanel: the zone and the next goal, from the goal timeline.
+
+#include "engine/CanvasImage.h"
+#include "engine/Label.h"
+#include "engine/ObjectRef.h"
+#include "engine/RoutineHandle.h"
+#include "run/GameState.h"
+#include "run/GoalTimelineController.h"
+#include "ui/UIScreenBase.h"
 
 #include <any>
 #include <string>
 
-#include "engine/Label.h"
-#include "engine/ObjectRef.h"
-#include "run/GoalTimelineController.h"
-#include "ui/UIScreenBase.h"
-
-namespace engine {
-class TypeRegistry;
+namespace core {
+class Ship;
 }
 
+namespace engine {
+class SwipeDetector;
+class TypeRegistry;
+}  // namespace engine
+
 namespace game {
+
+class ArcadeGameOverPanel;
+class CampaignGameOverPanel;
+class ChallengesGameOverPanel;
+class GameOverPanelBase;
+class TweenButton;
+class UIGameModeButtonsPanel;
 
 class UIGoalProgressPanel : public engine::Component {
 public:
@@ -23,30 +42,75 @@ public:
     GoalInformation shown;
 };
 
-class UIGameOverScreen : public UIScreenBase {
+class UIGameOverScreen : public UIScreenTweened {
 public:
-    // A press within this long of the hub opening is a late dash of the run that ended, not a replay.
-    static constexpr double PROMPT_DELAY = 0.6;
+    // How long the lives-refilled notice waits (scaled time) and stays.
+    static constexpr double LIVES_TOAST_DELAY = 1.0;
+    static constexpr double LIVES_TOAST_DURATION = 2.5;
 
     static void registerType(engine::TypeRegistry& types);
 
-    engine::ComponentRef<engine::Label> promptLabel;
-    std::string promptTerm = "gameover.tap";
+    engine::ComponentRef<UIGameModeButtonsPanel> gameModeButtonsPanel;
+    engine::ComponentRef<ArcadeGameOverPanel> arcadePanel;
+    engine::ComponentRef<CampaignGameOverPanel> campaignPanel;
+    engine::ComponentRef<ChallengesGameOverPanel> challengesPanel;
+    engine::ComponentRef<engine::CanvasImage> artifactIndicatorImage;
+    engine::ObjectRef artifactButton;
+    engine::ComponentRef<engine::CanvasImage> newShipIndicatorImage;
+    engine::ComponentRef<TweenButton> settingsButton;
+    engine::ComponentRef<TweenButton> hangarButton;
 
+    void awake() override;
+    void onDestroy() override;
+    // data: the run's result (GameEndedResult, ArcadeEndedResult) or none; each panel gets it.
     void OnEnter(const std::any& data) override;
-    void update() override;
-    // The next run in the current mode: the ship revives and the hub closes over the HUD.
-    void OnRestartButtonPressed();
-    void PrepareGameplayUI(bool allowTopRightText);
-    [[nodiscard]] UIGoalProgressPanel* GoalProgressPanel() const;
-    void GameModesPanelActivation() { ++modesPanelActivations; }
+    void OnGainedFocus() override;
+    void OnLostFocus() override;
+    void OnEnterAddListeners() override;
+    void OnExitRemoveListeners() override;
+    // Quits the game.
+    void PerformBack() override;
+    // The app left the foreground (true) or came back (false).
+    virtual void OnApplicationPaused(bool paused);
+    void onApplicationPause(bool paused) override;
+    void onApplicationFocus(bool focused) override;
 
-    std::any enterData;
-    int modesPanelActivations = 0;
+    [[nodiscard]] UIGoalProgressPanel* GoalProgressPanel() const;
+    [[nodiscard]] const core::Ship* UnseenShip() const { return unseenShip_; }
+    void SetUnseenShip(const core::Ship* ship);
+    void GameModesPanelActivation();
+    void SetActivePanel(GameMode mode, bool deactivateAll);
+    [[nodiscard]] GameOverPanelBase* GetGameOverPanel(GameMode mode) const;
+    [[nodiscard]] GameOverPanelBase* ActivePanel() const { return activePanel_; }
+    void SetDefaultSelectableButton();
+    void ForceGameModePanelSelection();
+    void ArcadeIndicatorActivation(bool animate);
+    void ChallengesIndicatorActivation(bool animate);
+    void PrepareGameplayUI(bool allowTopRightText);
+    void TryShowLivesRefilledToast(bool livesRefilled);
+
+    void OnArtifactButtonPressed();
+    void OnSettingsButtonPressed();
+    void OnHangarButtonPressed();
+    void OnArcadeLeaderboardButtonPressed();
+    void OnCampaignButtonPressed(bool focusDefault = true) { SwitchToMode(GameMode::Campaign, focusDefault); }
+    void OnArcadeButtonPressed(bool focusDefault = true) { SwitchToMode(GameMode::Arcade, focusDefault); }
+    void OnChallengesButtonPressed(bool focusDefault = true) {
+        SwitchToMode(GameMode::Challenge, focusDefault);
+    }
+    // direction > 0 (a stroke to the right) shows the panel on the left, any other the one on the right.
+    void OnSwipe(float direction);
+    void SwitchToMode(GameMode mode, bool focusDefault);
 
 private:
-    double enteredAt_ = 0.0;
-    bool restarted_ = false;  // one replay per visit, however many presses arrive before it closes
+    engine::Routine ShowLivesRefilledToast();
+    void onLivesUpdated(int lives);
+    void toggleTo(UIScreenBase* target, const std::any& data);
+
+    GameOverPanelBase* activePanel_ = nullptr;
+    const core::Ship* unseenShip_ = nullptr;
+    bool appPaused_ = false;
+    bool listeningLives_ = false;
 };
 
 }  // namespace game

@@ -1,14 +1,12 @@
 #pragma once
-// UILandingScreen: the screen a player meets before a run. Completed by the screens issue (the menus, the
-// hangar, the mode choice). What stands: its prompt, and a tap, a click or "Jump" / "UISubmit" while it is
-// the interactable top screen, which toggles to the heads-up display and so starts a run. Leaving it hides
-// the game logo.
+// UILandingScreen: the first screen of the game scene. Play starts a campaign run; the arcade and
+// challenges buttons, shown once those modes are unlocked, switch the game into that mode and open the
+// game-over hub on its panel, from which the run starts. Each mode button carries a flashing marker for
+// what is new there. The back action quits the game. Leaving it takes the start-up logo away.
 
-#include "engine/Label.h"
 #include "engine/ObjectRef.h"
+#include "run/GameState.h"
 #include "ui/UIScreenBase.h"
-
-#include <string>
 
 namespace engine {
 class TypeRegistry;
@@ -16,24 +14,33 @@ class TypeRegistry;
 
 namespace game {
 
-class UILandingScreen : public UIScreenBase {
+class ImageFlasher;
+class TweenButton;
+
+class UILandingScreen : public UIScreenTweened {
 public:
     static void registerType(engine::TypeRegistry& types);
 
-    // The prompt, which shows the term's text in the player's language and pulses while it waits.
-    engine::ComponentRef<engine::Label> promptLabel;
-    std::string promptTerm = "intro.tap";
-
-    // Leaves for the heads-up display, which starts the run.
-    void PlayGame();
+    engine::ComponentRef<TweenButton> playButton;
+    engine::ComponentRef<TweenButton> arcadeButton;
+    engine::ComponentRef<TweenButton> challengesButton;
+    engine::ComponentRef<ImageFlasher> arcadeIndicator;
+    engine::ComponentRef<ImageFlasher> challengesIndicator;
 
     void awake() override;
     void OnEnter(const std::any& data) override;
+    void OnGainedFocus() override;
     void OnExit() override;
-    void update() override;
+    void PerformBack() override;
+
+    void ActivateGameModeButtons();
+    void OnPlayButtonPressed();
+    void OnArcadeButtonPressed() { openModeHub(GameMode::Arcade); }
+    void OnChallengesButtonPressed() { openModeHub(GameMode::Challenge); }
 
 private:
-    bool played_ = false;  // one run per visit, however many presses arrive before the toggle
+    void openModeHub(GameMode mode);
+    bool left_ = false;  // one way out per visit, however many presses arrive before it closes
 };
 
 }  // namespace game

@@ -288,6 +288,13 @@ void UIScreenManager::awake() {
     take(Screens.PauseScreen, pauseScreen, "pause screen");
     take(Screens.GameOverScreen, gameOverScreen, "game-over screen");
     take(Screens.GenericPopup, genericPopup, "popup");
+    take(Screens.HangarScreen, hangarScreen, "hangar");
+    take(Screens.ArtifactScreen, artifactScreen, "artefacts screen");
+    take(Screens.SettingsScreen, settingsScreen, "settings screen");
+    take(Screens.LeaderboardScreen, leaderboardScreen, "leaderboard screen");
+    take(Screens.AchievementsScreen, achievementsScreen, "achievements screen");
+    take(Screens.FacebookGenericPopup, facebookGenericPopup, "Facebook popup");
+    take(Screens.PowerUpsPopup, powerUpsPopup, "power-ups popup");
 }
 
 void UIScreenManager::onDestroy() {
@@ -331,7 +338,14 @@ void UIScreenManager::registerType(engine::TypeRegistry& types) {
         .field("gameplayScreen", &UIScreenManager::gameplayScreen)
         .field("pauseScreen", &UIScreenManager::pauseScreen)
         .field("gameOverScreen", &UIScreenManager::gameOverScreen)
-        .field("genericPopup", &UIScreenManager::genericPopup);
+        .field("genericPopup", &UIScreenManager::genericPopup)
+        .field("hangarScreen", &UIScreenManager::hangarScreen)
+        .field("artifactScreen", &UIScreenManager::artifactScreen)
+        .field("settingsScreen", &UIScreenManager::settingsScreen)
+        .field("leaderboardScreen", &UIScreenManager::leaderboardScreen)
+        .field("achievementsScreen", &UIScreenManager::achievementsScreen)
+        .field("facebookGenericPopup", &UIScreenManager::facebookGenericPopup)
+        .field("powerUpsPopup", &UIScreenManager::powerUpsPopup);
 }
 
 }  // namespace game

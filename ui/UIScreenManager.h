@@ -139,6 +139,13 @@ public:
     engine::ObjectRef pauseScreen;
     engine::ObjectRef gameOverScreen;
     engine::ObjectRef genericPopup;
+    engine::ObjectRef hangarScreen;
+    engine::ObjectRef artifactScreen;
+    engine::ObjectRef settingsScreen;
+    engine::ObjectRef leaderboardScreen;
+    engine::ObjectRef achievementsScreen;
+    engine::ObjectRef facebookGenericPopup;
+    engine::ObjectRef powerUpsPopup;
 
     void awake() override;
     // Activates every screen once, deactivates them, then tells the run the screens are ready.

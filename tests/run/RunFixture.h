@@ -116,6 +116,21 @@ protected:
     void vibrate(game::ScreenSide side) override { vibrations.push_back(side); }
 };
 
+// The settings screen, counting what the run's callbacks told it.
+class RecordingSettings : public game::UISettingsScreen {
+public:
+    void OnSoundToggled() override {
+        ++soundToggles;
+        UISettingsScreen::OnSoundToggled();
+    }
+    void OnGameServicesLoggedEvent(bool isLogged) override {
+        lastLoggedIn = isLogged;
+        UISettingsScreen::OnGameServicesLoggedEvent(isLogged);
+    }
+    int soundToggles = 0;
+    bool lastLoggedIn = false;
+};
+
 // A screen that keeps the data it was last entered with.
 class RecordingScreen : public game::UIScreenBase {
 public:
@@ -176,7 +191,7 @@ protected:
         hud = &make<game::UIGameplayScreen>("Gameplay");
         gameOver = &make<game::UIGameOverScreen>("GameOver");
         goalPanel = &gameOver->gameObject().addComponent<game::UIGoalProgressPanel>();
-        settings = &make<game::UISettingsScreen>("Settings");
+        settings = &make<RecordingSettings>("Settings");
         popup = &make<RecordingScreen>("Popup");
         leaderboard = &make<RecordingScreen>("Leaderboard");
         artefacts = &make<game::UIScreenBase>("Artefacts");
@@ -233,7 +248,7 @@ protected:
     game::UIGameplayScreen* hud = nullptr;
     game::UIGameOverScreen* gameOver = nullptr;
     game::UIGoalProgressPanel* goalPanel = nullptr;
-    game::UISettingsScreen* settings = nullptr;
+    RecordingSettings* settings = nullptr;
     RecordingScreen* popup = nullptr;
     RecordingScreen* leaderboard = nullptr;
     game::UIScreenBase* artefacts = nullptr;

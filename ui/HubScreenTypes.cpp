@@ -1,0 +1,28 @@
+#include "ui/HubScreenTypes.h"
+
+#include "engine/TypeRegistry.h"
+#include "ui/ArcadeGameOverPanel.h"
+#include "ui/CampaignGameOverPanel.h"
+#include "ui/UIFacebookGenericPopup.h"
+#include "ui/UIGameModeButtonsPanel.h"
+#include "ui/UIGameOverScreen.h"
+#include "ui/UIGenericPopup.h"
+#include "ui/UILandingScreen.h"
+#include "ui/UIPauseScreen.h"
+
+namespace game {
+
+void registerHubScreenTypes(engine::TypeRegistry& types) {
+    UILandingScreen::registerType(types);
+    UIPauseScreen::registerType(types);
+    UIGameModeButtonsPanel::registerType(types);
+    CampaignGameOverPanel::registerType(types);
+    ArcadeGameOverPanel::registerType(types);
+    ChallengesGameOverPanel::registerType(types);
+    UIGameOverScreen::registerType(types);
+    UIGenericPopup::registerType(types);
+    UIFacebookGenericPopup::registerType(types);
+    types.component<UIGoalProgressPanel>("UIGoalProgressPanel");
+}
+
+}  // namespace game

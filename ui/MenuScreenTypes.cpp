@@ -1,0 +1,21 @@
+#include "ui/MenuScreenTypes.h"
+
+#include "ui/ArtefactTile.h"
+#include "ui/HangarTile.h"
+#include "ui/UIArtifactScreen.h"
+#include "ui/UIHangarScreen.h"
+#include "ui/UIPlayer.h"
+#include "ui/UISettingsScreen.h"
+
+namespace game {
+
+void registerMenuScreenTypes(engine::TypeRegistry& types) {
+    UIPlayer::registerType(types);
+    HangarTile::registerType(types);
+    UIHangarScreen::registerType(types);
+    ArtefactTile::registerType(types);
+    UIArtifactScreen::registerType(types);
+    UISettingsScreen::registerType(types);
+}
+
+}  // namespace game
