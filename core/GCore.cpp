@@ -74,6 +74,10 @@ void GCore::destroyInstance() {
     instanceSlot().reset();
 }
 
+bool GCore::exists() {
+    return instanceSlot() != nullptr;
+}
+
 GCore::GCore(const engine::RuntimeInfo& runtime) : BaseCore(runtime) {
     setShouldInitGameServices(1);
     std::vector<std::shared_ptr<services::BaseStorageProvider>> providers{

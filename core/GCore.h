@@ -107,6 +107,8 @@ public:
     static GCore& get();
     // Ends the game core (tests; a process keeps its core to the end).
     static void destroyInstance();
+    // Whether the game core has been made (and not ended): for what runs while a scene is taken down.
+    [[nodiscard]] static bool exists();
 
     explicit GCore(const engine::RuntimeInfo& runtime);
     ~GCore() override;

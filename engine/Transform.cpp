@@ -103,6 +103,17 @@ void Transform::detachFromParent() {
     }
 }
 
+void Transform::setAsLastSibling() {
+    if (parent_ == nullptr) {
+        return;
+    }
+    std::vector<Transform*>& siblings = parent_->children_;
+    const auto at = std::find(siblings.begin(), siblings.end(), this);
+    if (at != siblings.end()) {
+        std::rotate(at, at + 1, siblings.end());
+    }
+}
+
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) {
         return;

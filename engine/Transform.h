@@ -31,6 +31,8 @@ public:
     [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
     [[nodiscard]] std::size_t childCount() const { return children_.size(); }
     [[nodiscard]] Transform& child(std::size_t index) const { return *children_.at(index); }
+    // Moves it behind its siblings (drawn and laid out after them); nothing for a root.
+    void setAsLastSibling();
     [[nodiscard]] Transform& root();
     [[nodiscard]] const Transform& root() const;
     // True when ancestor is this transform or one of its parents.

@@ -555,7 +555,7 @@ void GameController::InitializeGCoreCallbacks() {
         });
     gcore.setReportAchievementCB([](const services::Achievement& achievement) {
         if (ToastController* toasts = ToastController::Instance()) {
-            toasts->OpenAchievementsToast(achievement.id);
+            toasts->OpenAchievementsToast(achievement);
         }
     });
     gcore.setGenericAlertCB(

@@ -1,4 +1,5 @@
 #include "run/GameTypes.h"
+#include "ui/HubScreenTypes.h"
 #include "ui/MenuScreenTypes.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
@@ -8,9 +9,9 @@
 #include "ui/UIButtonWithPreloader.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
-#include "ui/HubScreenTypes.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UITypes.h"
 
 #include "core/CanvasScalerUpdater.h"
 #include "core/ChallengeData.h"
@@ -228,9 +229,9 @@ void registerGameTypes(engine::TypeRegistry& types) {
     UIButtonResizer::registerType(types);
     UIButtonWithPreloader::registerType(types);
     ScrollView::registerType(types);
+    registerUITypes(types);
     registerMenuScreenTypes(types);
     registerHubScreenTypes(types);
-    types.component<UIGameplayScreen>("UIGameplayScreen");
 }
 
 }  // namespace game

@@ -66,6 +66,21 @@ bool IsLocaleEnglish(std::string_view name) {
     return lower.find("english") != std::string::npos;
 }
 
+std::string EscapeRichText(std::string_view text) {
+    // A word joiner (U+2060, drawn as nothing) after the "<" keeps it from starting a tag.
+    static constexpr std::string_view TAG = "<sprite=";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(TAG); at != std::string_view::npos; at = text.find(TAG, at + 1)) {
+        out.append(text.substr(from, at + 1 - from));
+        out.append("\u2060");
+        from = at + 1;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 std::string Vector3ToString(glm::vec3 v) {
     return fmt::format("({:.3f}, {:.3f}, {:.3f})", v.x, v.y, v.z);
 }

@@ -27,6 +27,9 @@ std::string Localize(std::string_view code);
 // Whether the current language's name, in any letter case, contains "english"; false for an empty name.
 bool IsLocaleEnglish();
 bool IsLocaleEnglish(std::string_view languageName);
+// Text from outside (a player's or an achievement's name) made safe for a rich-text label: a "<sprite="
+// in it shows as written instead of drawing an icon.
+std::string EscapeRichText(std::string_view text);
 // "(x, y, z)" with three decimals.
 std::string Vector3ToString(glm::vec3 vector);
 

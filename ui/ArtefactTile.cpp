@@ -90,6 +90,7 @@ void ArtefactTile::HideContent(bool showOrbs, const std::string& orbsText) {
 void ArtefactTile::UpdateColorsInstant(bool isAvailable) {
     if (TweenButton* button = tileButton.get()) {
         button->colours = isAvailable ? availableTileColors : unavailableTileColors;
+        button->ApplyColours();
     }
 }
 

@@ -171,6 +171,7 @@ void HangarTile::UpdateColorsInstant(bool isAvailable) {
     }
     if (TweenButton* button = tileButton.get()) {
         button->colours = isAvailable ? availableTileColors : unavailableTileColors;
+        button->ApplyColours();
     }
     if (uiPlayer_ != nullptr) {
         isAvailable ? uiPlayer_->SetColors(paletteCore(), paletteTint())
@@ -182,6 +183,7 @@ void HangarTile::UpdateColorsInstant(bool isAvailable) {
 void HangarTile::ApplyColorsAt(float t) {
     if (TweenButton* button = tileButton.get()) {
         button->colours = lerpBlock(unavailableTileColors, availableTileColors, button->colours, t);
+        button->ApplyColours();
     }
     if (uiPlayer_ != nullptr) {
         uiPlayer_->SetColors(engine::Colour::lerp(unavailableShipCoreColor, paletteCore(), t),

@@ -15,14 +15,14 @@ namespace game {
 void registerHubScreenTypes(engine::TypeRegistry& types) {
     UILandingScreen::registerType(types);
     UIPauseScreen::registerType(types);
+    auto gameOver = types.component<UIGameOverScreen>("UIGameOverScreen");
     UIGameModeButtonsPanel::registerType(types);
     CampaignGameOverPanel::registerType(types);
     ArcadeGameOverPanel::registerType(types);
     ChallengesGameOverPanel::registerType(types);
-    UIGameOverScreen::registerType(types);
+    UIGameOverScreen::registerFields(gameOver);
     UIGenericPopup::registerType(types);
     UIFacebookGenericPopup::registerType(types);
-    types.component<UIGoalProgressPanel>("UIGoalProgressPanel");
 }
 
 }  // namespace game

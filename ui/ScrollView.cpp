@@ -86,8 +86,14 @@ engine::TweenPtr ScrollView::ScrollFocus(int targetIndex, bool isInstant, float 
     const glm::vec2 viewport = scrollRect_->viewportSize();
     const float view = across ? viewport.x : viewport.y;
     const float room = totalSize_ - view;
-    // A list no longer than its viewport has nothing to scroll (and no position to divide by).
+    // A list no longer than its viewport has nothing to scroll (and no position to divide by): it rests
+    // at its start.
     if (room <= 0.0f) {
+        if (across) {
+            scrollRect_->setHorizontalNormalizedPosition(0.0f);
+        } else {
+            scrollRect_->setVerticalNormalizedPosition(0.0f);
+        }
         return nullptr;
     }
     const float half = itemLength(static_cast<std::size_t>(item), across) * 0.5f;

@@ -35,7 +35,7 @@ public:
     void AddButton(TweenButton& tweenButton, bool setParent);
     // Brings item targetIndex to the viewport's centre, as far as the list's ends allow: at once, or by a
     // tween over duration seconds (ease out-cubic, game time), which it returns. None when the list has
-    // no layout group, or no length beyond the viewport to scroll through.
+    // no layout group, or no length beyond the viewport to scroll through (it is then put at its start).
     engine::TweenPtr ScrollFocus(int targetIndex, bool isInstant, float duration);
     // Forgets the buttons (neither destroyed nor moved); the next AddButton measures the list anew.
     void ClearTweenButtons();

@@ -17,6 +17,18 @@
 
 namespace game {
 
+void UIArtifactScreen::awake() {
+    UIScreenTweened::awake();
+    if (TweenButton* back = backButton.get()) {
+        const engine::WeakComponent<UIArtifactScreen> self(this);
+        back->addListener([self] {
+            if (UIArtifactScreen* screen = self.get()) {
+                screen->OnBackButtonPressed();
+            }
+        });
+    }
+}
+
 void UIArtifactScreen::start() {
     BuildTiles();
 }

@@ -36,6 +36,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& artefacts() const { return artefacts_; }
     [[nodiscard]] const std::vector<ArtefactTile*>& artefactTiles() const { return artefactTiles_; }
 
+    void awake() override;
     void start() override;
     void OnEnter(const std::any& data) override;
     void OnGainedFocus() override;

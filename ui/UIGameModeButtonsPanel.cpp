@@ -176,7 +176,7 @@ void UIGameModeButtonsPanel::activateIndicator(const engine::ComponentRef<ImageF
         return;
     }
     if (animate && flasher->gameObject().activeSelf()) {
-        flasher->DisableWhenInvisible = !activate;
+        flasher->SetDisableWhenInvisible(!activate);
     } else {
         flasher->gameObject().setActive(activate);
     }

@@ -43,8 +43,7 @@ int refreshLives(bool& refilled) {
 
 }  // namespace
 
-void UIGameOverScreen::registerType(engine::TypeRegistry& types) {
-    auto builder = types.component<UIGameOverScreen>("UIGameOverScreen");
+void UIGameOverScreen::registerFields(engine::TypeBuilder<UIGameOverScreen>& builder) {
     addTweenedScreenFields(builder)
         .field("gameModeButtonsPanel", &UIGameOverScreen::gameModeButtonsPanel)
         .field("arcadePanel", &UIGameOverScreen::arcadePanel)
@@ -376,12 +375,6 @@ engine::Routine UIGameOverScreen::ShowLivesRefilledToast() {
     co_await engine::WaitSeconds{LIVES_TOAST_DELAY};
     if (ToastController* toasts = ToastController::Instance()) {
         toasts->OpenGenericToast(StringUtils::Localize("lives_refilled_toast"));
-    }
-}
-
-void UIGoalProgressPanel::UpdateContent(bool isAfterGate, bool isDuringGameplay) {
-    if (GoalTimelineController* goals = GoalTimelineController::Instance()) {
-        shown = goals->GetCurrentGoalInformation(isAfterGate, isDuringGameplay);
     }
 }
 

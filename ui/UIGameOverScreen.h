@@ -4,15 +4,15 @@
 // of which only the current mode's is shown, the mode tabs (and sideways swipes) that switch between them,
 // the ways to the artefacts, settings and hangar with markers for what is new, and the lives-refilled
 // notice. The panels' play buttons start the next run; the back action quits the game.
-//
-// UIGoalProgressPanel: the zone and the next goal, from the goal timeline.
 
 #include "engine/CanvasImage.h"
 #include "engine/Label.h"
 #include "engine/ObjectRef.h"
 #include "engine/RoutineHandle.h"
+#include "engine/TypeRegistry.h"
 #include "run/GameState.h"
 #include "run/GoalTimelineController.h"
+#include "ui/UIGoalProgressPanel.h"
 #include "ui/UIScreenBase.h"
 
 #include <any>
@@ -36,19 +36,15 @@ class GameOverPanelBase;
 class TweenButton;
 class UIGameModeButtonsPanel;
 
-class UIGoalProgressPanel : public engine::Component {
-public:
-    void UpdateContent(bool isAfterGate, bool isDuringGameplay);
-    GoalInformation shown;
-};
-
 class UIGameOverScreen : public UIScreenTweened {
 public:
     // How long the lives-refilled notice waits (scaled time) and stays.
     static constexpr double LIVES_TOAST_DELAY = 1.0;
     static constexpr double LIVES_TOAST_DURATION = 2.5;
 
-    static void registerType(engine::TypeRegistry& types);
+    // The panels and the screen point at each other: the type is named first (before the panels are
+    // registered) and its fields are added once they are.
+    static void registerFields(engine::TypeBuilder<UIGameOverScreen>& builder);
 
     engine::ComponentRef<UIGameModeButtonsPanel> gameModeButtonsPanel;
     engine::ComponentRef<ArcadeGameOverPanel> arcadePanel;

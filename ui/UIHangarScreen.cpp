@@ -18,6 +18,18 @@
 
 namespace game {
 
+void UIHangarScreen::awake() {
+    UIScreenTweened::awake();
+    if (TweenButton* back = backButton.get()) {
+        const engine::WeakComponent<UIHangarScreen> self(this);
+        back->addListener([self] {
+            if (UIHangarScreen* screen = self.get()) {
+                screen->OnBackButtonPressed();
+            }
+        });
+    }
+}
+
 void UIHangarScreen::start() {
     BuildTiles();
 }
@@ -68,8 +80,10 @@ void UIHangarScreen::OnEnter(const std::any& data) {
     }
     const core::Ship* unseen = std::any_cast<core::Ship>(&data);
     if (unseen == nullptr) {
-        if (const auto* pointer = std::any_cast<core::Ship*>(&data)) {
+        if (const auto* pointer = std::any_cast<const core::Ship*>(&data)) {
             unseen = *pointer;
+        } else if (const auto* mutablePointer = std::any_cast<core::Ship*>(&data)) {
+            unseen = *mutablePointer;
         }
     }
     unseenShipId_ = unseen != nullptr ? unseen->shipId : std::string();

@@ -40,6 +40,7 @@ public:
     void SetHangarTileHasRewardRequestRunning(HangarTile* tile) { rewardTile_ = tile; }
     [[nodiscard]] HangarTile* SelectedAvailableHangarTile() const { return selectedTile_; }
 
+    void awake() override;
     void start() override;
     void OnEnter(const std::any& data) override;
     void OnExit() override;

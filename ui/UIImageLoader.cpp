@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Workers.h"
+#include "run/Utils.h"
 
 #include <atomic>
 #include <memory>
@@ -24,8 +25,8 @@ std::shared_ptr<DecodeJob> startDecode(std::string bytes) {
     job->bytes = std::move(bytes);
     engine::workers::start(
         [job] {
-            if (job->bytes.size() <= UIImageLoader::MAX_IMAGE_BYTES) {
-                job->image = engine::Image::decode(job->bytes, nullptr, UIImageLoader::MAX_IMAGE_PIXELS);
+            if (job->bytes.size() <= Utils::MAX_PICTURE_BYTES) {
+                job->image = engine::Image::decode(job->bytes, nullptr, Utils::MAX_PICTURE_PIXELS);
             }
             job->bytes.clear();
             job->done.store(true, std::memory_order_release);
@@ -52,36 +53,27 @@ bool UIImageLoader::IsAllowedUrl(std::string_view url) {
     return first != '/' && first != '?' && first != '#' && first != ':';
 }
 
-std::optional<engine::Sprite> UIImageLoader::SpriteFromImage(const engine::Image& image,
-                                                             const std::string& name) {
-    std::shared_ptr<const engine::Art> art = engine::Art::fromImage(image, name);
-    if (art == nullptr) {
-        return std::nullopt;
-    }
-    engine::Sprite sprite;
-    sprite.art = std::move(art);
-    sprite.pivot = {0.5f, 0.5f};
-    sprite.pixelsPerUnit = 100.0f;
-    return sprite;
-}
+namespace {
 
-std::optional<engine::Sprite> UIImageLoader::SpriteFromBytes(std::string_view bytes) {
-    if (bytes.size() > MAX_IMAGE_BYTES) {
-        return std::nullopt;
-    }
-    const std::optional<engine::Image> image = engine::Image::decode(bytes, nullptr, MAX_IMAGE_PIXELS);
+std::optional<engine::Sprite> spriteOf(const std::optional<engine::Image>& image) {
     if (!image) {
         return std::nullopt;
     }
-    return SpriteFromImage(*image, "picture");
+    engine::Sprite sprite = Utils::GetSpriteFromImage(*image);
+    if (!sprite.valid()) {
+        return std::nullopt;
+    }
+    return sprite;
 }
+
+}  // namespace
 
 engine::Routine UIImageLoader::Decode(std::string bytes, SpriteCB done) {
     std::shared_ptr<DecodeJob> job = startDecode(std::move(bytes));
     engine::WaitUntil decoded{[job] { return job->done.load(std::memory_order_acquire); }};
     co_await decoded;
     if (done) {
-        done(job->image ? SpriteFromImage(*job->image, "picture") : std::nullopt);
+        done(spriteOf(job->image));
     }
 }
 
@@ -95,7 +87,7 @@ engine::Routine UIImageLoader::Download(std::string url, SpriteCB done) {
     }
     engine::HttpRequest request;
     request.url = std::move(url);
-    request.maxBodyBytes = MAX_IMAGE_BYTES;
+    request.maxBodyBytes = Utils::MAX_PICTURE_BYTES;
     request.timeoutSeconds = DOWNLOAD_TIMEOUT_SECONDS;
     std::shared_ptr<engine::HttpTransfer> transfer = engine::HttpTransfer::start(std::move(request));
     engine::WaitUntil fetched{[transfer] { return transfer->done(); }};
@@ -110,7 +102,7 @@ engine::Routine UIImageLoader::Download(std::string url, SpriteCB done) {
     engine::WaitUntil decoded{[job] { return job->done.load(std::memory_order_acquire); }};
     co_await decoded;
     if (done) {
-        done(job->image ? SpriteFromImage(*job->image, "picture") : std::nullopt);
+        done(spriteOf(job->image));
     }
 }
 

@@ -13,28 +13,16 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
-struct Image;
-}
-
 namespace game {
 
 class UIImageLoader {
 public:
     using SpriteCB = std::function<void(std::optional<engine::Sprite> sprite)>;
 
-    // The largest download and the largest picture (in pixels) accepted.
-    static constexpr std::size_t MAX_IMAGE_BYTES = std::size_t{1} << 20;
-    static constexpr std::int64_t MAX_IMAGE_PIXELS = std::int64_t{1024} * 1024;
     static constexpr double DOWNLOAD_TIMEOUT_SECONDS = 20.0;
 
     // An address that may be fetched: https with a host.
     [[nodiscard]] static bool IsAllowedUrl(std::string_view url);
-    // The whole picture as a sprite, pivot at the centre, 100 pixels per unit; none without memory.
-    [[nodiscard]] static std::optional<engine::Sprite> SpriteFromImage(const engine::Image& image,
-                                                                       const std::string& name);
-    // Decodes on the calling thread (within the same limits).
-    [[nodiscard]] static std::optional<engine::Sprite> SpriteFromBytes(std::string_view bytes);
 
     // Routines for the caller's component (stopped with it, so done is not called after it went):
     // decode bytes on a worker, or download an address and decode it; done(sprite or none) on the main

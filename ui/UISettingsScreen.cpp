@@ -339,11 +339,12 @@ void UISettingsScreen::OnClickLoginToFacebook() {
 }
 
 void UISettingsScreen::OnClickFacebookInvite() {
-    core::GCore::get().fbInvite(fbInviteTitle, fbInviteMsg, [](bool, const services::BaseCore::Text& error) {
-        if (error && !error->empty()) {
-            showToast(*error);
-        }
-    });
+    core::GCore::get().fbInvite(StringUtils::Localize(fbInviteTitle), StringUtils::Localize(fbInviteMsg),
+                                [](bool, const services::BaseCore::Text& error) {
+                                    if (error && !error->empty()) {
+                                        showToast(*error);
+                                    }
+                                });
 }
 
 void UISettingsScreen::OnClickFacebookShare() {

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -102,6 +104,44 @@ TEST(ContentFiles, TermTablesReadAndEnglishHasEveryKey) {
         EXPECT_TRUE(terms.keysMissingInEnglish(language).empty()) << language;
     }
     EXPECT_EQ(terms.get("menu.play"), "Play");
+}
+
+// Every translation has every English key (a German screen shows no English), and fills the same
+// placeholders and icons as the English text it stands for.
+TEST(ContentFiles, EveryTranslationIsCompleteWithTheEnglishPlaceholdersAndIcons) {
+    const auto marks = [](const std::string& text) {
+        std::multiset<std::string> found;
+        for (std::size_t at = text.find_first_of("{<"); at != std::string::npos;
+             at = text.find_first_of("{<", at + 1)) {
+            const std::size_t end = text.find_first_of("}>", at);
+            if (end != std::string::npos) {
+                found.insert(text.substr(at, end + 1 - at));
+            }
+        }
+        return found;
+    };
+    const auto table = [](const std::filesystem::path& file) -> engine::Map {
+        return engine::json::parse(engine::files::readWhole(file).value_or("{}")).asMap();
+    };
+    const engine::Map english = table(kContent / "text" / "en.json");
+    int translations = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kContent / "text")) {
+        if (entry.path().filename() == "en.json") {
+            continue;
+        }
+        ++translations;
+        const engine::Map translated = table(entry.path());
+        for (const auto& [key, text] : english) {
+            const engine::Value* found = translated.find(key);
+            if (found == nullptr) {
+                ADD_FAILURE() << entry.path().filename() << " lacks " << key;
+                continue;
+            }
+            EXPECT_EQ(marks(found->asString()), marks(text.asString()))
+                << entry.path().filename() << ": " << key;
+        }
+    }
+    EXPECT_GE(translations, 1);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(GameCoreCallbacksTest, ALeaderboardOpensWithTheScreenToReturnTo) {
 TEST_F(GameCoreCallbacksTest, AlertsBecomeToastsOfTheTranslatedMessageAndTheRefillLabelIsTranslated) {
     openGameplay();
     gcore->showAlert("ignored", "goal_arcade_available", std::nullopt, std::nullopt, nullptr);
-    EXPECT_EQ(toasts->toasts, std::vector<std::string>{"Arcade mode is open"});
+    EXPECT_EQ(toastText(), "Arcade mode is open");
     EXPECT_EQ(gcore->getLivesRefilledLabel(), "Lives refilled!");
 }
 

@@ -152,11 +152,11 @@ TEST_F(ModeRulesTest, TheScorePowerUpsValueClimbsByThreeToNinetyNine) {
 
 TEST_F(ModeRulesTest, ARewardOfTheSameTotalChangesNothing) {
     openGameplay();
-    hud->orbsLabel = -7;
+    hud->totalScoreTextAnimator.get()->Init(-7);
     router->RewardOrbs(router->campaign().TotalOrbsCount());
-    EXPECT_EQ(hud->orbsLabel, -7);
+    EXPECT_EQ(hudOrbs(), -7);
     router->RewardOrbs(router->campaign().TotalOrbsCount() + 40);
-    EXPECT_EQ(hud->orbsLabel, router->campaign().TotalOrbsCount());
+    EXPECT_EQ(hudOrbs(), router->campaign().TotalOrbsCount());
 }
 
 }  // namespace

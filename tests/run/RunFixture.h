@@ -6,8 +6,10 @@
 
 #include "core/CoreFixture.h"
 #include "core/SceneTransitioner.h"
+#include "engine/Art.h"
 #include "engine/ContentLibrary.h"
 #include "engine/GameObject.h"
+#include "engine/Label.h"
 #include "engine/Terms.h"
 #include "level/LevelController.h"
 #include "level/SegmentBase.h"
@@ -26,8 +28,10 @@
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
 #include "ui/UIMessageController.h"
+#include "ui/UINumberAnimator.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UISettingsScreen.h"
+#include "ui/UIToastGeneric.h"
 #include "world/Background.h"
 
 #include <deque>
@@ -148,6 +152,8 @@ protected:
         engine::Terms::global().loadFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "text");
         engine::Terms::global().setLanguage("en");
         library.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+        // The screens' templates draw art from the content folder, as the game does.
+        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         game::PlayerInput::IsDashInputEnabled = true;
         game::PlayerInput::IsDashInputForcedEnabled = false;
     }
@@ -157,6 +163,7 @@ protected:
             engine::GameObject::destroy(*object);
         }
         driver.step();
+        engine::Art::setContentFolder(".");
     }
 
     // A component added to a new object made inactive while setup fills its fields, so awake sees them.
@@ -185,10 +192,13 @@ protected:
         camera = &make<game::CameraController>("Camera");
         background = &make<game::Background>("Background");
         transitioner = &make<core::SceneTransitioner>("Transitioner");
-        messages = &make<game::UIMessageController>("Messages");
-        toasts = &make<game::ToastController>("Toasts");
+        messages =
+            library.loadTemplate("ui/messages")->instantiate().getComponent<game::UIMessageController>();
+        toasts = library.loadTemplate("ui/toasts")->instantiate().getComponent<game::ToastController>();
         screens = &make<game::UIScreenManager>("Screens");
-        hud = &make<game::UIGameplayScreen>("Gameplay");
+        engine::GameObject& display = library.loadTemplate("ui/hud")->instantiate();
+        display.setActive(false);  // a closed screen
+        hud = display.getComponent<game::UIGameplayScreen>();
         gameOver = &make<game::UIGameOverScreen>("GameOver");
         goalPanel = &gameOver->gameObject().addComponent<game::UIGoalProgressPanel>();
         settings = &make<RecordingSettings>("Settings");
@@ -234,6 +244,20 @@ protected:
     }
 
     [[nodiscard]] game::Player& ship() const { return *game::Player::Instance(); }
+
+    // What the heads-up display counts to, the messages and the text toast show.
+    [[nodiscard]] int hudOrbs() const { return hud->totalScoreTextAnimator.get()->GetAmount(); }
+    [[nodiscard]] int hudMultiplier() const { return hud->multiplierTextAnimator.get()->GetAmount(); }
+    [[nodiscard]] int hudArcadeScore() const { return hud->arcadeScoreTextAnimator.get()->GetAmount(); }
+    [[nodiscard]] std::string challengeTitle() const {
+        return messages->challengeMessageTitleText.get()->text();
+    }
+    [[nodiscard]] std::string challengeReward() const {
+        return messages->challengeMessageRewardDescriptionText.get()->text();
+    }
+    [[nodiscard]] std::string toastText() const {
+        return toasts->toastGeneric.get()->messageText.get()->text();
+    }
 
     engine::ContentLibrary library{engine::TypeRegistry::global()};
     core::GCore* gcore = nullptr;

@@ -53,8 +53,8 @@ TEST_F(RunTest, ACampaignRunFromTheAttractScrollToTheGameOverScreenAndARestart) 
     EXPECT_EQ(rules.CurrentSessionOrbsCountWithoutMultiplier(), 7);
     EXPECT_EQ(rules.CurrentSessionOrbsCountWithMultiplier(), 16);
     EXPECT_EQ(rules.TotalOrbsCount(), orbsBefore + 16);
-    EXPECT_EQ(hud->orbsLabel, orbsBefore + 16);
-    EXPECT_EQ(hud->multiplierLabel, 3);
+    EXPECT_EQ(hudOrbs(), orbsBefore + 16);
+    EXPECT_EQ(hudMultiplier(), 3);
 
     dash();
     dash();
@@ -134,7 +134,7 @@ TEST_F(RunTest, AnArcadeRunScoresDashesChainsAndPowerUpsAndCountsLives) {
     router->CollectArcadeScoreChainDash();
     router->CollectArcadeScore(router->arcade().CurrentScoreCollectableValue());
     EXPECT_EQ(router->arcade().ArcadeScore(), 2 + 3 + 3);
-    EXPECT_EQ(hud->arcadeScoreLabel, 8);
+    EXPECT_EQ(hudArcadeScore(), 8);
 
     router->arcade().setCurrentLives(router->arcade().CurrentLives());  // unchanged: no event
     router->CollectArcadeExtraLife();
@@ -159,8 +159,8 @@ TEST_F(RunTest, AChallengeFinishedDissolvesTheShipShowsItsRewardAndAdvances) {
     router->CollectChallengeFinish();
     EXPECT_EQ(controller->playerState(), PlayerState::Decomposed);
     EXPECT_EQ(controller->gameState(), GameState::GameOver);
-    EXPECT_EQ(messages->lastTitle, "Challenge complete!");
-    EXPECT_EQ(messages->lastDescription, "You won 2 lives");
+    EXPECT_EQ(challengeTitle(), "Challenge complete!");
+    EXPECT_EQ(challengeReward(), "You won 2 lives");
     EXPECT_EQ(level->CurrentChallengeIndex(), 1);
     driver.runFor(4.9);
     EXPECT_FALSE(gameOverOpen());  // the success message runs 5 s
@@ -173,8 +173,8 @@ TEST_F(RunTest, AFailedChallengeShowsTheFastMessageAndStays) {
     openGameplay(GameMode::Challenge);
     startRun();
     ship().Die();
-    EXPECT_EQ(messages->lastTitle, "Challenge failed");
-    EXPECT_EQ(messages->lastDescription, "");
+    EXPECT_EQ(challengeTitle(), "Challenge failed");
+    EXPECT_EQ(challengeReward(), "");
     driver.runFor(3.4);
     EXPECT_FALSE(gameOverOpen());
     ASSERT_TRUE(settle([this] { return gameOverOpen(); }, 30));
@@ -384,10 +384,10 @@ TEST_F(RunTest, CloudDataIsReadAfreshBetweenRunsOnlyAndTheSoundFollowsIt) {
     progress().set("snd", false);
     progress().onStorageDataUpdated(false);
     EXPECT_EQ(router->campaign().TotalOrbsCount(), 500);
-    EXPECT_EQ(hud->orbsLabel, 500);
+    EXPECT_EQ(hudOrbs(), 500);
     EXPECT_EQ(router->arcade().CurrentLives(), gcore->getLives());
     EXPECT_EQ(level->initializeDifficultyCalls, resets + 1);
-    EXPECT_FALSE(goalPanel->shown.DescriptionTexts.empty());  // the hub's goal panel was refreshed
+    EXPECT_FALSE(goalPanel->shown().DescriptionTexts.empty());  // the hub's goal panel was refreshed
     EXPECT_FALSE(audio->isSoundEnabled());
     EXPECT_GE(settings->soundToggles, 1);
 }

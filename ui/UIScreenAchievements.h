@@ -1,0 +1,47 @@
+#pragma once
+// UIScreenAchievements: the player's achievements in the game's own screen, for services without a view
+// of their own: the signed-in player with a bar of earned achievements and a row per achievement (a
+// secret one hidden until earned, an earned one shared on a tap). Its AchievementsUIHelper fills the list;
+// a successful fetch raises OnDataFetched(0). Back returns to the settings screen.
+#include "engine/ObjectRef.h"
+#include "ui/IDataFetcher.h"
+#include "ui/UIScreenBase.h"
+
+namespace engine {
+class GameObject;
+class TypeRegistry;
+}  // namespace engine
+
+namespace game {
+
+class AchievementsUIHelper;
+class ScrollView;
+class TweenButton;
+
+class UIScreenAchievements : public UIScreenTweened, public IDataFetcher {
+public:
+    static void registerType(engine::TypeRegistry& types);
+
+    /* CONTENT */
+    engine::ComponentRef<AchievementsUIHelper> achievementsHelper;
+    engine::ComponentRef<TweenButton> backButton;
+    engine::ComponentRef<ScrollView> achievementsScrollView;
+
+    void awake() override;
+    void OnEnter(const std::any& data) override;
+    void OnExit() override;
+    void OnGainedFocus() override;
+    void PerformBack() override;
+    void OnEnterAddListeners() override;
+    void OnExitRemoveListeners() override;
+
+    void OnBackButtonPressed();
+    virtual void UpdateBackButtonNavigation(TweenButton* tweenButton);
+    virtual void OnSelectedObjectChanged(engine::GameObject* previousSelectedGO,
+                                         engine::GameObject* newSelectedGO);
+
+private:
+    bool listening_ = false;
+};
+
+}  // namespace game
