@@ -1,4 +1,5 @@
 #include "engine/Camera.h"
+#include "engine/CameraList.h"
 
 #include "engine/TypeRegistry.h"
 
@@ -106,15 +107,15 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cameras;
-    allCameras(cameras);
+    sortedCameras(cameras);
     return cameras;
 }
 
-void Camera::allCameras(std::vector<Camera*>& out) {
+void sortedCameras(std::vector<Camera*>& out) {
+    // The registry holds them in the order they were enabled (their sequence): a stable sort by depth.
     out.assign(registry().cameras.begin(), registry().cameras.end());
-    std::sort(out.begin(), out.end(), [](const Camera* x, const Camera* y) {
-        return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->sequence_ < y->sequence_;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* x, const Camera* y) { return x->depth() < y->depth(); });
 }
 
 void Camera::registerType(TypeRegistry& types) {

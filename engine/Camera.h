@@ -79,8 +79,6 @@ public:
     static Camera* main();
     // Enabled cameras on active objects, in ascending depth (creation order between equal depths).
     static std::vector<Camera*> allCameras();
-    // The same into a caller's list (no allocation once it has room: the frame asks every time).
-    static void allCameras(std::vector<Camera*>& out);
 
     void onEnable() override;
     void onDisable() override;

@@ -57,7 +57,6 @@ private:
     SDL_Texture* particleTexture_ = nullptr;
     std::unique_ptr<DrawContext> context_;
     std::vector<Renderer*> visible_;
-    std::vector<Camera*> cameras_;  // the frame's, in drawing order (kept for its room)
     FrameStats stats_;
     GraphicsTier tier_ = GraphicsTier::Tier1;
 };

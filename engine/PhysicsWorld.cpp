@@ -443,13 +443,16 @@ void PhysicsWorld::removeBody(Body& body) {
     }
     body.placed_ = false;
     std::erase(bodies_, &body);
-    ridersScratch_.clear();
+    // A leaving body's colliders; kept for its room, since pooled objects come and go all the time (main
+    // thread, and nothing below comes back here).
+    static std::vector<Collider*> riders;
+    riders.clear();
     for (Collider* collider : placed_) {
         if (collider->attached_ == &body) {
-            ridersScratch_.push_back(collider);
+            riders.push_back(collider);
         }
     }
-    for (Collider* collider : ridersScratch_) {
+    for (Collider* collider : riders) {
         remove(*collider);
     }
     if (body.body_ != nullptr) {
@@ -459,7 +462,7 @@ void PhysicsWorld::removeBody(Body& body) {
         body.body_ = nullptr;
     }
     // They stay in the world under whatever holds them now (another body, or none).
-    for (Collider* collider : ridersScratch_) {
+    for (Collider* collider : riders) {
         if (collider->isActiveAndEnabled()) {
             place(*collider);
         }

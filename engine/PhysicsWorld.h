@@ -194,7 +194,6 @@ private:
     std::vector<Event> pending_;  // found since the last dispatch
     std::vector<Event> dispatching_;
     std::vector<CastHit> castScratch_;
-    std::vector<Collider*> ridersScratch_;  // a leaving body's colliders (pooled objects come and go)
     bool stepping_ = false;
     bool reshaping_ = false;
 };
