@@ -167,6 +167,7 @@ bool GameController::loadCatalogues() {
         if (artefactData.empty()) {
             artefactData = found->second.artifacts;
         }
+        challengeRecords_ = found->second.challenges;
     } catch (const std::exception& e) {
         engine::Log::error("no ship catalogue for the run ({}): {}", folder.string(), e.what());
     }
@@ -207,6 +208,10 @@ Player& GameController::createShip(const core::SpacecraftData& ship, glm::vec3 p
 void GameController::start() {
     if (!sceneStarted_) {
         return;
+    }
+    // The level names its challenges by id; their records (thresholds, rewards, texts) are the build's.
+    if (LevelController* level = LevelController::Instance(); level != nullptr && !challengeRecords_.empty()) {
+        level->setChallengeRecords(challengeRecords_);
     }
     InitializeGCoreCallbacks();
     UpdateGameState(GameState::Initialization);

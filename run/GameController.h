@@ -13,6 +13,7 @@
 // theirs (StartGame, TriggerGameOver, RestartGame, ...).
 
 #include "core/ArtifactData.h"
+#include "core/ChallengeData.h"
 #include "core/SpacecraftData.h"
 #include "engine/Component.h"
 #include "engine/ObjectId.h"
@@ -102,6 +103,7 @@ protected:
     virtual void vibrate(ScreenSide side);
 
 private:
+    std::vector<core::ChallengeData> challengeRecords_;
     // Reads the build's ship and artefact catalogues; false (logged) when there are none.
     bool loadCatalogues();
     void InitializeGCoreCallbacks();

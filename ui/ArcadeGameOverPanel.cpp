@@ -8,6 +8,7 @@
 #include "run/GameController.h"
 #include "run/StringUtils.h"
 #include "ui/ScreenElements.h"
+#include "ui/ScriptLocalization.h"
 #include "ui/TweenButton.h"
 #include "ui/TweenedScreenFields.h"
 #include "ui/UIButtonWithPreloader.h"
@@ -29,8 +30,9 @@ void showText(const engine::ComponentRef<engine::Label>& ref, bool shown, const 
     }
 }
 
-std::string formatTerm(const std::string& term, std::int64_t value) {
-    return UIScreenManager::NUMBER_FORMAT_INFO.format(StringUtils::Localize(term), {value});
+// A translation used as the format of one number.
+std::string formatTerm(const std::string& translation, std::int64_t value) {
+    return UIScreenManager::NUMBER_FORMAT_INFO.format(StringUtils::Localize(translation), {value});
 }
 
 engine::GameObject* buttonObject(const engine::ComponentRef<UIButtonWithPreloader>& ref) {
@@ -202,12 +204,14 @@ void ArcadeGameOverPanel::HandleInformation() {
         const int score = std::max(router != nullptr ? router->arcade().ArcadeScore() : 0, 0);
         showText(scoreText, true,
                  UIScreenManager::NUMBER_FORMAT_INFO.format("{0:N0}", {std::int64_t{score}}));
-        showText(bestScoreText, true, formatTerm("arcade_best_score", gcore.getArcadeScore()));
+        showText(bestScoreText, true,
+                 formatTerm(ScriptLocalization::arcade_best_score(), gcore.getArcadeScore()));
         setShown(leaderboardButton, gcore.hasGameServices());
         return;
     }
     showText(goalText, true,
-             formatTerm("goal_arcade_mode_at", level != nullptr ? level->GetArcadeRequiredOrbs() : 0));
+             formatTerm(ScriptLocalization::goal_arcade_mode_at(),
+                        level != nullptr ? level->GetArcadeRequiredOrbs() : 0));
     showText(scoreText, false);
     showText(bestScoreText, false);
     setShown(leaderboardButton, false);
@@ -300,11 +304,12 @@ void ChallengesGameOverPanel::HandleInformation() {
     if (level == nullptr || !level->IsChallengeUnlocked(0)) {
         showText(titleText, false);
         showText(descriptionText, true,
-                 formatTerm("unlock_at", level != nullptr ? level->GetChallengeRequiredOrbs(0) : 0));
+                 formatTerm(ScriptLocalization::unlock_at(),
+                            level != nullptr ? level->GetChallengeRequiredOrbs(0) : 0));
         return;
     }
     if (!level->HasMoreChallenges()) {
-        showText(titleText, true, StringUtils::Localize("challenge_completed_title"));
+        showText(titleText, true, StringUtils::Localize(ScriptLocalization::challenge_completed_title()));
         showText(descriptionText, false);
         return;
     }
@@ -319,7 +324,8 @@ void ChallengesGameOverPanel::HandleInformation() {
         showText(descriptionText, true, StringUtils::FormatChallengeRewardDescription(*challenge));
     } else {
         showText(descriptionText, true,
-                 formatTerm("unlock_at", level->GetChallengeRequiredOrbs(level->CurrentChallengeIndex())));
+                 formatTerm(ScriptLocalization::unlock_at(),
+                            level->GetChallengeRequiredOrbs(level->CurrentChallengeIndex())));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "run/GameController.h"
 #include "ui/UIGameOverScreen.h"
@@ -12,6 +13,9 @@
 namespace game {
 
 void GameOverPanelBase::awake() {
+    for (engine::Transform* t = transform().parent(); t != nullptr && screen_ == nullptr; t = t->parent()) {
+        screen_ = t->gameObject().getComponent<UIGameOverScreen>();
+    }
     const std::array<const engine::ObjectRef*, 4> order{&specialActions, &title, &playPanel, &goalPanel};
     for (std::size_t i = 0; i < order.size(); ++i) {
         engine::GameObject* object = order[i]->get();

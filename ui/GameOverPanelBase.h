@@ -29,7 +29,6 @@ public:
     template <class Builder>
     static Builder& addPanelFields(Builder& builder);
 
-    engine::ComponentRef<UIGameOverScreen> screen;
     engine::ObjectRef defaultSelection;
     engine::ObjectRef title;
     engine::ObjectRef goalPanel;
@@ -54,7 +53,8 @@ public:
     // The next run in the current mode; the hub closes over the heads-up display.
     void OnRestartButtonPressed();
 
-    [[nodiscard]] UIGameOverScreen* hub() const { return screen.get(); }
+    // The hub the panel lies in (found above it when it wakes).
+    [[nodiscard]] UIGameOverScreen* hub() const { return screen_; }
     [[nodiscard]] bool isAnimating() const { return sequence_ != nullptr; }
 
 private:
@@ -66,13 +66,12 @@ private:
     // In the order they are shown: special actions, title, play panel, goal panel.
     std::array<Part, 4> parts_{};
     std::shared_ptr<engine::Sequence> sequence_;
+    UIGameOverScreen* screen_ = nullptr;
 };
 
 template <class Builder>
 Builder& GameOverPanelBase::addPanelFields(Builder& builder) {
-    return builder
-        .template field<engine::ComponentRef<UIGameOverScreen>>("screen", &GameOverPanelBase::screen)
-        .template field<engine::ObjectRef>("defaultSelection", &GameOverPanelBase::defaultSelection)
+    return builder.template field<engine::ObjectRef>("defaultSelection", &GameOverPanelBase::defaultSelection)
         .template field<engine::ObjectRef>("title", &GameOverPanelBase::title)
         .template field<engine::ObjectRef>("goalPanel", &GameOverPanelBase::goalPanel)
         .template field<engine::ObjectRef>("specialActions", &GameOverPanelBase::specialActions)

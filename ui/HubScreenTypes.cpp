@@ -9,6 +9,7 @@
 #include "ui/UIGenericPopup.h"
 #include "ui/UILandingScreen.h"
 #include "ui/UIPauseScreen.h"
+#include "ui/UIPowerUpsPopup.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void registerHubScreenTypes(engine::TypeRegistry& types) {
     UIGameOverScreen::registerFields(gameOver);
     UIGenericPopup::registerType(types);
     UIFacebookGenericPopup::registerType(types);
+    UIPowerUpsPopup::registerType(types);
 }
 
 }  // namespace game

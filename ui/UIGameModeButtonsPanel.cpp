@@ -1,6 +1,7 @@
 #include "ui/UIGameModeButtonsPanel.h"
 
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "ui/ImageFlasher.h"
@@ -22,6 +23,19 @@ namespace {
 }
 
 constexpr std::array<GameMode, 3> TABS{GameMode::Campaign, GameMode::Arcade, GameMode::Challenge};
+
+engine::RectTransform* lineRect(const engine::CanvasImage& line) {
+    return line.gameObject().getComponent<engine::RectTransform>();
+}
+
+// The line's local position is its rectangle's anchored position (it lies on a point anchor).
+void placeLine(engine::CanvasImage& line, glm::vec3 position) {
+    if (engine::RectTransform* rect = lineRect(line)) {
+        rect->setAnchoredPosition({position.x, position.y});
+    } else {
+        line.transform().setLocalPosition(position);
+    }
+}
 
 }  // namespace
 
@@ -99,7 +113,7 @@ void UIGameModeButtonsPanel::SetGameModeInstant(GameMode mode) {
         }
     }
     if (engine::CanvasImage* line = selectedLine.get()) {
-        line->transform().setLocalPosition(GetSelectedLinePosition(mode));
+        placeLine(*line, GetSelectedLinePosition(mode));
         line->setColour(lineColours.normalColour);
     }
 }
@@ -152,8 +166,18 @@ void UIGameModeButtonsPanel::SetGameModeWithAnimation(GameMode mode) {
     if (line == nullptr) {
         return;
     }
-    selectedLineMoveTween_ = engine::tween::moveLocal(line->transform(), linePosition, TRANSITION_TIME);
-    selectedLineMoveTween_->setEase(engine::Ease::InOutQuad).onComplete([this] {
+    // Moved through its rectangle, so that a new layout of the canvas keeps it where it is.
+    const engine::RectTransform* rect = lineRect(*line);
+    const glm::vec2 from =
+        rect != nullptr ? rect->anchoredPosition() : glm::vec2(line->transform().localPosition());
+    const glm::vec2 to(linePosition.x, linePosition.y);
+    const engine::WeakComponent<engine::CanvasImage> weak(*line);
+    selectedLineMoveTween_ = engine::tween::value(0.0f, 1.0f, TRANSITION_TIME, [weak, from, to](float t) {
+        if (engine::CanvasImage* moving = weak.get()) {
+            placeLine(*moving, glm::vec3(from + (to - from) * t, 0.0f));
+        }
+    });
+    selectedLineMoveTween_->setEase(engine::Ease::InOutQuad).setTarget(line->gameObject()).onComplete([this] {
         selectedLineMoveTween_.reset();
     });
     selectedLineColorTween_ = engine::tween::colour(*line, lineColour, TRANSITION_TIME);

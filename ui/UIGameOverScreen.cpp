@@ -15,6 +15,7 @@
 #include "ui/ArcadeGameOverPanel.h"
 #include "ui/CampaignGameOverPanel.h"
 #include "ui/ScreenElements.h"
+#include "ui/ScriptLocalization.h"
 #include "ui/ToastController.h"
 #include "ui/TweenButton.h"
 #include "ui/TweenedScreenFields.h"
@@ -125,6 +126,8 @@ void UIGameOverScreen::OnGainedFocus() {
     ChallengesIndicatorActivation(false);
     if (activePanel_ != nullptr) {
         activePanel_->OnGainedFocus();
+        // The panel has just shown or hidden its buttons: its default follows what is shown now.
+        SetDefaultSelectableButton();
     }
     PrepareGameplayUI(true);
 }
@@ -374,7 +377,8 @@ void UIGameOverScreen::TryShowLivesRefilledToast(bool livesRefilled) {
 engine::Routine UIGameOverScreen::ShowLivesRefilledToast() {
     co_await engine::WaitSeconds{LIVES_TOAST_DELAY};
     if (ToastController* toasts = ToastController::Instance()) {
-        toasts->OpenGenericToast(StringUtils::Localize("lives_refilled_toast"));
+        toasts->OpenGenericToast(StringUtils::Localize(ScriptLocalization::lives_refilled_toast()),
+                                 static_cast<float>(LIVES_TOAST_DURATION));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
 #include "core/GCore.h"
+#include "core/IntroController.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -22,10 +23,16 @@
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
+#include "engine/Workers.h"
+#include "level/LevelController.h"
+#include "run/CollectablesController.h"
 #include "run/GameController.h"
 #include "run/GameState.h"
+#include "services/bridge/NComm.h"
+#include "services/storage/CloudLogStorage2.h"
 #include "ui/UIGameOverScreen.h"
 #include "ui/UIGameplayScreen.h"
+#include "ui/UILandingScreen.h"
 #include "ui/UIScreenBase.h"
 #include "ui/UIScreenManager.h"
 
@@ -75,25 +82,39 @@ protected:
         engine::Random::game().setSeed(20260314);
     }
 
-    // Start-up of a player whose progress is given by prepare (called once the stored progress is loaded,
-    // before the game scene reads it), through the intro, to the landing screen.
-    void startPlayer(const std::function<void(core::GCore&)>& prepare) {
-        start();
-        ASSERT_TRUE(waitUntil([] { return core::GCore::get().isCoreInitialized(); }, 60 * 30))
-            << "the start-up did not finish";
-        if (prepare) {
-            prepare(core::GCore::get());
-        }
-        // The intro plays at the first launch: any key finishes a page.
+    // Start-up of a player whose progress prepare gives, through the intro, to the landing screen. The
+    // progress is saved once the landing screen is up (the start-up's storage loads are over by then) and
+    // the running game takes it up as it does saved data that arrives from elsewhere.
+    void startPlayer(const std::function<void(core::GCore&)>& prepare, int width = WIDTH,
+                     int height = HEIGHT) {
+        start(width, height);
+        // The intro plays at the first launch: any key finishes a page. Keys go only to the intro's pages,
+        // never to the landing screen behind it.
         ASSERT_TRUE(waitUntil(
             [&] {
-                if (frames % 20 == 0) {
+                if (frames % 20 == 0 &&
+                    engine::GameObject::findObjectOfType<core::IntroController>() != nullptr) {
                     tapKey(SDL_SCANCODE_RIGHT);
                 }
-                return manager() != nullptr && topIs(screens().LandingScreen);
+                return manager() != nullptr && topIs(screens().LandingScreen) &&
+                       engine::GameObject::findObjectOfType<core::IntroController>() == nullptr &&
+                       screens().LandingScreen->isInteractable();
             },
             60 * 60))
             << "the landing screen did not come";
+        if (prepare) {
+            core::GCore& game = core::GCore::get();
+            prepare(game);
+            if (auto* router = game::CollectablesController::Instance()) {
+                router->campaign().setTotalOrbsCount(game.getOrbs());
+            }
+            if (auto* level = game::LevelController::Instance()) {
+                level->setHasCompletedTutorial(game.hasCompletedTutorial());
+            }
+            if (auto* landing = dynamic_cast<game::UILandingScreen*>(screens().LandingScreen)) {
+                landing->ActivateGameModeButtons();
+            }
+        }
         settle();
     }
     // A player who has played through the tutorial and collected orbs.
