@@ -97,6 +97,9 @@ TEST_F(MiniGameJourney, FromTheArtefactsEyeThroughAMatchToItsEndAndBack) {
         game.setHasCompletedTutorial();
         game.addOrbs(800, true);
         game.getArtifactsManager().setArtifactFound("eye");
+        for (int entered = 0; entered < 3; ++entered) {
+            game.enteredSpecial();  // the mini-game was found before: the artefacts are open
+        }
     });
     ASSERT_TRUE(dashUntilTheRunIsUnderWay());
     ASSERT_TRUE(dashUntilTheHub());
