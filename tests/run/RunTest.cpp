@@ -81,7 +81,7 @@ TEST_F(RunTest, ACampaignRunFromTheAttractScrollToTheGameOverScreenAndARestart) 
     EXPECT_FLOAT_EQ(controller->TimerSeconds(), played);  // stopped at the death
     EXPECT_FALSE(gcore->isGameStarted());
     EXPECT_EQ(gcore->getOrbs(), orbsBefore + 16);  // the run's orbs with the multiplier, booked
-    EXPECT_NE(std::any_cast<core::GameEndedResult>(&gameOver->enterData), nullptr);
+    EXPECT_NE(std::any_cast<core::GameEndedResult>(&gameOver->data()), nullptr);
 
     controller->RestartGame();
     // The burst runs backwards into the place where the ship reappears, and is gone when it has grown back.
@@ -147,7 +147,7 @@ TEST_F(RunTest, AnArcadeRunScoresDashesChainsAndPowerUpsAndCountsLives) {
     ship().Die();
     ASSERT_TRUE(settle([this] { return gameOverOpen(); }, 200));
     EXPECT_EQ(gcore->getArcadeScore(), 8);
-    EXPECT_NE(std::any_cast<core::ArcadeEndedResult>(&gameOver->enterData), nullptr);
+    EXPECT_NE(std::any_cast<core::ArcadeEndedResult>(&gameOver->data()), nullptr);
 }
 
 TEST_F(RunTest, AChallengeFinishedDissolvesTheShipShowsItsRewardAndAdvances) {
