@@ -50,7 +50,7 @@ protected:
 TEST_F(MenuJourney, ThroughEveryMenuScreenWithTheMouse) {
     reachTheHub();
     const game::UIScreens& s = screens();
-    clickAndWait(s.GameOverScreen, "Bottom/Hangar", s.HangarScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Hangar", s.HangarScreen);
     screenshot("hangar");
     click(s.HangarScreen, "Ships/View/Content/Tile ze02");
     settle(0.5);
@@ -58,11 +58,11 @@ TEST_F(MenuJourney, ThroughEveryMenuScreenWithTheMouse) {
     screenshot("hangar-picked");
     clickAndWait(s.HangarScreen, "Header/Back", s.GameOverScreen);
 
-    clickAndWait(s.GameOverScreen, "Bottom/Artefacts", s.ArtifactScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Artefacts", s.ArtifactScreen);
     screenshot("artefacts");
     clickAndWait(s.ArtifactScreen, "Header/Back", s.GameOverScreen);
 
-    clickAndWait(s.GameOverScreen, "Bottom/Settings", s.SettingsScreen);
+    clickAndWait(s.GameOverScreen, "Bottom/Row/Settings", s.SettingsScreen);
     screenshot("settings");
     click(s.SettingsScreen, "Sound/Button");
     settle(0.5);
@@ -103,7 +103,7 @@ TEST_F(MenuJourney, TheHangarAndBackWithTheKeyboard) {
     reachTheHub();
     const game::UIScreens& s = screens();
     // From the hub's play button to the hangar button: the hub's own navigation.
-    click(s.GameOverScreen, "Bottom/Hangar");  // the way in; the keys take over there
+    click(s.GameOverScreen, "Bottom/Row/Hangar");  // the way in; the keys take over there
     ASSERT_TRUE(waitForScreen(s.HangarScreen));
     pressKey(SDL_SCANCODE_DOWN);  // a key makes the player a keyboard user: the tile in use is selected
     settle(0.5);

@@ -103,7 +103,7 @@ TEST_F(MiniGameJourney, FromTheArtefactsEyeThroughAMatchToItsEndAndBack) {
     });
     ASSERT_TRUE(dashUntilTheRunIsUnderWay());
     ASSERT_TRUE(dashUntilTheHub());
-    click(screens().GameOverScreen, "Bottom/Artefacts");
+    click(screens().GameOverScreen, "Bottom/Row/Artefacts");
     ASSERT_TRUE(waitForScreen(screens().ArtifactScreen));
     screenshot("mini-1-artefacts");
     const int orbs = core::GCore::get().getOrbs();
