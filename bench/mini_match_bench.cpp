@@ -179,15 +179,34 @@ void BM_MiniMatchAllocations(benchmark::State& state) {
     for (int i = 0; i < 3600; ++i) {
         match.frame();
     }
+    // Frames with a kill show a new score: the label lays out a text it has not drawn before. They are
+    // counted apart from the frames without one.
     for (auto _ : state) {
         const int frames = 1200;
-        allocations = 0;
-        counting = true;
+        long long quiet = 0;
+        long long quietFrames = 0;
+        long long scoring = 0;
+        long long scoringFrames = 0;
         for (int i = 0; i < frames; ++i) {
+            const int kills = match.kills();
+            allocations = 0;
+            counting = true;
             match.frame();
+            counting = false;
+            if (match.kills() == kills) {
+                quiet += allocations.load();
+                ++quietFrames;
+            } else {
+                scoring += allocations.load();
+                ++scoringFrames;
+            }
         }
-        counting = false;
-        state.counters["allocations_per_frame"] = static_cast<double>(allocations.load()) / frames;
+        state.counters["allocations_per_frame"] = static_cast<double>(quiet + scoring) / frames;
+        state.counters["allocations_per_frame_without_a_kill"] =
+            quietFrames > 0 ? static_cast<double>(quiet) / static_cast<double>(quietFrames) : 0.0;
+        state.counters["allocations_per_frame_with_a_kill"] =
+            scoringFrames > 0 ? static_cast<double>(scoring) / static_cast<double>(scoringFrames) : 0.0;
+        state.counters["frames_with_a_kill"] = static_cast<double>(scoringFrames);
     }
 }
 BENCHMARK(BM_MiniMatchAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
