@@ -25,6 +25,7 @@
 #include "services/bridge/NComm.h"
 #include "services/bridge/Other.h"
 #include "ui/LeaderboardsHelper.h"
+#include "ui/ScrollView.h"
 #include "ui/UIHangarScreen.h"
 #include "ui/UIScreenLeaderboard.h"
 #include "ui/UIScreenManager.h"
@@ -136,7 +137,7 @@ void leaderboardThousandRows(benchmark::State& state) {
     MenuWorld world;
     auto& board = world.screen<game::UIScreenLeaderboard>("ui/leaderboard_screen");
     game::LeaderboardsHelper& helper = *board.LeaderboardHelper();
-    constexpr int kEntries = 1000;
+    static constexpr int kEntries = 1000;
     helper.scoresSource = [](const std::string&, bool, std::int32_t skip, std::int32_t limit,
                              services::BaseCore::ScoresResultCB reply) {
         std::vector<services::Score> page;
