@@ -54,9 +54,14 @@ protected:
         step();
     }
 
-    // The pilot: every few frames the arrow keys that lead away from the nearest enemy.
-    void fly(const skarnet::GameController& match) {
+    // The pilot: every few frames the arrow keys that lead away from the nearest enemy, for the first
+    // quarter of a minute; then it lets go and the crowd catches it (a match ends in well under a minute).
+    void fly(const skarnet::GameController& match, long matchFrames) {
         if (frames % 6 != 0) {
+            return;
+        }
+        if (matchFrames > 60 * 15) {
+            letGo();
             return;
         }
         const glm::vec3 ship = match.player.get()->transform().position();
@@ -128,15 +133,16 @@ TEST_F(MiniGameJourney, FromTheArtefactsEyeThroughAMatchToItsEndAndBack) {
 
     click(miniScreens()->Screens().MenuScreen(), "Panel/Buttons/Play");
     ASSERT_TRUE(match->isMatchRunning());
+    const long matchStart = frames;
     const bool ended = waitUntil(
         [&] {
-            fly(*match);
-            if (frames % (60 * 12) == 0) {
+            fly(*match, frames - matchStart);
+            if (frames - matchStart == 60 * 10) {
                 screenshot("mini-3-match");
             }
             return !match->isMatchRunning();
         },
-        60 * 300);
+        60 * 120);
     letGo();
     ASSERT_TRUE(ended) << "the match did not end";
     EXPECT_GT(match->enemiesKilled, 10) << "the pilot scored next to nothing";
