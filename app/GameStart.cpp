@@ -7,6 +7,8 @@
 #include "engine/SceneManager.h"
 #include "level/LevelTester.h"
 #include "level/SegmentBase.h"
+#include "minigame/MiniGameTypes.h"
+#include "run/GameTypes.h"
 #include "services/bridge/NComm.h"
 
 #include <filesystem>
@@ -42,6 +44,11 @@ bool holdsSegment(const engine::Template& segment) {
 }
 
 }  // namespace
+
+void registerContentTypes(engine::TypeRegistry& types) {
+    game::registerGameTypes(types);
+    skarnet::registerMiniGameTypes(types);
+}
 
 void prepareGameCore() {
     core::GCore& core = core::GCore::get();

@@ -10,9 +10,13 @@
 
 namespace engine {
 class SceneManager;
-}
+class TypeRegistry;
+}  // namespace engine
 
 namespace app {
+
+// Every content type the program reads: the game library's and the mini-game's.
+void registerContentTypes(engine::TypeRegistry& types);
 
 // The game core for this player, given what the desktop needs before its start-up chain runs: the hidden
 // receiver object for native replies (HTTP requests need it) and the archive layout the build wrote.

@@ -8,7 +8,6 @@
 #include "engine/ContentLibrary.h"
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
-#include "run/GameTypes.h"
 
 #include <mutex>
 #include <utility>
@@ -21,7 +20,7 @@ namespace {
 void prepareProcess() {
     static std::once_flag once;
     std::call_once(once, [] {
-        game::registerGameTypes(engine::TypeRegistry::global());
+        registerContentTypes(engine::TypeRegistry::global());
         ArchiveFolders::use();
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         // The term tables the build put beside the built-in resources.

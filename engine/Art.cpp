@@ -114,6 +114,15 @@ SurfacePtr copyOf(const Image& image) {
 
 }  // namespace
 
+std::shared_ptr<const Art> Art::fromImage(const Image& image, std::string name) {
+    SurfacePtr pixels = copyOf(image);
+    if (pixels == nullptr) {
+        return nullptr;
+    }
+    return std::make_shared<const Art>(std::filesystem::path(std::move(name)), Kind::Png, std::string(),
+                                       std::move(pixels), image.width, image.height);
+}
+
 Art::Art(std::filesystem::path path, Kind kind, std::string bytes, SurfacePtr pixels, int width, int height)
     : path_(std::move(path)),
       kind_(kind),

@@ -28,6 +28,9 @@ public:
     // gives the same Art. Throws LoadError (naming the file) for a missing, unreadable or broken file or
     // an extension other than .svg or .png.
     static std::shared_ptr<const Art> load(const std::filesystem::path& path);
+    // A picture made of decoded pixels (an avatar or trophy that arrived from outside), named by name in
+    // logs; nullptr when there is no memory for the pixels. Not cached: every call makes a new Art.
+    static std::shared_ptr<const Art> fromImage(const Image& image, std::string name);
     // The folder relative art paths start from (the game's content folder).
     static void setContentFolder(std::filesystem::path folder);
     [[nodiscard]] static const std::filesystem::path& contentFolder();

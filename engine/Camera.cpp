@@ -1,4 +1,5 @@
 #include "engine/Camera.h"
+#include "engine/CameraList.h"
 
 #include "engine/TypeRegistry.h"
 
@@ -86,24 +87,35 @@ void Camera::onDisable() {
 }
 
 Camera* Camera::main() {
+    // The first in drawing order that is tagged, else the first; without sorting a copy (it is asked
+    // every frame, by every bullet of the mini-game among others).
+    const auto before = [](const Camera* x, const Camera* y) {
+        return y == nullptr || (x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->sequence_ < y->sequence_);
+    };
     Camera* first = nullptr;
-    for (Camera* camera : allCameras()) {
-        if (camera->gameObject().tag() == "MainCamera") {
-            return camera;
-        }
-        if (first == nullptr) {
+    Camera* tagged = nullptr;
+    for (Camera* camera : registry().cameras) {
+        if (before(camera, first)) {
             first = camera;
         }
+        if (camera->gameObject().tag() == "MainCamera" && before(camera, tagged)) {
+            tagged = camera;
+        }
     }
-    return first;
+    return tagged != nullptr ? tagged : first;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> cameras = registry().cameras;
-    std::sort(cameras.begin(), cameras.end(), [](const Camera* x, const Camera* y) {
-        return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->sequence_ < y->sequence_;
-    });
+    std::vector<Camera*> cameras;
+    sortedCameras(cameras);
     return cameras;
+}
+
+void sortedCameras(std::vector<Camera*>& out) {
+    // The registry holds them in the order they were enabled (their sequence): a stable sort by depth.
+    out.assign(registry().cameras.begin(), registry().cameras.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* x, const Camera* y) { return x->depth() < y->depth(); });
 }
 
 void Camera::registerType(TypeRegistry& types) {

@@ -30,12 +30,12 @@ glm::vec2 screenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
-// Canvases in drawing order: sorting order, then the order they were enabled in.
-std::vector<Canvas*> sortedCanvases() {
-    std::vector<Canvas*> out = registry();
+// Canvases in drawing order: sorting order, then the order they were enabled in. Into a list kept by the
+// caller, so that a frame allocates nothing once it has room.
+void sortedCanvases(std::vector<Canvas*>& out) {
+    out.assign(registry().begin(), registry().end());
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* x, const Canvas* y) { return x->sortingOrder() < y->sortingOrder(); });
-    return out;
 }
 
 // The nearest GraphicRaycaster at or above an object lets hits through only while enabled.
@@ -293,14 +293,17 @@ void Canvas::drawAll(DrawContext& context) {
     if (registry().empty()) {
         return;
     }
-    for (Canvas* canvas : sortedCanvases()) {
+    static std::vector<Canvas*> order;  // main thread only, as all drawing
+    sortedCanvases(order);
+    for (Canvas* canvas : order) {
         canvas->draw(context);
     }
     context.flush();
 }
 
 GameObject* Canvas::raycast(glm::vec2 pixel) {
-    std::vector<Canvas*> order = sortedCanvases();
+    static std::vector<Canvas*> order;  // main thread only, as the pointer
+    sortedCanvases(order);
     for (auto c = order.rbegin(); c != order.rend(); ++c) {
         Canvas& canvas = **c;
         canvas.ensureLayout();

@@ -1,7 +1,7 @@
 #include "engine/Graphics.h"
 
+#include "engine/CameraList.h"
 #include "engine/Canvas.h"
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TextCache.h"
@@ -94,7 +94,8 @@ void Graphics::drawFrame() {
 
     // Canvases first: their labels are theirs to draw, not the cameras'.
     Canvas::ensureAllLayouts();
-    const std::vector<Camera*> cameras = Camera::allCameras();
+    static std::vector<Camera*> cameras;  // the frame's, in drawing order; kept for its room (main thread)
+    sortedCameras(cameras);
     if (cameras.empty()) {
         const SDL_Color c = toSdl(kNoCameraColour);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

@@ -251,6 +251,9 @@ void ParticleSystem::advance(float dt) {
 void ParticleSystem::spawn(int count) {
     const int room = std::max(0, maxParticles) - static_cast<int>(particles_.size());
     count = std::min(count, room);
+    if (count > 0 && particles_.capacity() < static_cast<std::size_t>(maxParticles)) {
+        particles_.reserve(static_cast<std::size_t>(maxParticles));  // once, not at every doubling
+    }
     for (int i = 0; i < count; ++i) {
         Particle p;
         p.startLifetime = std::max(pick(startLifetime), 1e-4f);

@@ -443,7 +443,10 @@ void PhysicsWorld::removeBody(Body& body) {
     }
     body.placed_ = false;
     std::erase(bodies_, &body);
-    std::vector<Collider*> riders;
+    // A leaving body's colliders; kept for its room, since pooled objects come and go all the time (main
+    // thread, and nothing below comes back here).
+    static std::vector<Collider*> riders;
+    riders.clear();
     for (Collider* collider : placed_) {
         if (collider->attached_ == &body) {
             riders.push_back(collider);

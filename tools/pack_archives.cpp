@@ -16,10 +16,10 @@
 // and an empty Data/ folder, the project data folder the development layout sits beside.
 //
 // Before anything is written, every content file (scene, template, record) of every build is read
-// through the game's type registry (the engine's and the game library's types), as the game would read it,
-// and the term tables beside the content folder (../text/<language>.json) are read and checked against
-// English, and the ship, artefact and challenge records beside it (../records/) are read as the game reads
-// them: broken content fails the build with the file and the place inside it. The term tables go to
+// through the game's type registry (the engine's, the game library's and the mini-game's types), as the game
+// would read it, and the term tables beside the content folder (../text/<language>.json) are read and checked
+// against English, and the ship, artefact and challenge records beside it (../records/) are read as the game
+// reads them: broken content fails the build with the file and the place inside it. The term tables go to
 // Resources/text/, the records to Resources/records/.
 //
 // The output depends on the inputs alone: entries are sorted, times are fixed, and the compression level
@@ -34,6 +34,7 @@
 #include "engine/Json.h"
 #include "engine/Terms.h"
 #include "engine/Value.h"
+#include "minigame/MiniGameTypes.h"
 #include "run/GameTypes.h"
 
 #include <zip.h>
@@ -323,8 +324,9 @@ int main(int argc, char** argv) {
     }
     // Zip times are local times; a fixed zone keeps the bytes the same on every machine.
     setenv("TZ", "UTC", 1);
-    // The content names the game's types as well as the engine's.
+    // The content names the game's and the mini-game's types as well as the engine's.
     game::registerGameTypes(engine::TypeRegistry::global());
+    skarnet::registerMiniGameTypes(engine::TypeRegistry::global());
     tzset();
     // Records that name art (a material's texture) read it while being checked, from the content folder
     // that holds the archives' folder, as the game reads it.

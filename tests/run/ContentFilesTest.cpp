@@ -1,6 +1,6 @@
-// Every content file of the source tree, built through the game's registry (the engine's types and the
-// game's) the way the game builds it: templates instantiated, records and scenes loaded, term tables read,
-// English complete.
+// Every content file of the source tree, built through the game's registry (the engine's types, the
+// game's and the mini-game's) the way the game builds it: templates instantiated, records and scenes
+// loaded, term tables read, English complete.
 
 #include "engine/Art.h"
 #include "engine/ContentAssets.h"
@@ -38,7 +38,7 @@ std::vector<fs::path> archiveFolders() {
 }
 
 TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
-    testing_support::useGameTypes();
+    testing_support::useContentTypes();
     // Templates draw art from the content folder, as the game does.
     engine::Art::setContentFolder(kContent);
     struct ArtFolderBack {
