@@ -131,15 +131,6 @@ Art::Art(std::filesystem::path path, Kind kind, std::string bytes, SurfacePtr pi
       width_(width),
       height_(height) {}
 
-std::shared_ptr<const Art> Art::fromImage(const Image& image, std::filesystem::path name) {
-    SurfacePtr pixels = copyOf(image);
-    if (pixels == nullptr) {
-        return nullptr;
-    }
-    return std::make_shared<const Art>(std::move(name), Kind::Png, std::string(), std::move(pixels),
-                                       image.width, image.height);
-}
-
 void Art::setContentFolder(std::filesystem::path path) {
     folder() = std::move(path);
 }

@@ -34,8 +34,6 @@ public:
     // The folder relative art paths start from (the game's content folder).
     static void setContentFolder(std::filesystem::path folder);
     [[nodiscard]] static const std::filesystem::path& contentFolder();
-    // A picture from decoded pixels (outside data: achievement pictures, avatars), named for the log.
-    static std::shared_ptr<const Art> fromImage(const Image& image, std::filesystem::path name);
     // Forgets every loaded Art (tests; Art in use stays alive with its users).
     static void clearCache();
 

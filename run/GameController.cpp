@@ -168,6 +168,7 @@ bool GameController::loadCatalogues() {
             found = read.emplace(folder, core::ProgressRecords::load(folder)).first;
         }
         spacecraftsData = found->second.ships;
+        challengeRecords_ = found->second.challenges;
         if (artefactData.empty()) {
             artefactData = found->second.artifacts;
         }
@@ -214,6 +215,9 @@ void GameController::start() {
     }
     CheckRunCollaborators();
     InitializeGCoreCallbacks();
+    if (!challengeRecords_.empty()) {
+        LevelController::Instance()->setChallengeRecords(challengeRecords_);
+    }
     UpdateGameState(GameState::Initialization);
     placeShipAtIdlePosition(true);
     PlayerStateController::SwitchToAutoScrollingPlayerState();

@@ -39,11 +39,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace journey {
 
@@ -100,7 +102,7 @@ protected:
                        engine::GameObject::findObjectOfType<core::IntroController>() == nullptr &&
                        screens().LandingScreen->isInteractable();
             },
-            60 * 60))
+            60 * 60, true))
             << "the landing screen did not come";
         if (prepare) {
             core::GCore& game = core::GCore::get();
@@ -133,11 +135,17 @@ protected:
             ++frames;
         }
     }
-    // Frames until the condition holds after one, at most maxFrames; whether it held.
-    bool waitUntil(const std::function<bool()>& condition, int maxFrames) {
+    // Frames until the condition holds after one, at most maxFrames; whether it held. A paced wait keeps
+    // each frame at least one step long in real time, so that work on other threads (the start-up's
+    // archive loads) keeps up with the game's clock as it does in the game, however loaded the machine.
+    bool waitUntil(const std::function<bool()>& condition, int maxFrames, bool paced = false) {
         for (int i = 0; i < maxFrames; ++i) {
+            const auto frameStart = std::chrono::steady_clock::now();
             if (!program->frame(STEP)) {
                 return false;
+            }
+            if (paced) {
+                std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(STEP));
             }
             ++frames;
             if (condition()) {

@@ -21,7 +21,7 @@ protected:
     void reachTheHub() {
         // Signed in first: the progress of the signed-in player is the one the orbs go into.
         start();
-        ASSERT_TRUE(waitUntil([] { return core::GCore::get().isCoreInitialized(); }, 60 * 30));
+        ASSERT_TRUE(waitUntil([] { return core::GCore::get().isCoreInitialized(); }, 60 * 30, true));
         core::GCore& gcore = core::GCore::get();
         gcore.gamesServicesLogin();  // the local backend's first interactive sign-in fails
         settle();
@@ -40,7 +40,7 @@ protected:
                 }
                 return manager() != nullptr && topIs(screens().LandingScreen);
             },
-            60 * 60));
+            60 * 60, true));
         settle();
         ASSERT_TRUE(dashUntilTheRunIsUnderWay());
         ASSERT_TRUE(dashUntilTheHub());

@@ -125,7 +125,7 @@ TEST_F(MiniGameJourney, FromTheArtefactsEyeThroughAMatchToItsEndAndBack) {
                    miniScreens()->Screens().MenuScreen()->isInteractable() &&
                    !core::SceneTransitioner::Instance()->isTransitioning();
         },
-        60 * 10))
+        60 * 30, true))
         << "the mini-game did not open";
     skarnet::GameController* match = rules();
     ASSERT_NE(match, nullptr);
@@ -158,7 +158,7 @@ TEST_F(MiniGameJourney, FromTheArtefactsEyeThroughAMatchToItsEndAndBack) {
             return manager() != nullptr && screens().ArtifactScreen != nullptr &&
                    topIs(screens().ArtifactScreen) && screens().ArtifactScreen->isInteractable();
         },
-        60 * 10))
+        60 * 30, true))
         << "the game did not come back";
     settle(1.0);
     screenshot("mini-5-back");
