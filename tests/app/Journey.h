@@ -15,7 +15,6 @@
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
 #include "core/GCore.h"
-#include "core/Init.h"
 #include "core/IntroController.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -132,19 +131,8 @@ protected:
 
     void step(int count = 1) {
         for (int i = 0; i < count; ++i) {
-            const auto frameStart = std::chrono::steady_clock::now();
             ASSERT_TRUE(program->frame(STEP)) << "the program quit";
             ++frames;
-            paceWhileStartingUp(frameStart);
-        }
-    }
-    // While the start-up's archives load on other threads, a frame lasts at least one step in real time:
-    // the start-up's watchdog runs on the game's clock, which must not outrun the workers on a loaded
-    // machine.
-    static void paceWhileStartingUp(std::chrono::steady_clock::time_point frameStart) {
-        const auto* init = engine::GameObject::findObjectOfType<core::Init>();
-        if (init != nullptr && (!init->isStartUpDone() || !init->isArchiveLoaded())) {
-            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(STEP));
         }
     }
     // Frames until the condition holds after one, at most maxFrames; whether it held. A paced wait keeps
@@ -158,8 +146,6 @@ protected:
             }
             if (paced) {
                 std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(STEP));
-            } else {
-                paceWhileStartingUp(frameStart);
             }
             ++frames;
             if (condition()) {
