@@ -2,8 +2,8 @@
 // The world of a mini-game test: the game core on its local backend (CoreFixture), the game's and the
 // mini-game's content types, the source tree's content (the "mini" archive's folder and the templates),
 // a sound library on the game's own bank over a backend that writes down what it plays, the scene
-// transitioner of the entry scene, and a small "Gameplay" scene of the test's own that counts how often it was loaded.
-// openMini() loads the scene "Mini" as the game does and runs it to its menu.
+// transitioner of the entry scene, and a small "Gameplay" scene of the test's own that counts how often it
+// was loaded. openMini() loads the scene "Mini" as the game does and runs it to its menu.
 
 #include "core/CoreFixture.h"
 #include "core/SceneTransitioner.h"
