@@ -733,9 +733,7 @@ void SegmentBase::NotifyObstaclesPlayerEnteredSegment() {
         obstacle->OnPlayerEnteredSegment();
     }
     hasNotifiedObstaclesPlayerEnteredSegment_ = true;
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnSegmentNotifiedObstaclesPlayerHasEntered(this);
-    }
+    AudioManager::Get().OnSegmentNotifiedObstaclesPlayerHasEntered(this);
 }
 
 void SegmentBase::NotifyAllObstaclesForSegmentMovementCompletion() {
@@ -747,8 +745,7 @@ void SegmentBase::NotifyAllObstaclesForSegmentMovementCompletion() {
 /* SOUNDS */
 
 void SegmentBase::PlayAmbientSounds() {
-    AudioManager* audio = AudioManager::Instance();
-    if (audio == nullptr || !activeAmbientSound_.empty() || hasActiveAmbientRotationSound_) {
+    if (!activeAmbientSound_.empty() || hasActiveAmbientRotationSound_) {
         return;
     }
     if (ParentManyInOne != nullptr) {
@@ -766,12 +763,12 @@ void SegmentBase::PlayAmbientSounds() {
         activeAmbientSound_ = first->Gfx().AmbientSound();
     }
     if (!activeAmbientSound_.empty()) {
-        audio->PlayObstacleAmbient(activeAmbientSound_);
+        AudioManager::Get().PlayObstacleAmbient(activeAmbientSound_);
     }
     if (playActionSounds) {
         for (ObstacleBase* obstacle : Obstacles) {
             if (obstacle->hasProps() && obstacle->Props().Rotation.RotationSpeed > 0.0f) {
-                audio->PlaySegmentActionRotation();
+                AudioManager::Get().PlaySegmentActionRotation();
                 hasActiveAmbientRotationSound_ = true;
                 break;
             }
@@ -780,37 +777,30 @@ void SegmentBase::PlayAmbientSounds() {
 }
 
 void SegmentBase::StopAmbientSounds() {
-    AudioManager* audio = AudioManager::Instance();
-    if (audio == nullptr) {
-        return;
-    }
+    AudioManager& audio = AudioManager::Get();
     if (!activeAmbientSound_.empty()) {
-        audio->StopObstacleAmbient(activeAmbientSound_);
+        audio.StopObstacleAmbient(activeAmbientSound_);
         activeAmbientSound_.clear();
     }
     if (hasActiveAmbientRotationSound_) {
-        audio->StopSegmentActionRotation();
+        audio.StopSegmentActionRotation();
         hasActiveAmbientRotationSound_ = false;
     }
 }
 
 void SegmentBase::EnableGlobalSoundEvents() {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        if (hasGroupType(SegmentGroupType::Sprint)) {
-            audio->ActivateSprintAlarm();
-        } else if (forceIsCollect || hasGroupType(SegmentGroupType::Collect)) {
-            audio->PlayObstacleOrbFieldAmbient();
-        }
+    if (hasGroupType(SegmentGroupType::Sprint)) {
+        AudioManager::Get().ActivateSprintAlarm();
+    } else if (forceIsCollect || hasGroupType(SegmentGroupType::Collect)) {
+        AudioManager::Get().PlayObstacleOrbFieldAmbient();
     }
 }
 
 void SegmentBase::DisableGlobalSoundEvents() {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        if (hasGroupType(SegmentGroupType::Sprint)) {
-            audio->DeactivateSprintAlarm();
-        } else if (forceIsCollect || hasGroupType(SegmentGroupType::Collect)) {
-            audio->StopObstacleOrbFieldAmbient();
-        }
+    if (hasGroupType(SegmentGroupType::Sprint)) {
+        AudioManager::Get().DeactivateSprintAlarm();
+    } else if (forceIsCollect || hasGroupType(SegmentGroupType::Collect)) {
+        AudioManager::Get().StopObstacleOrbFieldAmbient();
     }
 }
 

@@ -98,7 +98,7 @@ void SegmentSpawner::addSegment(SegmentBase& segment, float endHeight) {
 }
 
 void SegmentSpawner::SpawnSegment() {
-    // 1. The base point: under the ship for the first segment of a course, else the last one's top.
+    // The base point: under the ship for the first segment of a course, else the last one's top.
     glm::vec3 base(0.0f);
     float height = 0.0f;
     SegmentBase* last = nullptr;
@@ -113,7 +113,7 @@ void SegmentSpawner::SpawnSegment() {
         base = glm::vec3(0.0f, last->SegmentPosition.y, last->SegmentPosition.z);
         height = last->Height;
     }
-    // 2. The template.
+    // The template.
     const SegmentPick pick = NextSegmentTemplate();
     if (!pick) {
         return;
@@ -131,7 +131,7 @@ void SegmentSpawner::SpawnSegment() {
     }
     segment->Init(true, true, pick.group);
     InitializeObstacleConnections(*segment, true);
-    // 8. A collectable stretch after it, by the mode's rules.
+    // A collectable stretch after it, by the mode's rules.
     std::shared_ptr<const engine::Template> collectable;
     float collectableHeight = 0.0f;
     if (CollectablesController* collectables = CollectablesController::Instance()) {
@@ -140,7 +140,7 @@ void SegmentSpawner::SpawnSegment() {
             collectableHeight = InitializeCollectableSegment(*segment, *collectable);
         }
     }
-    // 9. Its dash positions join the ship's queue, each with a marker.
+    // Its dash positions join the ship's queue, each with a marker.
     const Player* player = Player::Instance();
     const float markerX = player != nullptr ? player->transform().position().x : 0.0f;
     if (dashPositionIndicatorTemplate != nullptr) {
@@ -169,9 +169,7 @@ void SegmentSpawner::SpawnSegment() {
         SpawnCollectableSegment(collectable, collectableHeight);
     }
     if (segment->hasGroupType(SegmentGroupType::Sprint)) {
-        if (EffectsController* effects = EffectsController::Instance()) {
-            effects->StartBackgroundSpecialFlashing();
-        }
+        EffectsController::Get().StartBackgroundSpecialFlashing();
     }
 }
 

@@ -77,6 +77,19 @@ void AudioManager::registerType(engine::TypeRegistry& types) {
 
 /* LIFECYCLE */
 
+AudioManager& AudioManager::Get() {
+    if (instance_ != nullptr) {
+        return *instance_;
+    }
+    // Never attached and never freed: it outlives every caller.
+    static AudioManager* const silent = [] {
+        auto* made = new AudioManager();
+        made->silent_ = true;
+        return made;
+    }();
+    return *silent;
+}
+
 void AudioManager::awake() {
     instance_ = this;
 }
@@ -135,7 +148,7 @@ engine::Audio& AudioManager::library() const {
 /* SOUND CONTROL */
 
 float AudioManager::SetSoundState(bool isEnabled, bool force) {
-    if (isOnPause_ || (isEnabled == isSoundEnabled_ && !force)) {
+    if (silent_ || isOnPause_ || (isEnabled == isSoundEnabled_ && !force)) {
         return 0.0f;
     }
     isSoundEnabled_ = isEnabled;
@@ -208,7 +221,9 @@ void AudioManager::OnEnterGameplay() {
 }
 
 void AudioManager::OnGameOver() {
-    Reset();
+    if (!silent_) {
+        Reset();
+    }
     fire(eventOnGameOver);
 }
 
@@ -398,7 +413,7 @@ void AudioManager::play(const std::string& group) {
 
 std::string AudioManager::modeEvent(const std::string& event) const {
     const GameController* run = GameController::Instance();
-    if (run == nullptr || run->gameMode() == GameMode::Campaign) {
+    if (silent_ || run == nullptr || run->gameMode() == GameMode::Campaign) {
         return event;
     }
     const std::string variant = event + (run->gameMode() == GameMode::Arcade ? "Arcade" : "Challenge");

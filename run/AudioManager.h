@@ -86,6 +86,9 @@ public:
     static constexpr float GAME_OVER_MUSIC_DELAY = 2.0f;
 
     static AudioManager* Instance() { return instance_; }
+    // The audio director, or a silent one while there is none (its sound never comes on), so that the game
+    // plays its sounds without asking.
+    static AudioManager& Get();
 
     /* NAMES (content) */
     std::string snapshotSoundOn = "SoundOn";
@@ -241,6 +244,7 @@ private:
     bool isSoundEnabled_ = false;
     bool isOnPause_ = false;
     bool hasPlayedQuorvel_ = false;
+    bool silent_ = false;
 
     WeakSet<SegmentBase> activeSegments_;
     WeakSet<SegmentBase> auxActiveSegments_;

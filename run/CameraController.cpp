@@ -42,6 +42,15 @@ void CameraController::registerType(engine::TypeRegistry& types) {
                &CameraController::defaultAutoScrollingCameraFollowOffsetToPlayer);
 }
 
+CameraController& CameraController::Get() {
+    if (instance_ != nullptr) {
+        return *instance_;
+    }
+    // Never attached and never freed: it outlives every caller.
+    static CameraController* const still = new CameraController();
+    return *still;
+}
+
 void CameraController::awake() {
     instance_ = this;
     mainCamera_ = gameObject().getComponent<engine::Camera>();

@@ -33,6 +33,9 @@ public:
     static constexpr float SHAKE_TICK = 1.0f / 60.0f;
 
     static CameraController* Instance() { return instance_; }
+    // The camera controller, or a still one while there is none, for the effects alone: its shakes and
+    // smoothing change nothing on screen. What moves the view asks Instance.
+    static CameraController& Get();
     static void registerType(engine::TypeRegistry& types);
 
     float playerDeathShakeIntensity = 0.22f;

@@ -117,9 +117,7 @@ void CampaignModeBehaviour::CollectOrb() {
 
 void CampaignModeBehaviour::CollectMultiplier() {
     ++currentMultiplierLevel;
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnPlayerMultiplier();
-    }
+    AudioManager::Get().OnPlayerMultiplier();
     if (UIGameplayScreen* screen = hud()) {
         screen->UpdateMultiplierLabel(MultiplierLevel() + 1, true);
     }
@@ -152,9 +150,7 @@ void CampaignModeBehaviour::markNextArtefactCollected() {
         core::GCore::get().getArtifactsManager().setArtifactFound(*nextArtefact);
     }
     nextArtefact.reset();
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnPlayerShieldOn();
-    }
+    AudioManager::Get().OnPlayerShieldOn();
 }
 
 void CampaignModeBehaviour::RewardOrbs(int totalOrbs) {

@@ -66,9 +66,7 @@ void CollectableOrbGfx::lateUpdate() {
 void CollectableOrbGfx::Collect() {
     isBeingCollected_ = true;
     startRoutine(CollectRoutine());
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnOrbCollected();
-    }
+    AudioManager::Get().OnOrbCollected();
 }
 
 void CollectableOrbGfx::startDespawn() {
@@ -94,9 +92,7 @@ engine::Routine CollectableOrbGfx::CollectRoutine() {
             if (!isBeingDespawned_ && glm::distance(transform().position(), *core) <= DESPAWN_DISTANCE &&
                 sinceCollect > DELAY_BEFORE_DESPAWN) {
                 startDespawn();
-                if (AudioManager* audio = AudioManager::Instance()) {
-                    audio->OnOrbAbsorbed();
-                }
+                AudioManager::Get().OnOrbAbsorbed();
             }
         }
         if (!isBeingDespawned_ && Player::gameState() == GameState::GameOver) {

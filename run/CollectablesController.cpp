@@ -54,9 +54,7 @@ GameMode CollectablesController::mode() {
 }
 
 void CollectablesController::fireShieldOnSound() {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnPlayerShieldOn();
-    }
+    AudioManager::Get().OnPlayerShieldOn();
 }
 
 void CollectablesController::CollectOrb() {

@@ -89,24 +89,14 @@ engine::Routine DashingPlayerState::DashRoutine(std::shared_ptr<DashingPlayerSta
     self->isLongDistance_ = !megaJump && target->IsLastDashPositionForSegment &&
                             target->RelatedSegment != nullptr &&
                             target->RelatedSegment->UseAlternativeDashCurve();
-    AudioManager* audio = AudioManager::Instance();
-    CameraController* camera = CameraController::Instance();
     if (self->isLongDistance_) {
-        if (audio != nullptr) {
-            audio->OnPlayerQuorvel();
-        }
-        if (camera != nullptr) {
-            camera->UpdateSmoothDampTime(true);
-        }
+        AudioManager::Get().OnPlayerQuorvel();
+        CameraController::Get().UpdateSmoothDampTime(true);
         curve = player.SpeedEaseCurveLongDistance();
         self->isChainDashingDisabled_ = true;
     } else {
-        if (audio != nullptr) {
-            audio->OnPlayerDash();
-        }
-        if (camera != nullptr) {
-            camera->UpdateSmoothDampTime(false);
-        }
+        AudioManager::Get().OnPlayerDash();
+        CameraController::Get().UpdateSmoothDampTime(false);
     }
     EventsController::TriggerOnPlayerDashStarted(target.get());
     co_await engine::WaitFrame{};
@@ -148,9 +138,7 @@ engine::Routine DashingPlayerState::DashRoutine(std::shared_ptr<DashingPlayerSta
                                    : std::max(normalized, PreviousDashingInfo::DashNormalizedDistance);
         effects = (curve != nullptr ? curve->Evaluate(effectsX, false) : 0.0f) * effectsFactor *
                   effectsAmountModifier_;
-        if (camera != nullptr) {
-            camera->ShakeOnDash(1.0f - normalized);
-        }
+        CameraController::Get().ShakeOnDash(1.0f - normalized);
         player.UpdateShipStretchAmount(effects, normalized);
         if (PlayerMegaJumpHat* hat = player.MegaJumpHat()) {
             hat->UpdateScale(effects);

@@ -347,12 +347,10 @@ engine::Routine GameController::StartGameRoutine() {
     }};
     co_await dashEnded;
 
-    if (AudioManager* audio = AudioManager::Instance()) {
-        if (gameState_ == GameState::AutoScrolling) {
-            audio->OnInitialGameStart(true);
-        } else {
-            audio->OnEnterGameplay();
-        }
+    if (gameState_ == GameState::AutoScrolling) {
+        AudioManager::Get().OnInitialGameStart(true);
+    } else {
+        AudioManager::Get().OnEnterGameplay();
     }
     core::GCore& gcore = core::GCore::get();
     switch (gameMode_) {
@@ -412,9 +410,7 @@ const GameController::GameOverSteps& GameController::gameOverSteps(GameMode mode
 }
 
 engine::Routine GameController::GameOverRoutine() {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnGameOver();
-    }
+    AudioManager::Get().OnGameOver();
     RunEnd run;
     if (run.level.IsChallengeUnlocked(run.level.CurrentChallengeIndex())) {
         run.newChallengeId = run.level.CurrentChallengeData()->Id();
@@ -547,9 +543,7 @@ void GameController::InitializeGCoreCallbacks() {
 
     gcore.setLivesRefilledLabel(ScriptLocalization::lives_refilled_notification());
     gcore.setSoundCallback([](bool isEnabled) {
-        if (AudioManager* audio = AudioManager::Instance()) {
-            audio->SetSoundState(isEnabled, false);
-        }
+        AudioManager::Get().SetSoundState(isEnabled, false);
         if (UIScreenManager* manager = screens();
             manager != nullptr && manager->Screens.SettingsScreen != nullptr) {
             manager->Screens.SettingsScreen->OnSoundToggled();
@@ -674,9 +668,7 @@ void GameController::TriggerMegaJump() {
 }
 
 engine::Routine GameController::MegaJumpRoutine() {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnPlayerMegaJump();
-    }
+    AudioManager::Get().OnPlayerMegaJump();
     isMegaJumpRunning_ = true;
     if (Player* player = Player::Instance()) {
         player->AreCollisionsDisabled = true;
@@ -784,11 +776,7 @@ void GameController::OpenEyeContact() {
 }
 
 engine::Routine GameController::PrepareForMi() {
-    float seconds = 0.0f;
-    if (AudioManager* audio = AudioManager::Instance()) {
-        seconds = audio->SetSoundState(false, false);
-    }
-    co_await engine::WaitSeconds{seconds};
+    co_await engine::WaitSeconds{AudioManager::Get().SetSoundState(false, false)};
     co_await engine::WaitFrame{};
 }
 

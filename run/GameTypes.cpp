@@ -76,9 +76,7 @@ void installSceneFlow() {
     };
     flow.prepareArtifactScreenReturn = [](std::int32_t gameMode) {
         // The screens as a player who had opened the artefact screen from the game-over screen left them.
-        if (AudioManager* audio = AudioManager::Instance()) {
-            audio->OnInitialGameStart(false);
-        }
+        AudioManager::Get().OnInitialGameStart(false);
         if (GameController* run = GameController::Instance()) {
             run->setGameMode(static_cast<GameMode>(gameMode));
         }

@@ -40,9 +40,7 @@ GravityObstacle* GravityPlayerStateBase::obstacle() const {
 
 void GravityPlayerStateBase::OnEnter() {
     PlayerStateBase::OnEnter();
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnPlayerInGravity();
-    }
+    AudioManager::Get().OnPlayerInGravity();
 }
 
 void GravityPlayerStateBase::Update() {

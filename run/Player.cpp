@@ -436,9 +436,7 @@ void Player::InstantiateSparkOnCollision(ScreenSide side) {
     if (gameState() == GameState::GameOver) {
         return;
     }
-    if (CameraController* camera = CameraController::Instance()) {
-        camera->ShakeOnPlayerHit();
-    }
+    CameraController::Get().ShakeOnPlayerHit();
     const double now = engine::Time::time();
     if (now < nextSparkTime_) {
         return;
@@ -541,9 +539,7 @@ void Player::Die() {
         controller->setPlayerState(PlayerState::Dead);
     }
     CurrentVelocity = glm::vec3(0.0f);
-    if (CameraController* camera = CameraController::Instance()) {
-        camera->ShakeOnPlayerDeath();
-    }
+    CameraController::Get().ShakeOnPlayerDeath();
     playBurst(explosionParticle());
     stopRoutine(scalePlayerRoutine_);
     scalePlayerRoutine_ = startRoutine(ScalePlayerRoutine(1.0f, 0.0f, PLAYER_SCALE_DURATION));
@@ -603,9 +599,7 @@ void Player::Revive() {
 }
 
 engine::Routine Player::ReviveRoutine() {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnPlayerRevive();
-    }
+    AudioManager::Get().OnPlayerRevive();
     const glm::vec3 start(0.0f, GameController::INITIAL_PLAYER_POSITION, 0.0f);
     const float distance = transform().position().y - start.y;
     if (CameraController* camera = CameraController::Instance()) {

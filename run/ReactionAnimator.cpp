@@ -93,9 +93,7 @@ void ReactionAnimator::TriggerDodgeSpin(Action onSpinComplete) {
         return;
     }
     if (TriggerDodgeSpinAbstract(std::move(onSpinComplete))) {
-        if (AudioManager* audio = AudioManager::Instance()) {
-            audio->OnPlayerInLoop();
-        }
+        AudioManager::Get().OnPlayerInLoop();
     }
 }
 

@@ -74,8 +74,8 @@ auto BaseCore::whileAlive(Fn fn) const {
 BaseCore::BaseCore() = default;
 
 BaseCore::BaseCore(const engine::RuntimeInfo& runtime) {
-    // 1. lastLoginStatus, doInitialGamesServicesLogin, backActionEnabled and the registries start as
-    //    declared.
+    // lastLoginStatus, doInitialGamesServicesLogin, backActionEnabled and the registries start as
+    // declared.
     platform = platformOf(runtime.platform);
     webPlayer = runtime.platform == engine::RuntimePlatform::BrowserPlayer;
     isConsole = runtime.isConsole;

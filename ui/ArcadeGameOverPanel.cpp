@@ -93,9 +93,7 @@ void LivesGameOverPanel::OnLostFocus() {
 }
 
 void LivesGameOverPanel::OnWatchAdButtonPressed() {
-    if (core::QuorvelAnalytics* analytics = core::QuorvelAnalytics::Instance()) {
-        analytics->OnLinvesAdShown(adAnalyticsId());
-    }
+    core::QuorvelAnalytics::Get().OnLinvesAdShown(adAnalyticsId());
     selectCurrentTab();
     UIGameOverScreen* owner = hub();
     UIButtonWithPreloader* ad = watchAdButton.get();

@@ -180,9 +180,7 @@ void CampaignGameOverPanel::HandleUnseenShip(const core::Ship* ship) {
         }
     }
     if (reportedShips_.insert(ship->shipId).second) {
-        if (core::QuorvelAnalytics* analytics = core::QuorvelAnalytics::Instance()) {
-            analytics->OnShipUnlocked("gameplay");
-        }
+        core::QuorvelAnalytics::Get().OnShipUnlocked("gameplay");
     }
 }
 
@@ -217,12 +215,10 @@ void CampaignGameOverPanel::OnWatchAdButtonPressed() {
     const LevelController* level = LevelController::Instance();
     const CollectablesController* router = CollectablesController::Instance();
     const GameController* run = GameController::Instance();
-    if (core::QuorvelAnalytics* analytics = core::QuorvelAnalytics::Instance()) {
-        analytics->OnAdButtonClicked(
-            std::to_string(level != nullptr ? level->CurrentDifficultyIndex() : 0),
-            router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
-            run != nullptr ? run->TimerSeconds() : 0.0f, {});
-    }
+    core::QuorvelAnalytics::Get().OnAdButtonClicked(
+        std::to_string(level != nullptr ? level->CurrentDifficultyIndex() : 0),
+        router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0,
+        run != nullptr ? run->TimerSeconds() : 0.0f, {});
 }
 
 void CampaignGameOverPanel::CompleteGameEndedRewardAdAction() {

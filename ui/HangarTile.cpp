@@ -350,9 +350,7 @@ void HangarTile::OnClickFacebookSendRequests() {
                 hangar->UpdateInteractableState(true, false);
             }
             if (!error || error->empty()) {
-                if (auto* analytics = core::QuorvelAnalytics::Instance()) {
-                    analytics->ShipFacebookShown();
-                }
+                core::QuorvelAnalytics::Get().ShipFacebookShown();
             } else if (ToastController* toasts = ToastController::Instance()) {
                 toasts->OpenGenericToast(StringUtils::Localize(*error));
             }
@@ -398,7 +396,6 @@ void HangarTile::OnRewardFinished(bool isSuccessful) {
     }
     hangarScreen_->SetHangarTileHasRewardRequestRunning(nullptr);
     core::Ship* ship = ShipInfo();
-    auto* analytics = core::QuorvelAnalytics::Instance();
     if (!isSuccessful || ship == nullptr) {
         UpdateBehaviour(adsImageCanvasGroup.get());
         return;
@@ -407,14 +404,10 @@ void HangarTile::OnRewardFinished(bool isSuccessful) {
         UpdateColorsAnimated(true);
         UpdateBehaviour(nullptr);
         hangarScreen_->ResetMessage();
-        if (analytics != nullptr) {
-            analytics->OnShipUnlocked("ads");
-        }
+        core::QuorvelAnalytics::Get().OnShipUnlocked("ads");
         return;
     }
-    if (analytics != nullptr) {
-        analytics->ShipAdShown(ship->getAdsLeft());
-    }
+    core::QuorvelAnalytics::Get().ShipAdShown(ship->getAdsLeft());
     UpdateBehaviour(adsImageCanvasGroup.get());
     if (engine::Label* ads = adsCountText.get()) {
         ads->setText(UIScreenManager::NUMBER_FORMAT_INFO.format(

@@ -172,14 +172,10 @@ void TweenButton::PlayClickSound() {
     if (!isActiveAndEnabled() || !isInteractable()) {
         return;
     }
-    AudioManager* audio = AudioManager::Instance();
-    if (audio == nullptr) {
-        return;
-    }
     if (onClickSound_ == TweenButtonSound::Fault) {
-        audio->PlayUIClickFalse();
+        AudioManager::Get().PlayUIClickFalse();
     } else if (onClickSound_ == TweenButtonSound::Click) {
-        audio->PlayUIClick();
+        AudioManager::Get().PlayUIClick();
     }
 }
 

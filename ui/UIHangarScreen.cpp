@@ -126,9 +126,7 @@ void UIHangarScreen::OnEnter(const std::any& data) {
         tile->UpdateContent(current, tile == unseenShipHangarTile_, false);
         tile->ShowUIPlayerShip();
     }
-    if (auto* analytics = core::QuorvelAnalytics::Instance()) {
-        analytics->OnHangarEnter();
-    }
+    core::QuorvelAnalytics::Get().OnHangarEnter();
 }
 
 void UIHangarScreen::OnEnterAnimationCompleted() {
@@ -183,9 +181,7 @@ void UIHangarScreen::OnSelectedShipChanged(HangarTile* selectedAvailableHangarTi
     const bool changed = controller->CurrentShipId() != selectedAvailableHangarTile->ShipId();
     controller->SwitchShip(selectedAvailableHangarTile->ShipId());
     if (changed) {
-        if (auto* analytics = core::QuorvelAnalytics::Instance()) {
-            analytics->OnShipChange();
-        }
+        core::QuorvelAnalytics::Get().OnShipChange();
     }
 }
 

@@ -97,9 +97,7 @@ void UILandingScreen::openModeHub(GameMode mode) {
         return;
     }
     left_ = true;
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnInitialGameStart(false);
-    }
+    AudioManager::Get().OnInitialGameStart(false);
     if (GameController* run = GameController::Instance()) {
         run->setGameMode(mode);
     }

@@ -32,9 +32,7 @@ void UIPauseScreen::OnEnter(const std::any& data) {
     if (const CollectablesController* router = CollectablesController::Instance()) {
         core::GCore::get().onGamePaused(router->campaign().CurrentSessionOrbsCountWithMultiplier());
     }
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->SetSoundOnEnterPauseMenu();
-    }
+    AudioManager::Get().SetSoundOnEnterPauseMenu();
 }
 
 void UIPauseScreen::OnGainedFocus() {
@@ -56,9 +54,7 @@ void UIPauseScreen::PerformBack() {
 
 void UIPauseScreen::OnExit() {
     UIScreenTweened::OnExit();
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->SetSoundOnExitPauseMenu(core::GCore::get().getSoundState());
-    }
+    AudioManager::Get().SetSoundOnExitPauseMenu(core::GCore::get().getSoundState());
 }
 
 void UIPauseScreen::OnExitAnimationCompleted() {

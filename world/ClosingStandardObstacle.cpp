@@ -66,9 +66,7 @@ engine::Routine ClosingStandardObstacle::ToggleOpenClosedRoutine() {
             targetHoleWidth_ = openHoleWidth_;
             toggleOpenClosedAfterTime_ = openDuration_ - overshoot;
         }
-        if (AudioManager* director = AudioManager::Instance()) {
-            director->PlayObstacleChangeDirection(this);
-        }
+        AudioManager::Get().PlayObstacleChangeDirection(this);
     }
 }
 

@@ -106,9 +106,7 @@ void DoubleSpearObstaclePart::MoveObstacle(float deltaTime) {
         ((props.MovementDirection > 0.0f && x > t.x) || (props.MovementDirection < 0.0f && x < t.x))) {
         props.MovementDirection = -props.MovementDirection;
         directionChanged_ = true;
-        if (AudioManager* director = AudioManager::Instance()) {
-            director->PlayObstacleChangeDirection(this);
-        }
+        AudioManager::Get().PlayObstacleChangeDirection(this);
         x = 2.0f * t.x - x;
     }
     if (directionChanged_ && props.StopMovingAtTarget) {

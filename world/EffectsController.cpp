@@ -17,6 +17,19 @@
 
 namespace game {
 
+EffectsController& EffectsController::Get() {
+    if (instance_ != nullptr) {
+        return *instance_;
+    }
+    // Never attached and never freed: it outlives every caller.
+    static EffectsController* const silent = [] {
+        auto* made = new EffectsController();
+        made->silent_ = true;
+        return made;
+    }();
+    return *silent;
+}
+
 void EffectsController::awake() {
     instance_ = this;
 }
@@ -81,7 +94,7 @@ void EffectsController::SpawnGridEnergyParticles() {
 }
 
 void EffectsController::StartBackgroundSpecialFlashing() {
-    if (isBackgroundSpecialFlashingRunning_) {
+    if (silent_ || isBackgroundSpecialFlashingRunning_) {
         return;
     }
     isBackgroundSpecialFlashingRunning_ = true;
@@ -93,9 +106,7 @@ void EffectsController::StartBackgroundSpecialFlashing() {
     startRoutine([](EffectsController* self) -> engine::Routine {
         const double start = engine::Time::time();
         float previous = 0.0f;
-        if (AudioManager* audio = AudioManager::Instance()) {
-            audio->PlaySprintAlarm();
-        }
+        AudioManager::Get().PlaySprintAlarm();
         co_await engine::WaitFrame{};
         while (true) {
             const float d = std::max(self->specialBackgroundSingleFlashDuration, 1e-3f);
@@ -108,9 +119,7 @@ void EffectsController::StartBackgroundSpecialFlashing() {
                     self->flashingRoutineActive_ = false;
                     co_return;
                 }
-                if (AudioManager* audio = AudioManager::Instance()) {
-                    audio->PlaySprintAlarm();
-                }
+                AudioManager::Get().PlaySprintAlarm();
             }
             previous = f;
             co_await engine::WaitFrame{};

@@ -39,6 +39,9 @@ public:
     std::shared_ptr<const engine::Material> backgroundGradientMaterial;
 
     static EffectsController* Instance() { return instance_; }
+    // The effects controller, or a silent one while there is none (it flashes and bursts nothing), so that
+    // the game calls for its effects without asking.
+    static EffectsController& Get();
 
     // The dash flash at amount 0..1 (the dash calls it every frame, and with 0 when it ends).
     void UpdateBackgroundFlashColor(float amount);
@@ -71,6 +74,7 @@ private:
     static inline EffectsController* instance_ = nullptr;
     bool isBackgroundSpecialFlashingRunning_ = false;
     bool flashingRoutineActive_ = false;
+    bool silent_ = false;
     // Palette windows open: each change opens its own, and the flag holds while any is open.
     int changingDifficultyColors_ = 0;
 };

@@ -17,14 +17,6 @@
 
 namespace game {
 
-namespace {
-
-AudioManager* director() {
-    return AudioManager::Instance();
-}
-
-}  // namespace
-
 void LaserObstacle::Init(const ObstacleBaseProperties& properties) {
     StandardObstacle::Init(properties);
     laserObstacleGfx_ = &dynamic_cast<LaserObstacleGFX&>(Gfx());
@@ -105,8 +97,7 @@ void LaserObstacle::ToggleLaser(bool isEnabled) {
     if (isEnabled) {
         SetChargeUpSpritesAlpha(1.0f);
         if (!hasStartedLaser_) {
-            AudioManager* audio = director();
-            hasStartedLaser_ = audio != nullptr && audio->PlayObstacleLaser(this);
+            hasStartedLaser_ = AudioManager::Get().PlayObstacleLaser(this);
         }
     } else {
         SetChargeUpSpritesAlpha(MIN_CHARGE_UP_SPRITE_ALPHA);
@@ -124,9 +115,7 @@ void LaserObstacle::Activate() {
 
 void LaserObstacle::releaseLoop() {
     if (hasStartedLaser_) {
-        if (AudioManager* audio = director()) {
-            audio->StopObstacleLaser(this);
-        }
+        AudioManager::Get().StopObstacleLaser(this);
         hasStartedLaser_ = false;
     }
 }
@@ -172,9 +161,7 @@ engine::Routine LaserObstacle::ToggleLaserRoutine() {
 }
 
 engine::Routine LaserObstacle::ActivateLaserRoutine(float previousTimeOvershot) {
-    if (AudioManager* audio = director()) {
-        audio->PlayObstacleLaserStart(this);
-    }
+    AudioManager::Get().PlayObstacleLaserStart(this);
     laserBeam_->LeftChargeUpParticleSystem()->play();
     laserBeam_->RightChargeUpParticleSystem()->play();
     const float duration = LASER_CHARGE_UP_DURATION - previousTimeOvershot;

@@ -40,10 +40,6 @@ float clampedIfLimited(float angle, const ObstacleRotationProperties& rotation, 
     return angle;
 }
 
-AudioManager* audio() {
-    return AudioManager::Instance();
-}
-
 const std::string PIVOT_POOL = "Obstacle pivot";
 
 // A pivot with its frame: the frame stays the pivot's only child while pooled.
@@ -377,9 +373,7 @@ void ObstacleBase::OnPlayerEnteredSegment() {
         return;
     }
     hasPlayerEnteredSegment_ = true;
-    if (AudioManager* director = audio()) {
-        director->OnSegmentNotifiedObstaclesPlayerHasEntered(GetDirectSegment());
-    }
+    AudioManager::Get().OnSegmentNotifiedObstaclesPlayerHasEntered(GetDirectSegment());
 }
 
 SegmentBase* ObstacleBase::GetDirectSegment() {
@@ -511,17 +505,13 @@ void ObstacleBase::MoveObstacle(float deltaTime) {
 }
 
 void ObstacleBase::MoveObstacleRightLimitReached(float distanceFromCenter, glm::vec3& newLocalPosition) {
-    if (AudioManager* director = audio()) {
-        director->PlayObstacleChangeDirection(this);
-    }
+    AudioManager::Get().PlayObstacleChangeDirection(this);
     props_->MovementDirection = -props_->MovementDirection;
     newLocalPosition.x += (distanceFromCenter - rightLimit_) * -2.0f;
 }
 
 void ObstacleBase::MoveObstacleLeftLimitReached(float distanceFromCenter, glm::vec3& newLocalPosition) {
-    if (AudioManager* director = audio()) {
-        director->PlayObstacleChangeDirection(this);
-    }
+    AudioManager::Get().PlayObstacleChangeDirection(this);
     props_->MovementDirection = -props_->MovementDirection;
     newLocalPosition.x += (distanceFromCenter - leftLimit_) * 2.0f;
 }
@@ -545,9 +535,7 @@ void ObstacleBase::UpdateHoleWidth(float deltaTime) {
     gfx.setHoleWidth(initialHoleWidth_ + (-holeWidthModificationDistance_) * f);
     if (normalizedModificationDistance_ >= 1.0f) {
         modifyHoleWidthOverTimeEnabled_ = false;
-        if (AudioManager* director = audio()) {
-            director->PlayObstacleClosing(this);
-        }
+        AudioManager::Get().PlayObstacleClosing(this);
     }
     gfx.CacheInitialColliderPositions();
 }
@@ -582,9 +570,7 @@ bool ObstacleBase::ShakeObstacle(float deltaTime) {
             }
             s = -s;
             p += glm::normalize(r - p) * (distance - amplitude) * 2.0f;
-            if (AudioManager* director = audio()) {
-                director->PlayObstacleChangeDirection(this);
-            }
+            AudioManager::Get().PlayObstacleChangeDirection(this);
         }
         colliders[i]->transform().setLocalPosition(p);
     }
@@ -652,9 +638,8 @@ void ObstacleBase::RotateObstacleMain(float deltaTime) {
             const int reflections =
                 reflectLimited(a, rotation.RotationDirection, rotation.MinRotationLimitAngle,
                                rotation.MaxRotationLimitAngle);
-            AudioManager* director = audio();
-            for (int i = 0; i < reflections && director != nullptr; ++i) {
-                director->PlayObstacleChangeRotation(this);
+            for (int i = 0; i < reflections; ++i) {
+                AudioManager::Get().PlayObstacleChangeRotation(this);
             }
         }
     }

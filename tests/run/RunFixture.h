@@ -196,7 +196,9 @@ protected:
         }
         const core::ProgressRecords& r = records();
         timeScale = &make<game::TimeScaleController>("TimeScale");
-        audio = &make<RecordingAudio>("Audio");
+        if (withAudio) {
+            audio = &make<RecordingAudio>("Audio");
+        }
         camera = &make<game::CameraController>("Camera");
         background = &make<game::Background>("Background");
         transitioner = &make<core::SceneTransitioner>("Transitioner");
@@ -267,6 +269,8 @@ protected:
         return toasts->toastGeneric.get()->messageText.get()->text();
     }
 
+    // Whether openGameplay makes the audio director (a scene may have none: the run plays on silently).
+    bool withAudio = true;
     engine::ContentLibrary library{engine::TypeRegistry::global()};
     core::GCore* gcore = nullptr;
     game::TimeScaleController* timeScale = nullptr;

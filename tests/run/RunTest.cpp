@@ -6,6 +6,7 @@
 #include "engine/ParticleSystem.h"
 #include "run/SimulateParticleSystemRewind.h"
 #include "support/LogCapture.h"
+#include "world/EffectsController.h"
 
 #include "core/GameEndedResult.h"
 #include "engine/Audio.h"
@@ -135,6 +136,59 @@ TEST_F(RunTest, AGameplaySceneWithoutTheRunsCollaboratorsFailsAtItsStartNamingTh
               1);
     // Nothing of the run went ahead.
     EXPECT_EQ(controller->gameState(), game::GameState::Initialization);
+}
+
+TEST_F(RunTest, ARunInASceneWithoutTheAudioDirectorAndTheEffectsPlaysThroughSilently) {
+    withAudio = false;
+    const testing_support::LogCapture log;
+    openGameplay();
+    ASSERT_EQ(game::AudioManager::Instance(), nullptr);
+    ASSERT_EQ(game::EffectsController::Instance(), nullptr);
+    gcore->toggleSound();  // the sound switch reaches a director that has no sound to switch
+    startRun();
+    router->CollectOrb();
+    router->CollectMultiplier();
+    dash();
+    dash();
+    EXPECT_EQ(level->CompletedSegmentsForSession(), 1);
+    ship().Die();
+    EXPECT_EQ(controller->gameState(), GameState::GameOver);
+    ASSERT_TRUE(settle([this] { return gameOverOpen(); }, 240));
+    // No step, routine or callback failed, and nothing reached for the sound library.
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "failed"), 0);
+    EXPECT_FALSE(log.mentions("No sound"));
+}
+
+TEST_F(RunTest, TheQuietStandInsGiveWayToTheScenesOwnAudioEffectsAndCameraAndComeBack) {
+    game::AudioManager& silent = game::AudioManager::Get();
+    game::EffectsController& noEffects = game::EffectsController::Get();
+    game::CameraController& still = game::CameraController::Get();
+    // Their sound never comes on (not even forced, nor at the end of a pause) and no flashing starts.
+    EXPECT_EQ(silent.SetSoundState(true, true), 0.0f);
+    silent.SetSoundOnEnterPauseMenu();
+    EXPECT_EQ(silent.SetSoundOnExitPauseMenu(true), 0.0f);
+    EXPECT_FALSE(silent.isSoundEnabled());
+    noEffects.StartBackgroundSpecialFlashing();
+    EXPECT_FALSE(noEffects.isFlashingRoutineActive());
+
+    openGameplay();
+    auto& effects = make<game::EffectsController>("Effects");
+    EXPECT_EQ(&game::AudioManager::Get(), audio);
+    EXPECT_EQ(&game::EffectsController::Get(), &effects);
+    EXPECT_EQ(&game::CameraController::Get(), camera);
+    startRun();
+    ship().Die();
+    // The scene's own objects got the run's calls.
+    EXPECT_EQ(audio->calls.back(), "game over");
+    EXPECT_FLOAT_EQ(camera->shakeIntensity(), camera->playerDeathShakeIntensity);
+
+    engine::GameObject::destroy(audio->gameObject());
+    engine::GameObject::destroy(effects.gameObject());
+    engine::GameObject::destroy(camera->gameObject());
+    driver.step();
+    EXPECT_EQ(&game::AudioManager::Get(), &silent);
+    EXPECT_EQ(&game::EffectsController::Get(), &noEffects);
+    EXPECT_EQ(&game::CameraController::Get(), &still);
 }
 
 TEST_F(RunTest, ADeathInTheTutorialRestartsAtOnceWithoutTheGameOverScreen) {
