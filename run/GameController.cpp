@@ -334,10 +334,8 @@ void GameController::StartGame() {
 }
 
 engine::Routine GameController::StartGameRoutine() {
-    LevelController* level = LevelController::Instance();
-    if (level != nullptr) {
-        level->InitializeSegments();
-    }
+    LevelController& level = *LevelController::Instance();
+    level.InitializeSegments();
     placeShipAtIdlePosition(false);
     PlayerStateController::SwitchToDashingPlayerState();
 
@@ -361,7 +359,7 @@ engine::Routine GameController::StartGameRoutine() {
             gcore.onGameStartedArcade();
             break;
         case GameMode::Challenge: {
-            const core::ChallengeData* challenge = level != nullptr ? level->CurrentChallengeData() : nullptr;
+            const core::ChallengeData* challenge = level.CurrentChallengeData();
             if (challenge == nullptr) {
                 throw std::logic_error("a challenge run needs a challenge: every challenge is finished");
             }
@@ -527,9 +525,7 @@ void GameController::HandOverChallenge(const RunEnd& run) {
 }
 
 void GameController::RestartGame() {
-    if (CollectablesController* router = CollectablesController::Instance()) {
-        router->campaign().setCurrentMultiplierLevel(0);
-    }
+    CollectablesController::Instance()->campaign().setCurrentMultiplierLevel(0);
     if (Player* player = Player::Instance()) {
         player->Revive();
     }
@@ -629,28 +625,21 @@ void GameController::onCloudDataUpdated() {
         return;  // read afresh between runs only
     }
     core::GCore& gcore = core::GCore::get();
-    if (GoalTimelineController* goals = GoalTimelineController::Instance()) {
-        goals->ResetTimeline();
+    GoalTimelineController::Instance()->ResetTimeline();
+    CollectablesController& router = *CollectablesController::Instance();
+    router.campaign().setTotalOrbsCount(gcore.getOrbs());
+    if (UIScreenManager* manager = screens();
+        manager != nullptr && manager->Screens.GameplayScreen != nullptr) {
+        manager->Screens.GameplayScreen->UpdateOrbsCountLabel(router.campaign().TotalOrbsCount(), false);
     }
-    if (CollectablesController* router = CollectablesController::Instance()) {
-        router->campaign().setTotalOrbsCount(gcore.getOrbs());
-        if (UIScreenManager* manager = screens();
-            manager != nullptr && manager->Screens.GameplayScreen != nullptr) {
-            manager->Screens.GameplayScreen->UpdateOrbsCountLabel(router->campaign().TotalOrbsCount(), false);
-        }
-        router->arcade().setCurrentLives(gcore.getLives());
-    }
-    LevelController* level = LevelController::Instance();
-    if (level != nullptr) {
-        level->setCurrentChallengeIndex(gcore.getChallengeManager().getFinishedChallengesCount(true));
-    }
+    router.arcade().setCurrentLives(gcore.getLives());
+    LevelController& level = *LevelController::Instance();
+    level.setCurrentChallengeIndex(gcore.getChallengeManager().getFinishedChallengesCount(true));
     const std::string ship = gcore.getCurrentShip();
     if (ship != currentShipId_) {
         SwitchShip(ship);
     }
-    if (level != nullptr) {
-        level->InitializeDifficulty(false);
-    }
+    level.InitializeDifficulty(false);
     if (UIScreenManager* manager = screens()) {
         UIGameOverScreen* gameOver = manager->Screens.GameOverScreen;
         if (gameOver != nullptr && manager->IsScreenOnTop(gameOver)) {
@@ -744,12 +733,10 @@ void GameController::onMegaJumpChainDashStarted(DashPositionBase* target) {
 
 void GameController::OnMi() {
     gameState_ = GameState::GameOver;  // no event; the timer keeps what it has
-    const CollectablesController* router = CollectablesController::Instance();
-    const LevelController* level = LevelController::Instance();
-    core::GCore::get().onGameEnded(
-        router != nullptr ? router->campaign().CurrentSessionOrbsCountWithMultiplier() : 0, timerSeconds_,
-        router != nullptr ? router->campaign().MultiplierLevel() : 0,
-        level != nullptr ? level->CompletedSegmentsForSession() : 0);
+    const CampaignModeBehaviour& campaign = CollectablesController::Instance()->campaign();
+    core::GCore::get().onGameEnded(campaign.CurrentSessionOrbsCountWithMultiplier(), timerSeconds_,
+                                   campaign.MultiplierLevel(),
+                                   LevelController::Instance()->CompletedSegmentsForSession());
     core::SceneTransitioner* transitioner = core::SceneTransitioner::Instance();
     if (transitioner == nullptr) {
         engine::Log::warning("no scene transitioner: the mini-game cannot be opened");
