@@ -3,6 +3,7 @@
 #include "core/GCore.h"
 #include "engine/Analytics.h"
 #include "engine/GameObject.h"
+#include "engine/StandIn.h"
 
 namespace core {
 
@@ -33,16 +34,7 @@ Map adEntries(bool rewarded, const QuorvelAnalytics::Text& network) {
 }  // namespace
 
 QuorvelAnalytics& QuorvelAnalytics::Get() {
-    if (instance != nullptr) {
-        return *instance;
-    }
-    // Never attached and never freed: it outlives every caller.
-    static QuorvelAnalytics* const silent = [] {
-        auto* made = new QuorvelAnalytics();
-        made->silent_ = true;
-        return made;
-    }();
-    return *silent;
+    return engine::instanceOrStandIn(instance, [](QuorvelAnalytics& silent) { silent.silent_ = true; });
 }
 
 void QuorvelAnalytics::awake() {

@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Random.h"
+#include "engine/StandIn.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 #include "level/SegmentBase.h"
@@ -78,16 +79,7 @@ void AudioManager::registerType(engine::TypeRegistry& types) {
 /* LIFECYCLE */
 
 AudioManager& AudioManager::Get() {
-    if (instance_ != nullptr) {
-        return *instance_;
-    }
-    // Never attached and never freed: it outlives every caller.
-    static AudioManager* const silent = [] {
-        auto* made = new AudioManager();
-        made->silent_ = true;
-        return made;
-    }();
-    return *silent;
+    return engine::instanceOrStandIn(instance_, [](AudioManager& silent) { silent.silent_ = true; });
 }
 
 void AudioManager::awake() {

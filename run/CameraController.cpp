@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
+#include "engine/StandIn.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -43,12 +44,8 @@ void CameraController::registerType(engine::TypeRegistry& types) {
 }
 
 CameraController& CameraController::Get() {
-    if (instance_ != nullptr) {
-        return *instance_;
-    }
-    // Never attached and never freed: it outlives every caller.
-    static CameraController* const still = new CameraController();
-    return *still;
+    // Still: it has no view to shake, and it never runs a frame.
+    return engine::instanceOrStandIn(instance_, [](CameraController&) {});
 }
 
 void CameraController::awake() {

@@ -3,6 +3,7 @@
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Routine.h"
+#include "engine/StandIn.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 #include "level/SegmentBase.h"
@@ -18,16 +19,7 @@
 namespace game {
 
 EffectsController& EffectsController::Get() {
-    if (instance_ != nullptr) {
-        return *instance_;
-    }
-    // Never attached and never freed: it outlives every caller.
-    static EffectsController* const silent = [] {
-        auto* made = new EffectsController();
-        made->silent_ = true;
-        return made;
-    }();
-    return *silent;
+    return engine::instanceOrStandIn(instance_, [](EffectsController& silent) { silent.silent_ = true; });
 }
 
 void EffectsController::awake() {
