@@ -139,6 +139,7 @@ TEST_F(MenuJourney, ThroughEveryMenuScreenWithTheMouse) {
 
     clickAndWait(s.GameOverScreen, "Bottom/Row/Settings", s.SettingsScreen);
     screenshot("settings");
+    EXPECT_TRUE(heardSince(mixWritten())) << "the hub's music is not heard";
     click(s.SettingsScreen, "Sound/Button");
     settle(0.5);
     EXPECT_FALSE(core::GCore::get().getSoundState());
