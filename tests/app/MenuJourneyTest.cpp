@@ -1,6 +1,7 @@
 // The player's way through the menu screens from the game-over hub: the hangar (another ship picked and
 // flown in the next run), the artefacts, the settings (sound off and on again), the leaderboard and the
-// achievements of the signed-in player, and back to the hub; once with the mouse, once with the keyboard.
+// achievements of the signed-in player, and back to the hub; with the mouse, with the keyboard and, with the
+// mouse, in landscape.
 // The sound is heard as a player hears it: SDL's disk driver writes the program's mix to a file in real time.
 
 #include "app/Journey.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -82,6 +84,30 @@ protected:
         ASSERT_TRUE(waitForScreen(next)) << "after " << path;
         settle(0.5);
     }
+    // Each key in turn, pressed until the element at path under the screen is selected (at most a few
+    // times each); whether it is.
+    bool selectWithKeys(const game::UIScreenBase* screen, const std::string& path,
+                        std::initializer_list<SDL_Scancode> keys) {
+        const engine::GameObject* target = find(screen, path);
+        if (target == nullptr) {
+            ADD_FAILURE() << path << " is not shown";
+            return false;
+        }
+        for (const SDL_Scancode key : keys) {
+            for (int presses = 0; presses < 4 && manager()->SelectedObject() != target; ++presses) {
+                pressKey(key);
+                settle(0.3);
+            }
+        }
+        EXPECT_EQ(manager()->SelectedObject(), target) << path;
+        return manager()->SelectedObject() == target;
+    }
+    void pressAndWait(SDL_Scancode key, const game::UIScreenBase* next) {
+        pressKey(key);
+        ASSERT_TRUE(waitForScreen(next));
+        settle(0.5);
+    }
+
     /* HEARING */
 
     // The bytes of the mix written so far.
@@ -184,29 +210,48 @@ TEST_F(MenuJourney, ThroughEveryMenuScreenWithTheMouse) {
     screenshot("run-ze02");
 }
 
-TEST_F(MenuJourney, TheHangarAndBackWithTheKeyboard) {
+TEST_F(MenuJourney, ThroughEveryMenuScreenWithTheKeyboard) {
     reachTheHub();
     const game::UIScreens& s = screens();
-    // From the hub's play button to the hangar button: the hub's own navigation.
-    click(s.GameOverScreen, "Bottom/Row/Hangar");  // the way in; the keys take over there
-    ASSERT_TRUE(waitForScreen(s.HangarScreen));
-    pressKey(SDL_SCANCODE_DOWN);  // a key makes the player a keyboard user: the tile in use is selected
+    // The hub's own navigation: from the play button down to its bottom row.
+    ASSERT_TRUE(selectWithKeys(s.GameOverScreen, "Bottom/Row/Hangar", {SDL_SCANCODE_DOWN}));
+    pressAndWait(SDL_SCANCODE_RETURN, s.HangarScreen);
+    pressKey(SDL_SCANCODE_DOWN);  // the tile in use is selected first
     settle(0.5);
-    const auto* hangar = dynamic_cast<const game::UIHangarScreen*>(s.HangarScreen);
-    ASSERT_NE(hangar, nullptr);
-    const engine::GameObject* target = find(s.HangarScreen, "Ships/View/Content/Tile ze02");
-    ASSERT_NE(target, nullptr);
-    for (int presses = 0; presses < 4 && manager()->SelectedObject() != target; ++presses) {
-        pressKey(SDL_SCANCODE_RIGHT);
-        settle(0.3);
-    }
-    EXPECT_EQ(manager()->SelectedObject(), target);
+    ASSERT_TRUE(selectWithKeys(s.HangarScreen, "Ships/View/Content/Tile ze02", {SDL_SCANCODE_RIGHT}));
     screenshot("hangar-keyboard");
     pressKey(SDL_SCANCODE_RETURN);
     settle(0.5);
     EXPECT_EQ(run().CurrentShipId(), "ze02");
-    pressKey(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(waitForScreen(s.GameOverScreen));
+    pressAndWait(SDL_SCANCODE_ESCAPE, s.GameOverScreen);
+
+    ASSERT_TRUE(
+        selectWithKeys(s.GameOverScreen, "Bottom/Row/Artefacts", {SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT}));
+    pressAndWait(SDL_SCANCODE_RETURN, s.ArtifactScreen);
+    screenshot("artefacts-keyboard");
+    pressAndWait(SDL_SCANCODE_ESCAPE, s.GameOverScreen);
+
+    ASSERT_TRUE(
+        selectWithKeys(s.GameOverScreen, "Bottom/Row/Settings", {SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT}));
+    pressAndWait(SDL_SCANCODE_RETURN, s.SettingsScreen);
+    const std::string leaderboard = "Accounts/GCUser/Content/Leaderboard";
+    const std::string achievements = "Accounts/GCUser/Content/Achievements";
+    ASSERT_TRUE(selectWithKeys(s.SettingsScreen, leaderboard, {SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT}));
+    screenshot("settings-keyboard");
+    pressAndWait(SDL_SCANCODE_RETURN, s.LeaderboardScreen);
+    settle();
+    screenshot("leaderboard-keyboard");
+    pressAndWait(SDL_SCANCODE_ESCAPE, s.SettingsScreen);
+    // The local backend fails the first load of the achievements on purpose; the second shows them.
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(selectWithKeys(s.SettingsScreen, achievements, {SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT}));
+        pressAndWait(SDL_SCANCODE_RETURN, s.AchievementsScreen);
+        settle();
+        pressAndWait(SDL_SCANCODE_ESCAPE, s.SettingsScreen);
+    }
+    pressAndWait(SDL_SCANCODE_ESCAPE, s.GameOverScreen);
+
+    // The next run flies the ship picked in the hangar.
     pressKey(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(dashUntilTheRunIsUnderWay());
     EXPECT_NE(flying().find("ze02"), std::string::npos) << flying();
