@@ -66,6 +66,11 @@ bool CloudStorage2::checkInNewUserOrNotSame(const UserRef& uInfo1, const std::op
         newUser.reset();
         newUserSet = false;
         setUser(queued);
+        if (!inUserChange) {
+            // The queued user needed no load of its own (the document does not follow the user here), so
+            // the change that was running ends now, for that user; else its first-data event never came.
+            setUserStep2(currentUser);
+        }
         return true;
     }
     return !isSameUser(uInfo1, userId);

@@ -2,6 +2,7 @@
 // game's and the mini-game's) the way the game builds it: templates instantiated, records and scenes
 // loaded, term tables read, English complete.
 
+#include "core/GCore.h"
 #include "engine/Art.h"
 #include "engine/ContentAssets.h"
 #include "engine/ContentLibrary.h"
@@ -11,7 +12,9 @@
 #include "engine/Json.h"
 #include "engine/SceneManager.h"
 #include "engine/Terms.h"
+#include "engine/Workers.h"
 #include "run/GameTestTypes.h"
+#include "services/bridge/NComm.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,16 @@ TEST(ContentFiles, EveryFileBuildsThroughTheRegistry) {
     } artFolderBack;
     engine::Engine engine;
     engine::HeadlessDriver driver(engine);
+    // The scenes' components reach the game core, which makes itself (and the bridge) on first use and
+    // binds its main-thread queue to an object of this engine: both end with this engine, or the next
+    // test of the process would find a core whose replies go to a queue no frame runs.
+    struct GameCoreEnd {
+        ~GameCoreEnd() {
+            core::GCore::destroyInstance();
+            engine::workers::waitIdle();
+            services::NComm::destroyInstance();
+        }
+    } gameCoreEnd;
     engine::ContentLibrary library(engine::TypeRegistry::global());
     for (const fs::path& folder : archiveFolders()) {
         library.mountFolder(folder);

@@ -165,6 +165,26 @@ TEST_F(CloudStorage2Test, UsersAskedForDuringAChangeAreQueuedAndTheLatestWins) {
     EXPECT_EQ(initialLoads, 1);
 }
 
+// Without cloud sync the document does not follow the user: a user who signs in while the first load
+// (under no user) still runs takes that document over, and the first data still arrives exactly once.
+TEST_F(CloudStorage2Test, AUserSignedInDuringTheFirstLoadWithoutCloudSyncStillEndsTheFirstLoad) {
+    write("st_qo", encrypted(R"({"or":40})", kPass));
+    Storage& storage = makeStorage(false);
+    storage.setUser(std::nullopt);
+    storage.setUser(user("a"));  // before the load's result is back on the main thread
+    ASSERT_TRUE(settle([&] { return initialLoads > 0; })) << "the first data never arrived";
+    settleFor(1);
+    EXPECT_EQ(initialLoads, 1);
+    EXPECT_FALSE(storage.isInUserChange());
+    ASSERT_TRUE(storage.getCurrentUser());
+    EXPECT_EQ(storage.getCurrentUser()->id, "a");
+    EXPECT_EQ(storage.get("or", std::int32_t{0}), 40);
+    ASSERT_FALSE(provider->mainUsers.empty());
+    ASSERT_TRUE(provider->mainUsers.back());
+    EXPECT_EQ(provider->mainUsers.back()->id, "a");
+    EXPECT_EQ(loadsAsked(), 0u) << "no saved games without cloud sync";
+}
+
 TEST_F(CloudStorage2Test, TheDocumentWithoutAUserCarriesOverToTheFirstUserOnce) {
     write("st_qo", encrypted(R"({"or":40})", kPass));
     Storage& storage = makeStorage();
