@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <map>
 
 namespace engine {
 
@@ -37,10 +38,8 @@ Font::Font(std::filesystem::path path, std::string bytes)
     : path_(std::move(path)), bytes_(std::move(bytes)) {}
 
 Font::~Font() {
-    for (auto& [size, font] : sizes_) {
-        if (font != nullptr) {
-            TTF_CloseFont(font);
-        }
+    for (const OpenSize& size : open_) {
+        TTF_CloseFont(size.font);
     }
 }
 
@@ -63,7 +62,7 @@ std::shared_ptr<const Font> Font::load(const std::filesystem::path& path) {
         throw LoadError(resolved.string(), "", fmt::format("not a font: {}", TTF_GetError()));
     }
     auto font = std::make_shared<Font>(resolved, std::move(*bytes));
-    font->sizes_.emplace(16, probe);
+    font->open_.push_back({16, probe, 0});
     cache().emplace(resolved, font);
     return font;
 }
@@ -82,14 +81,37 @@ const std::filesystem::path& Font::defaultPath() {
 
 TTF_Font* Font::at(int pixelSize) const {
     pixelSize = std::clamp(pixelSize, 1, 1000);
-    if (auto found = sizes_.find(pixelSize); found != sizes_.end()) {
-        return found->second;
+    ++uses_;
+    const auto found = std::find_if(open_.begin(), open_.end(),
+                                    [&](const OpenSize& size) { return size.pixelSize == pixelSize; });
+    if (found != open_.end()) {
+        found->lastUsed = uses_;
+        return found->font;
     }
-    TTF_Font* font = open(bytes_, pixelSize);
+    if (std::find(failed_.begin(), failed_.end(), pixelSize) != failed_.end()) {
+        return nullptr;
+    }
+    TTF_Font* font = nullptr;
+    if (open_.size() >= kOpenSizes) {
+        // Setting a size on an open font lays it out anew, as opening the file at that size does.
+        const auto oldest =
+            std::min_element(open_.begin(), open_.end(),
+                             [](const OpenSize& a, const OpenSize& b) { return a.lastUsed < b.lastUsed; });
+        font = oldest->font;
+        open_.erase(oldest);
+        if (TTF_SetFontSize(font, pixelSize) != 0) {
+            TTF_CloseFont(font);
+            font = nullptr;
+        }
+    } else {
+        font = open(bytes_, pixelSize);
+    }
     if (font == nullptr) {
         Log::error("{}: cannot open at {} px: {}", path_.string(), pixelSize, TTF_GetError());
+        failed_.push_back(pixelSize);
+        return nullptr;
     }
-    sizes_.emplace(pixelSize, font);
+    open_.push_back({pixelSize, font, uses_});
     return font;
 }
 

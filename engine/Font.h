@@ -1,12 +1,16 @@
 #pragma once
-// Font: a TrueType font file, checked when loaded and opened once per pixel size as text asks for it.
+// Font: a TrueType font file, checked when loaded and opened at the pixel sizes text asks for. Each open
+// size holds its own faces, tables and glyph cache (about a tenth of a megabyte), so at most kOpenSizes
+// are kept: a size asked for beyond them takes over the one used longest ago, set to the new size.
 // The default is DejaVu Sans from the system's font folder (Debian's fonts-dejavu-core).
 // Main thread only.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct _TTF_Font;
 using TTF_Font = _TTF_Font;
@@ -28,13 +32,24 @@ public:
     ~Font();
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    // The font at a size in pixels (clamped to 1..1000); nullptr, logged once, when it cannot be opened.
+    // The font at a size in pixels (clamped to 1..1000); nullptr, logged once, when it cannot be opened. Use
+    // it at once: a later call for another size may set the same font to that size.
     [[nodiscard]] TTF_Font* at(int pixelSize) const;
 
+    // The sizes held open at once.
+    static constexpr std::size_t kOpenSizes = 6;
+
 private:
+    struct OpenSize {
+        int pixelSize = 0;
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
     std::filesystem::path path_;
     std::string bytes_;
-    mutable std::map<int, TTF_Font*> sizes_;
+    mutable std::vector<OpenSize> open_;
+    mutable std::vector<int> failed_;
+    mutable std::uint64_t uses_ = 0;
 };
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/Http.h"
 
 #include "engine/Log.h"
+#include "engine/SharedLibrary.h"
 #include "engine/Workers.h"
 
+// The library's functions are called through the pointers below, not by name.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -10,35 +13,68 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 
 namespace engine {
 namespace {
 
-// curl_global_init must run once before any other use and not at the same time as one; every entry point
-// of this file goes through here first.
-void initCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-            Log::error("HTTP set-up failed: {}", curl_easy_strerror(code));
+// The transfer library, opened at the first request: most sessions make none, and it brings a long chain
+// of libraries (TLS, name look-up, authentication) with it. Opened and set up (curl_global_init, which must
+// run once before any other call and not beside one) under the static's guard; never closed, since a
+// worker may still be in a transfer when the program ends.
+struct Curl {
+    SharedLibrary library{"libcurl.so.4"};
+    template <typename Function>
+    Function* find(const char* name) {
+        return library.function<Function>(name);
+    }
+    decltype(&curl_global_init) globalInit = find<decltype(curl_global_init)>("curl_global_init");
+    decltype(&curl_easy_strerror) errorText = find<decltype(curl_easy_strerror)>("curl_easy_strerror");
+    decltype(&curl_easy_init) init = find<decltype(curl_easy_init)>("curl_easy_init");
+    decltype(&curl_easy_cleanup) cleanup = find<decltype(curl_easy_cleanup)>("curl_easy_cleanup");
+    decltype(&curl_easy_setopt) setopt = find<decltype(curl_easy_setopt)>("curl_easy_setopt");
+    decltype(&curl_easy_perform) perform = find<decltype(curl_easy_perform)>("curl_easy_perform");
+    decltype(&curl_easy_getinfo) getinfo = find<decltype(curl_easy_getinfo)>("curl_easy_getinfo");
+    decltype(&curl_slist_append) slistAppend = find<decltype(curl_slist_append)>("curl_slist_append");
+    decltype(&curl_slist_free_all) slistFreeAll = find<decltype(curl_slist_free_all)>("curl_slist_free_all");
+    // Empty when every function was found and the set-up succeeded.
+    std::string fault;
+
+    Curl() {
+        if (!library.loaded() || !globalInit || !errorText || !init || !cleanup || !setopt || !perform ||
+            !getinfo || !slistAppend || !slistFreeAll) {
+            fault = "the HTTP library cannot be loaded: " + library.error();
+        } else if (const CURLcode code = globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+            fault = fmt::format("HTTP set-up failed: {}", errorText(code));
         }
-    });
+        if (!fault.empty()) {
+            Log::error("{}", fault);
+        }
+    }
+};
+
+const Curl& curlLibrary() {
+    static const Curl* const loaded = new Curl;
+    return *loaded;
 }
 
-std::string escape(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-        throw std::length_error("form field too long");
+bool unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (unreserved(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
     }
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (escaped == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
 }
 
 struct Body {
@@ -76,15 +112,15 @@ bool validHeader(const std::pair<std::string, std::string>& header) {
 }
 
 struct EasyHandle {
-    CURL* handle = curl_easy_init();
-    ~EasyHandle() { curl_easy_cleanup(handle); }
+    CURL* handle = curlLibrary().init();
+    ~EasyHandle() { curlLibrary().cleanup(handle); }
 };
 
 struct HeaderList {
     curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
+    ~HeaderList() { curlLibrary().slistFreeAll(list); }
     bool add(const std::string& line) {
-        curl_slist* grown = curl_slist_append(list, line.c_str());
+        curl_slist* grown = curlLibrary().slistAppend(list, line.c_str());
         if (grown == nullptr) {
             return false;
         }
@@ -115,6 +151,10 @@ HttpResult perform(const HttpRequest& request) {
     if (!std::all_of(request.headers.begin(), request.headers.end(), validHeader)) {
         return failure("invalid header name or value");
     }
+    const Curl& library = curlLibrary();
+    if (!library.fault.empty()) {
+        return failure(library.fault);
+    }
 
     EasyHandle easy;
     CURL* curl = easy.handle;
@@ -143,55 +183,55 @@ HttpResult perform(const HttpRequest& request) {
         return failure("out of memory");
     }
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals cannot be used for time-outs off the main thread
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    library.setopt(curl, CURLOPT_URL, request.url.c_str());
+    library.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals cannot be used for time-outs off the main thread
+    library.setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    library.setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     Body body{&result.body, request.maxBodyBytes};
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    library.setopt(curl, CURLOPT_WRITEDATA, &body);
+    library.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never leaves TLS once a request started on it: the body would go out in the clear.
     const bool secure =
         request.url.size() >= 8 &&
         std::equal(request.url.begin(), request.url.begin() + 8, "https://",
                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    library.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    library.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    library.setopt(curl, CURLOPT_MAXREDIRS, 10L);
     double connectLimit = request.connectTimeoutSeconds;
     if (request.timeoutSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
+        library.setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
         connectLimit = std::min(connectLimit, request.timeoutSeconds);
     }
     if (connectLimit > 0) {
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectLimit));
+        library.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectLimit));
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    library.setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    library.setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    library.setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     const std::string caFile = request.caFile.empty() ? HttpTransfer::trustedAuthorities() : request.caFile;
     if (!caFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        library.setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        library.setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
     }
 
     const std::string& method = hasPayload && request.method == "GET" ? std::string("POST") : request.method;
     if (method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        library.setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        library.setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
         if (method != "POST") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+            library.setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
         if (hasPayload || method == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.data());
+            library.setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
+            library.setopt(curl, CURLOPT_POSTFIELDS, payload.data());
         }
     }
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    const CURLcode code = library.perform(curl);
+    library.getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     if (body.tooLarge) {
         result.body.clear();
         result.error = fmt::format("the reply is larger than {} bytes", request.maxBodyBytes);
@@ -200,7 +240,7 @@ HttpResult perform(const HttpRequest& request) {
     }
     if (code != CURLE_OK) {
         result.error =
-            errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+            errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(library.errorText(code));
         return result;
     }
     if (result.status >= 400) {
@@ -214,20 +254,20 @@ HttpResult perform(const HttpRequest& request) {
 }  // namespace
 
 std::string percentEncode(std::string_view text) {
-    initCurl();
-    return escape(text);
+    std::string out;
+    appendEscaped(out, text);
+    return out;
 }
 
 std::string HttpForm::encoded() const {
-    initCurl();
     std::string out;
     for (const auto& [name, value] : fields_) {
         if (!out.empty()) {
             out += '&';
         }
-        out += escape(name);
+        appendEscaped(out, name);
         out += '=';
-        out += escape(value);
+        appendEscaped(out, value);
     }
     return out;
 }
@@ -243,7 +283,6 @@ std::string HttpTransfer::trustedAuthorities() {
 }
 
 std::shared_ptr<HttpTransfer> HttpTransfer::start(HttpRequest request) {
-    initCurl();
     auto transfer = std::make_shared<HttpTransfer>();
     workers::start([transfer, request = std::move(request)] { transfer->run(request); },
                    [transfer](const std::string& fault) {

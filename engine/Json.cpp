@@ -202,6 +202,10 @@ constexpr std::array<std::uint8_t, 256> kCharClass = [] {
 // through a plain pointer, so that no character pays for a capacity check of its own.
 class Writer {
 public:
+    Writer() = default;
+    // Writes into out's room, which is kept.
+    explicit Writer(std::string&& out) : out_(std::move(out)) {}
+
     std::string take() {
         out_.resize(used_);
         return std::move(out_);
@@ -263,11 +267,15 @@ public:
                 character(',');
             }
             first = false;
-            string(key);
-            character(':');
-            value(item);
+            entry(key, item);
         }
         character('}');
+    }
+
+    void entry(const std::string& key, const Value& item) {
+        string(key);
+        character(':');
+        value(item);
     }
 
 private:
@@ -399,6 +407,19 @@ std::string write(const Map& map) {
     Writer writer;
     writer.map(map);
     return writer.take();
+}
+
+void writeEntry(std::string& out, const std::string& key, const Value& value) {
+    out.clear();
+    Writer writer(std::move(out));
+    try {
+        writer.entry(key, value);
+    } catch (...) {
+        out = writer.take();
+        out.clear();
+        throw;
+    }
+    out = writer.take();
 }
 
 }  // namespace engine::json

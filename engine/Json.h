@@ -43,6 +43,9 @@ inline constexpr int kMaxDepth = 512;
 std::string write(const Value& value);
 // The same for a map, without making a Value of it first.
 std::string write(const Map& map);
+// One entry of a map ("key":value) as write(Map) writes it, in place of out's text (its room is reused, so a
+// caller writing many entries keeps one buffer); out is left empty on a throw.
+void writeEntry(std::string& out, const std::string& key, const Value& value);
 
 }  // namespace json
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,24 +28,18 @@ std::uint32_t voiceOf(int channel, std::uint32_t generation) {
     return (generation << 8) | static_cast<std::uint32_t>(channel + 1);
 }
 
-// Where the samples of a PCM WAV file lie, from its chunks; nullopt for anything else.
-struct WavData {
-    int rate = 0;
-    int channels = 0;
-    int bits = 0;
-    std::uint64_t offset = 0;
-    std::uint32_t bytes = 0;
-};
+}  // namespace
 
-std::optional<WavData> findWavData(const std::filesystem::path& file) {
+std::optional<MixerAudioBackend::WavLayout> MixerAudioBackend::findWavData(
+    const std::filesystem::path& file) {
     std::FILE* f = std::fopen(file.string().c_str(), "rb");
     if (f == nullptr) {
         return std::nullopt;
     }
     const auto u16 = [](const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); };
     const auto u32 = [&](const unsigned char* p) { return u16(p) | (u16(p + 2) << 16); };
-    std::optional<WavData> found;
-    WavData wav;
+    std::optional<WavLayout> found;
+    WavLayout wav;
     bool format = false;
     unsigned char head[12];
     if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
@@ -80,6 +75,8 @@ std::optional<WavData> findWavData(const std::filesystem::path& file) {
     std::fclose(f);
     return found;
 }
+
+namespace {
 
 // One play of a streamed clip: the channel's chunk is silence of the clip's length (pages never written,
 // so they take no memory), and this effect puts the file's samples in its place as the mix reaches them.
@@ -162,29 +159,64 @@ void MixerAudioBackend::release(Clip& clip) {
     if (clip.silence != nullptr) {
         ::munmap(clip.silence, clip.streamBytes);
     }
+    if (clip.mapping != nullptr) {
+        ::munmap(clip.mapping, clip.mappingBytes);
+    }
     clip = Clip{};
 }
 
-std::optional<MixerAudioBackend::Clip> MixerAudioBackend::streamed(const std::filesystem::path& file) const {
-    const std::optional<WavData> wav = findWavData(file);
-    if (!wav || wav->bytes <= kStreamBytes || wav->rate != rate_ || wav->channels != channels_ ||
-        wav->bits != 16 || format_ != AUDIO_S16LSB) {
+bool MixerAudioBackend::playsAsStored(const WavLayout& wav) const {
+    return wav.rate == rate_ && wav.channels == channels_ && wav.bits == 16 && format_ == AUDIO_S16LSB;
+}
+
+std::optional<MixerAudioBackend::Clip> MixerAudioBackend::mapped(const std::filesystem::path& file,
+                                                                 const WavLayout& wav) const {
+    const auto frame = static_cast<std::uint32_t>(channels_ * kSampleBytes);
+    const std::uint32_t bytes = wav.bytes - wav.bytes % frame;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    void* silence =
-        ::mmap(nullptr, wav->bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    struct stat info {};
+    void* base = MAP_FAILED;
+    std::size_t length = 0;
+    if (::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= wav.offset + bytes) {
+        length = static_cast<std::size_t>(info.st_size);
+        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (base == MAP_FAILED) {
+        return std::nullopt;
+    }
+    // Read ahead into the file cache now (on the loading thread), so that a first play does not wait for
+    // the disk in the mix; the pages count for this process only once a clip plays.
+    ::madvise(base, length, MADV_WILLNEED);
+    Clip clip;
+    clip.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(base) + wav.offset, bytes);
+    if (clip.chunk == nullptr) {
+        ::munmap(base, length);
+        return std::nullopt;
+    }
+    clip.mapping = base;
+    clip.mappingBytes = length;
+    return clip;
+}
+
+std::optional<MixerAudioBackend::Clip> MixerAudioBackend::streamed(const std::filesystem::path& file,
+                                                                   const WavLayout& wav) const {
+    void* silence = ::mmap(nullptr, wav.bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (silence == MAP_FAILED) {
         return std::nullopt;
     }
     Clip clip;
-    clip.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(silence), wav->bytes);
+    clip.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(silence), wav.bytes);
     if (clip.chunk == nullptr) {
-        ::munmap(silence, wav->bytes);
+        ::munmap(silence, wav.bytes);
         return std::nullopt;
     }
     clip.silence = silence;
-    clip.streamBytes = wav->bytes;
-    clip.streamOffset = wav->offset;
+    clip.streamBytes = wav.bytes;
+    clip.streamOffset = wav.offset;
     clip.file = file;
     return clip;
 }
@@ -201,12 +233,17 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (std::optional<Clip> stream = streamed(file)) {
-        clip = *stream;
+    const std::optional<WavLayout> wav = findWavData(file);
+    std::optional<Clip> asStored;
+    if (wav && wav->bytes > 0 && playsAsStored(*wav)) {
+        asStored = wav->bytes > kStreamBytes ? streamed(file, *wav) : mapped(file, *wav);
+    }
+    if (asStored) {
+        clip = *asStored;
     } else if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &bytes) == nullptr) {
         return fail(SDL_GetError());
     } else if (spec.freq == rate_ && spec.format == format_ && spec.channels == channels_) {
-        // Played from the file's own samples: the chunk does not own them.
+        // The file's own samples as read: the chunk does not own them.
         clip.chunk = Mix_QuickLoad_RAW(samples, bytes);
         clip.wav = samples;
     } else {
@@ -237,7 +274,7 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
 std::size_t MixerAudioBackend::clipBytes() const {
     std::size_t bytes = pitchedBytes_;
     for (const auto& [name, clip] : clips_) {
-        bytes += clip.silence == nullptr ? clip.chunk->alen : 0;
+        bytes += clip.silence == nullptr && clip.mapping == nullptr ? clip.chunk->alen : 0;
     }
     return bytes;
 }

@@ -2,8 +2,9 @@
 // Plays through SDL2_mixer on the audio device SDL picks (SDL_AUDIODRIVER chooses the driver: "disk"
 // writes the mix to a file, which is how the tests hear it). 44.1 kHz, 16-bit, 48 voices, one channel:
 // every clip is mono and none is panned, so a stereo mix would only hold each sample twice (SDL spreads
-// the mono mix over the speakers). A clip in the device's format is played from the samples as read from
-// its file, held once; another format is converted on loading. Pitch is played by a resampled copy of the
+// the mono mix over the speakers). A clip in the device's format plays from its file mapped into memory:
+// its pages are the system's file cache, and a clip never played takes none of the process's memory;
+// another format is converted on loading. Pitch is played by a resampled copy of the
 // clip, made once per clip and pitch step (a hundredth); the copies not sounding are dropped, least
 // recently played first, once together they pass kPitchedBytes. Long clips (music) are streamed from their
 // files instead of held, and always play unpitched.
@@ -36,7 +37,8 @@ public:
     void stop(std::uint32_t voice) override;
     [[nodiscard]] bool playing(std::uint32_t voice) const override;
 
-    // The bytes of samples held: the clips' and their pitched copies'.
+    // The bytes of samples held in the process's own memory: the converted clips' and the pitched copies'
+    // (a mapped or streamed clip's samples stay in its file).
     [[nodiscard]] std::size_t clipBytes() const;
     [[nodiscard]] std::size_t pitchedBytes() const { return pitchedBytes_; }
 
@@ -51,13 +53,27 @@ private:
     struct Clip {
         Mix_Chunk* chunk = nullptr;
         std::uint8_t* wav = nullptr;  // the file's samples the chunk plays from; nullptr: the chunk owns them
+        // A clip in the device's format: the chunk plays from the file mapped into memory.
+        void* mapping = nullptr;
+        std::size_t mappingBytes = 0;
         // A streamed clip: the chunk plays these unwritten pages, the file's samples laid over them.
         void* silence = nullptr;
         std::uint32_t streamBytes = 0;
         std::uint64_t streamOffset = 0;
         std::filesystem::path file;
     };
-    [[nodiscard]] std::optional<Clip> streamed(const std::filesystem::path& file) const;
+    // Where the samples of a PCM WAV file lie, from its chunks; nullopt for anything else.
+    struct WavLayout {
+        int rate = 0;
+        int channels = 0;
+        int bits = 0;
+        std::uint64_t offset = 0;
+        std::uint32_t bytes = 0;
+    };
+    static std::optional<WavLayout> findWavData(const std::filesystem::path& file);
+    [[nodiscard]] bool playsAsStored(const WavLayout& wav) const;
+    [[nodiscard]] std::optional<Clip> mapped(const std::filesystem::path& file, const WavLayout& wav) const;
+    [[nodiscard]] std::optional<Clip> streamed(const std::filesystem::path& file, const WavLayout& wav) const;
     struct Pitched {
         std::vector<std::uint8_t> samples;
         Mix_Chunk* chunk = nullptr;

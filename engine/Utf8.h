@@ -3,6 +3,8 @@
 // nothing past U+10FFFF.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -47,6 +49,18 @@ inline std::size_t sequenceAt(std::string_view text, std::size_t i) {
 inline std::optional<std::size_t> firstInvalid(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Runs of ASCII (most of any stored text) eight bytes at a time.
+        while (i + sizeof(std::uint64_t) <= text.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) {
+                break;
+            }
+            i += sizeof word;
+        }
+        if (i == text.size()) {
+            break;
+        }
         const std::size_t length = sequenceAt(text, i);
         if (length == 0) {
             return i;

@@ -10,6 +10,7 @@
 // rendered as a seamless loop (the echo's tail wraps round to the start).
 
 #include "engine/ContentReader.h"
+#include "engine/Files.h"
 #include "engine/SoundBank.h"
 #include "engine/Value.h"
 
@@ -563,13 +564,13 @@ void writeWav(const fs::path& path, std::vector<double> samples, double gain) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i] * scale, -1.0, 1.0) * 32767.0));
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    std::string out;
+    const auto u32 = [&out](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&out](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
     const auto bytes = static_cast<std::uint32_t>(pcm.size() * 2);
-    out.write("RIFF", 4);
+    out.append("RIFF", 4);
     u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
+    out.append("WAVEfmt ", 8);
     u32(16);
     u16(1);  // PCM
     u16(1);  // mono
@@ -577,11 +578,16 @@ void writeWav(const fs::path& path, std::vector<double> samples, double gain) {
     u32(kRate * 2);
     u16(2);
     u16(16);
-    out.write("data", 4);
+    out.append("data", 4);
     u32(bytes);
-    out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(bytes));
-    if (!out) {
-        throw std::runtime_error(fmt::format("{}: cannot be written", path.string()));
+    out.append(reinterpret_cast<const char*>(pcm.data()), bytes);
+    // Replaced whole, never rewritten in place: a running game plays its clips from the files mapped into
+    // memory, and a file cut short under it would take its pages away.
+    fs::path temporary = path;
+    temporary += ".tmp";
+    std::string error;
+    if (!engine::files::writeAtomic(path, out, temporary, &error)) {
+        throw std::runtime_error(fmt::format("{}: cannot be written: {}", path.string(), error));
     }
 }
 

@@ -482,8 +482,7 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
         });
 }
 
-void CloudStorage2::onPreEncryptDataWorkerThread(const UserRef& uInfo,
-                                                 const std::optional<std::string>& sData, bool,
+void CloudStorage2::onPreEncryptDataWorkerThread(const UserRef& uInfo, const std::string* sData, bool,
                                                  const std::optional<std::string>&, std::int32_t index) {
     std::vector<ProviderCopy> copies;
     {

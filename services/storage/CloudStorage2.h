@@ -71,8 +71,8 @@ public:
     void loadStorageData(const UserRef& uInfo, std::function<void()> cb) override;
     void saveData(const UserRef& uInfo, bool forced, bool resolve, std::int32_t commitIndex,
                   SaveCallback cb) override;
-    void onPreEncryptDataWorkerThread(const UserRef& uInfo, const std::optional<std::string>& sData,
-                                      bool doEncrypt, const std::optional<std::string>& pass,
+    void onPreEncryptDataWorkerThread(const UserRef& uInfo, const std::string* sData, bool doEncrypt,
+                                      const std::optional<std::string>& pass,
                                       std::int32_t commitIndex) override;
     // With a user and (force, legacy mode or cloud sync): bName + "_u" + the user id with "/", "\" and ":"
     // replaced by "_" and ";" removed. Otherwise bName.

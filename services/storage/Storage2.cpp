@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -116,10 +117,10 @@ void Storage2::loadStorageData(const UserRef& uInfo, std::function<void()> cb) {
         [this, load, uInfo, ticket, cb = std::move(cb)](StorageFiles::LoadResult result) {
             if (loadIndex.isCurrent(load)) {
                 if (result.kind == StorageFiles::LoadResult::Kind::Loaded) {
-                    applySerialized(ticket, std::move(result.text));
+                    applySerialized(ticket, std::make_shared<const std::string>(std::move(result.text)));
                     setData(uInfo, std::move(*result.document));
                 } else {
-                    applySerialized(ticket, std::nullopt);
+                    applySerialized(ticket, nullptr);
                     setData(uInfo, engine::Map());
                 }
             }
@@ -160,7 +161,7 @@ void Storage2::setData(const UserRef& uInfo, engine::Map d) {
     onNewDataLoaded(uInfo);
 }
 
-void Storage2::applySerialized(std::uint64_t ticket, std::optional<std::string> text) {
+void Storage2::applySerialized(std::uint64_t ticket, std::shared_ptr<const std::string> text) {
     // Results of overlapping saves may come back out of order; the newest one started decides.
     if (ticket < serializedTicket) {
         return;
@@ -182,69 +183,75 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
     }
     // The text is written here, so the game may go on changing the document meanwhile: only the entries
     // set since the last save are written again, which takes less time than copying the document for the
-    // worker would, and the worker frees one string, not a document of small allocations.
-    std::optional<std::string> text;
+    // worker would, and the worker shares the text instead of a document of small allocations.
+    std::shared_ptr<const std::string> text;
     try {
         text = documentText();
     } catch (const std::exception& e) {
         engine::Log::error("Storage {}: the document cannot be written as JSON: {}", name, e.what());
     }
     const std::uint64_t ticket = StorageFiles::nextTicket();
-    const std::optional<std::string> password = documentPassword(uInfo, false);
+    std::optional<std::string> password = documentPassword(uInfo, false);
     const bool cloudOnly = uInfo && isCloudSyncAvailable && hasCloudOnlyUserData;
-    const std::optional<std::string> lastSerialized = cloudOnly ? serializedData : std::nullopt;
-    const std::string n = getName(uInfo, prefsName, false);
-    const std::string filePath = getStoragePath(uInfo, n);
+    std::shared_ptr<const std::string> lastSerialized = cloudOnly ? serializedData : nullptr;
+    std::string n = getName(uInfo, prefsName, false);
+    std::string filePath = getStoragePath(uInfo, n);
 
     auto fail = [this, ticket, done] {
-        applySerialized(ticket, std::nullopt);
+        applySerialized(ticket, nullptr);
         (*done)(std::nullopt, false);
     };
     runWorker(
-        [this, uInfo, index, text = std::move(text), ticket, password, encrypt = doEncrypt, cloudOnly,
-         lastSerialized, n, filePath, done, fail]() mutable {
-            onPreEncryptDataWorkerThread(uInfo, text, encrypt, pass, index);
-            if (!text) {
+        [this, uInfo, index, plain = std::move(text), ticket, password = std::move(password),
+         encrypt = doEncrypt, cloudOnly, lastSerialized = std::move(lastSerialized), n = std::move(n),
+         filePath = std::move(filePath), done, fail]() mutable {
+            onPreEncryptDataWorkerThread(uInfo, plain.get(), encrypt, pass, index);
+            if (!plain) {
                 postMain(fail);
                 return;
             }
+            std::shared_ptr<const std::string> stored;
             if (password) {
                 try {
-                    text = Crypt::encrypt(*text, *password);
+                    stored = std::make_shared<const std::string>(Crypt::encryptUtf8(*plain, *password));
                 } catch (const std::exception& e) {
                     engine::Log::error("Storage {}: the document cannot be encrypted: {}", name, e.what());
                     postMain(fail);
                     return;
                 }
+                // The plain text goes back to the main thread's keeping as soon as it is not needed.
+                plain.reset();
+            } else {
+                stored = std::move(plain);
             }
             if (cloudOnly) {
                 // Nothing is stored locally for such a user; the cloud storage pushes the text.
-                const bool changed = text != lastSerialized;
-                postMain([this, ticket, done, text = *text, changed] {
-                    applySerialized(ticket, text);
-                    (*done)(text, changed);
+                const bool changed = !lastSerialized || *stored != *lastSerialized;
+                postMain([this, ticket, done, stored = std::move(stored), changed] {
+                    applySerialized(ticket, stored);
+                    (*done)(*stored, changed);
                 });
                 return;
             }
             std::string error;
-            switch (StorageFiles::write(filePath, ticket, *text, isLegacyRW, n, &error)) {
+            switch (StorageFiles::write(filePath, ticket, stored, isLegacyRW, n, &error)) {
                 case StorageFiles::WriteOutcome::Written:
-                    postMain([this, ticket, done, text = *text] {
-                        applySerialized(ticket, text);
+                    postMain([this, ticket, done, stored = std::move(stored)] {
+                        applySerialized(ticket, stored);
                         writeRetryIndex.raise();
                         writeRetrySeconds = WRITE_RETRY_SECONDS;
-                        (*done)(text, true);
+                        (*done)(*stored, true);
                     });
                     return;
                 case StorageFiles::WriteOutcome::Unchanged:
-                    postMain([this, ticket, done, text = *text] {
-                        applySerialized(ticket, text);
-                        (*done)(text, false);
+                    postMain([this, ticket, done, stored = std::move(stored)] {
+                        applySerialized(ticket, stored);
+                        (*done)(*stored, false);
                     });
                     return;
                 case StorageFiles::WriteOutcome::Overtaken:
                     // A newer save settled the file; this one is stale and its completion is ignored.
-                    postMain([done, text = *text] { (*done)(text, false); });
+                    postMain([done, stored = std::move(stored)] { (*done)(*stored, false); });
                     return;
                 case StorageFiles::WriteOutcome::Failed:
                     engine::Log::error("Storage {}: saving {} failed ({}); it is tried again", name, filePath,
@@ -270,7 +277,7 @@ void Storage2::armWriteRetry() {
     });
 }
 
-void Storage2::onPreEncryptDataWorkerThread(const UserRef&, const std::optional<std::string>&, bool,
+void Storage2::onPreEncryptDataWorkerThread(const UserRef&, const std::string*, bool,
                                             const std::optional<std::string>&, std::int32_t) {}
 
 std::string Storage2::getName(const UserRef&, const std::string& n, bool) const {
@@ -362,52 +369,110 @@ Storage2& Storage2::set(std::string_view key, engine::Value value, bool timed) {
 
 void Storage2::markChanged(std::string_view key) {
     // The entry's place in the map's order: the map keeps its entries in one array. Entries new since the
-    // last save lie past the texts and are written anyway.
+    // last save lie past the known ones and are written anyway.
     const engine::Value* value = data->find(key);
-    if (value == nullptr || entryChanged.empty()) {
+    if (value == nullptr || entrySpans.empty()) {
         return;
     }
     const auto offset =
         reinterpret_cast<const char*>(value) - reinterpret_cast<const char*>(&data->begin()->second);
     const auto position =
         static_cast<std::size_t>(offset / static_cast<std::ptrdiff_t>(sizeof(engine::Map::Entry)));
-    if (position < entryChanged.size()) {
+    if (position < entrySpans.size() && !entryChanged[position]) {
         entryChanged[position] = true;
+        changedPositions.push_back(position);
     }
 }
 
 void Storage2::forgetEntryTexts() {
-    entryTexts.clear();
+    entrySpans.clear();
     entryChanged.clear();
+    changedPositions.clear();
 }
 
-std::string Storage2::documentText() {
-    const engine::Map& document = *data;
-    entryTexts.resize(document.size());
-    entryChanged.resize(document.size(), true);
-    std::size_t bytes = 2;
-    std::size_t i = 0;
-    for (const auto& [key, value] : document) {
-        if (entryChanged[i]) {
-            // The writer's own form of the entry: a map of it alone, without the braces.
-            std::string alone = engine::json::write(engine::Map{{key, value}});
-            entryTexts[i].assign(alone, 1, alone.size() - 2);
-            entryChanged[i] = false;
+namespace {
+
+// A text no save holds any more may be written over; the fence pairs with the release of the worker's
+// last reference, so that its reads come before the writes.
+bool ownedHere(const std::shared_ptr<std::string>& text) {
+    if (!text || text.use_count() != 1) {
+        return false;
+    }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
+}  // namespace
+
+bool Storage2::rewriteInPlace(const engine::Map& document) {
+    if (!ownedHere(lastText) || entrySpans.size() != document.size()) {
+        return false;
+    }
+    const auto entries = document.begin();
+    for (const std::size_t position : changedPositions) {
+        const auto& [key, value] = entries[static_cast<std::ptrdiff_t>(position)];
+        engine::json::writeEntry(entryScratch, key, value);
+        if (entryScratch.size() != entrySpans[position].length) {
+            return false;  // the entries rewritten so far stay marked and are written again
         }
-        bytes += entryTexts[i].size() + 1;
+        lastText->replace(entrySpans[position].start, entryScratch.size(), entryScratch);
+        entryChanged[position] = false;
+    }
+    changedPositions.clear();
+    return true;
+}
+
+std::shared_ptr<const std::string> Storage2::documentText() {
+    const engine::Map& document = *data;
+    if (entrySpans.size() > document.size() || !lastText) {
+        forgetEntryTexts();
+    }
+    if (!entrySpans.empty() && rewriteInPlace(document)) {
+        return lastText;
+    }
+    // Written anew: runs of unchanged entries copied from the last text, the others written.
+    std::shared_ptr<std::string> text =
+        ownedHere(spareText) ? std::move(spareText) : std::make_shared<std::string>();
+    text->clear();
+    const std::size_t known = entrySpans.size();
+    text->reserve(known > 0 ? lastText->size() + lastText->size() / 8 : document.size() * 32);
+    entryChanged.resize(document.size(), true);
+    std::vector<EntrySpan> spans(document.size());
+    *text += '{';
+    std::size_t i = 0;
+    for (auto entry = document.begin(); i < document.size();) {
+        if (i > 0) {
+            *text += ',';
+        }
+        if (i < known && !entryChanged[i]) {
+            std::size_t end = i + 1;
+            while (end < known && !entryChanged[end]) {
+                ++end;
+            }
+            const std::size_t from = entrySpans[i].start;
+            const std::size_t to = entrySpans[end - 1].start + entrySpans[end - 1].length;
+            const std::size_t at = text->size();
+            text->append(*lastText, from, to - from);
+            for (std::size_t k = i; k < end; ++k) {
+                spans[k] = {entrySpans[k].start - from + at, entrySpans[k].length};
+            }
+            entry += static_cast<std::ptrdiff_t>(end - i);
+            i = end;
+            continue;
+        }
+        engine::json::writeEntry(entryScratch, entry->first, entry->second);
+        spans[i] = {text->size(), entryScratch.size()};
+        *text += entryScratch;
+        ++entry;
         ++i;
     }
-    std::string text;
-    text.reserve(bytes);
-    text += '{';
-    for (std::size_t k = 0; k < entryTexts.size(); ++k) {
-        if (k > 0) {
-            text += ',';
-        }
-        text += entryTexts[k];
-    }
-    text += '}';
-    return text;
+    *text += '}';
+    entrySpans = std::move(spans);
+    std::fill(entryChanged.begin(), entryChanged.end(), false);
+    changedPositions.clear();
+    spareText = std::move(lastText);
+    lastText = std::move(text);
+    return lastText;
 }
 
 std::int32_t Storage2::timeStampAt(engine::WallClock::TimePoint t) {

@@ -56,9 +56,10 @@ public:
     virtual void loadStorageData(const UserRef& uInfo, std::function<void()> cb);
     virtual void saveData(const UserRef& uInfo, bool forced, bool resolve, std::int32_t commitIndex,
                           SaveCallback cb);
-    // Worker thread: the plain JSON text of a save (none when it could not be written), before encryption.
-    virtual void onPreEncryptDataWorkerThread(const UserRef& uInfo, const std::optional<std::string>& sData,
-                                              bool doEncrypt, const std::optional<std::string>& pass,
+    // Worker thread: the plain JSON text of a save (nullptr when it could not be written), before
+    // encryption; it lives until the hook returns.
+    virtual void onPreEncryptDataWorkerThread(const UserRef& uInfo, const std::string* sData, bool doEncrypt,
+                                              const std::optional<std::string>& pass,
                                               std::int32_t commitIndex);
     // Main thread: a load result has become the document.
     virtual void onNewDataLoaded(const UserRef& uInfo) { static_cast<void>(uInfo); }
@@ -151,7 +152,7 @@ protected:
     static std::optional<std::string> userIdOf(const UserRef& uInfo);
 
     std::optional<engine::Map> data;
-    std::optional<std::string> serializedData;
+    std::shared_ptr<const std::string> serializedData;
     const std::string name;
     const std::optional<std::string> pass;
     bool inited = false;
@@ -170,20 +171,34 @@ protected:
 
 private:
     void onCommitDone(std::int32_t index);
-    // The document's JSON text (what engine::json::write makes of it), from the entries' texts.
-    std::string documentText();
+    // The document's JSON text (what engine::json::write makes of it): the last one with the entries set
+    // since written anew.
+    std::shared_ptr<const std::string> documentText();
+    // documentText() in the text itself, when no save holds it and every changed entry keeps its length.
+    bool rewriteInPlace(const engine::Map& document);
     void markChanged(std::string_view key);
     void forgetEntryTexts();
 
-    // The JSON text of each entry of data ("key":value) in the document's order, so that a save writes
-    // only the entries set since the one before; forgotten when data is replaced as a whole.
-    std::vector<std::string> entryTexts;
+    // The last document text and where each entry of data ("key":value, in the document's order) lies in
+    // it, so that a save writes only the entries set since the one before; forgotten when data is replaced
+    // as a whole. A save's worker shares the text; the one before it is kept to be written over once no
+    // save holds it, so that a commit seldom needs new memory for it.
+    struct EntrySpan {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    std::shared_ptr<std::string> lastText;
+    std::shared_ptr<std::string> spareText;
+    std::vector<EntrySpan> entrySpans;
     std::vector<bool> entryChanged;
+    // The positions below entrySpans.size() whose entryChanged is set, in the order they were set.
+    std::vector<std::size_t> changedPositions;
+    std::string entryScratch;
 
     // The typed value under key, or def when it is absent or fails read (which is then logged).
     template <typename T, typename Read>
     T typed(std::string_view key, T def, Read read);
-    void applySerialized(std::uint64_t ticket, std::optional<std::string> text);
+    void applySerialized(std::uint64_t ticket, std::shared_ptr<const std::string> text);
     void armWriteRetry();
 
     // Loads overtaken by a newer one are not applied.

@@ -14,7 +14,7 @@ std::string StorageDocument::encode(const engine::Map& document, const std::opti
     if (!password) {
         return json;
     }
-    return Crypt::encrypt(json, *password);
+    return Crypt::encryptUtf8(json, *password);
 }
 
 std::optional<engine::Map> StorageDocument::decode(std::string_view stored,

@@ -20,7 +20,7 @@ struct PathState {
     std::mutex lock;
     std::uint64_t settledTicket = 0;
     // What the file holds, when this process knows it.
-    std::optional<std::string> known;
+    std::shared_ptr<const std::string> known;
     // An unreadable file that could not be moved aside lies at the path; it must not be replaced.
     bool guardsUnreadable = false;
 };
@@ -84,7 +84,7 @@ StorageFiles::LoadResult StorageFiles::load(const std::filesystem::path& path, b
             std::string why;
             std::optional<engine::Map> document = decode(*text, &why);
             if (document) {
-                state.known = *text;
+                state.known = std::make_shared<const std::string>(*text);
                 state.guardsUnreadable = false;
                 result.kind = LoadResult::Kind::Loaded;
                 result.text = std::move(*text);
@@ -126,8 +126,8 @@ StorageFiles::LoadResult StorageFiles::load(const std::filesystem::path& path, b
 }
 
 StorageFiles::WriteOutcome StorageFiles::write(const std::filesystem::path& path, std::uint64_t ticket,
-                                               const std::string& text, bool isLegacyRW,
-                                               const std::string& name, std::string* error) {
+                                               const std::shared_ptr<const std::string>& text,
+                                               bool isLegacyRW, const std::string& name, std::string* error) {
     PathState& state = stateOf(path);
     std::lock_guard guard(state.lock);
     if (ticket < state.settledTicket) {
@@ -141,11 +141,11 @@ StorageFiles::WriteOutcome StorageFiles::write(const std::filesystem::path& path
         return WriteOutcome::Failed;
     }
     std::error_code ignored;
-    if (state.known && *state.known == text && std::filesystem::exists(path, ignored)) {
+    if (state.known && *state.known == *text && std::filesystem::exists(path, ignored)) {
         return WriteOutcome::Unchanged;
     }
     bool written = false;
-    BGTask::saveStorage(path, text, isLegacyRW, name, [&](bool saved) { written = saved; });
+    BGTask::saveStorage(path, *text, isLegacyRW, name, [&](bool saved) { written = saved; });
     if (!written) {
         // The old file is still in place, unless only the final sync failed; either way its text is unknown.
         state.known.reset();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,9 +51,10 @@ public:
     // The ticket of a save that starts now; later saves get larger tickets. Main thread.
     static std::uint64_t nextTicket();
     // Writes text as the file's new content unless the file holds it already or a newer save settled it.
+    // The text is kept (shared, not copied) as what the file holds.
     static WriteOutcome write(const std::filesystem::path& path, std::uint64_t ticket,
-                              const std::string& text, bool isLegacyRW, const std::string& name,
-                              std::string* error);
+                              const std::shared_ptr<const std::string>& text, bool isLegacyRW,
+                              const std::string& name, std::string* error);
 
     // The name an unreadable file at path is moved to: path + ".unreadable-" + the UTC time, with a count
     // added when that name is taken.

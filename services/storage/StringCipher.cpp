@@ -72,6 +72,15 @@ std::string StringCipher::Encrypt(std::string_view plainText, std::string_view p
     if (const auto invalid = engine::utf8::firstInvalid(plainText)) {
         throw CipherError(fmt::format("cannot encrypt: text is not UTF-8 (byte {})", *invalid));
     }
+    return EncryptUtf8(plainText, passPhrase, parameters);
+}
+
+std::string StringCipher::EncryptUtf8(std::string_view plainText, std::string_view passPhrase) {
+    return EncryptUtf8(plainText, passPhrase, parameters());
+}
+
+std::string StringCipher::EncryptUtf8(std::string_view plainText, std::string_view passPhrase,
+                                      const CipherParameters& parameters) {
     try {
         return engine::crypto::base64Encode(engine::crypto::aes256CbcEncrypt(
             plainText, deriveKey(passPhrase, parameters), parameters.initVectorBytes));

@@ -58,6 +58,11 @@ public:
     // The same with given parameters instead of the build's.
     static std::string Encrypt(std::string_view plainText, std::string_view passPhrase,
                                const CipherParameters& parameters);
+    // Encrypt for a text known to be UTF-8 already (JSON from engine::json's writer, which writes no
+    // other), without checking it again.
+    static std::string EncryptUtf8(std::string_view plainText, std::string_view passPhrase);
+    static std::string EncryptUtf8(std::string_view plainText, std::string_view passPhrase,
+                                   const CipherParameters& parameters);
     static std::string Decrypt(std::string_view cipherText, std::string_view passPhrase,
                                const CipherParameters& parameters);
 

@@ -264,15 +264,15 @@ std::vector<std::int16_t> writeTone(const std::filesystem::path& wav, std::size_
 }
 
 // A real playback: SDL's disk driver writes the mix to a file (16-bit frames of the device's channels),
-// which must hold the clip's samples as they are in its file, each once, and nothing else. A short clip is
-// held at the size of its samples; a long one (music) is read from its file as it plays and not held.
+// which must hold the clip's samples as they are in its file, each once, and nothing else. A short clip
+// plays from its file mapped into memory and a long one (music) is read from its file as it plays: neither
+// is held in the process's own memory.
 TEST(MixerPlayback, AClipPlayedThroughTheDiskDriverLandsInItsOutputSampleForSample) {
     struct Case {
         const char* name;
         std::size_t samples;
-        bool held;
     };
-    const std::vector<Case> cases{{"held", 22050, true}, {"streamed", 13 * 44100 + 7, false}};
+    const std::vector<Case> cases{{"mapped", 22050}, {"streamed", 13 * 44100 + 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path folder = testing_support::freshTestFolder("audio");
@@ -290,7 +290,7 @@ TEST(MixerPlayback, AClipPlayedThroughTheDiskDriverLandsInItsOutputSampleForSamp
             Mix_QuerySpec(nullptr, nullptr, &channels);
             EXPECT_NEAR(mixer->loadClip("tone", wav, &error), static_cast<float>(c.samples) / 44100.0f, 1e-3f)
                 << error;
-            EXPECT_EQ(mixer->clipBytes(), c.held ? pcm.size() * 2 * static_cast<std::size_t>(channels) : 0u);
+            EXPECT_EQ(mixer->clipBytes(), 0u);
             const std::uint32_t voice = mixer->play("tone", 1.0f, 1.0f, false);
             ASSERT_NE(voice, 0u);
             for (int i = 0; i < 20000 && mixer->playing(voice); ++i) {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -59,29 +60,53 @@ TEST_F(Storage2Test, StoresThePlainDocumentAsJsonInInsertionOrder) {
     EXPECT_FALSE(std::filesystem::exists(file("st_msk_tm")));
 }
 
-// A save writes only the entries set since the one before; what it stores is still the whole document's
-// text, through changes of existing keys, new keys, timed values and a document loaded anew.
+// A save writes only the entries set since the one before, over the last text where they keep their
+// length; what it stores is still the whole document's text, through changes of existing keys (of the same
+// length and of another), new keys, timed values, a value that cannot be written and a document loaded
+// anew, plain and encrypted.
 TEST_F(Storage2Test, EachSaveStoresTheWholeDocumentAfterAnyMixOfChanges) {
-    const std::vector<std::function<void(services::Storage2&)>> steps{
-        [](services::Storage2& s) {
-            s.set("a", 1).set("b", Map{{"x", "y"}}).set("c", "three");
-        },
-        [](services::Storage2& s) {
-            s.set("b", Map{{"x", "z"}, {"w", engine::List{1, 2}}});
-        },
-        [](services::Storage2& s) { s.set("d", true).set("a", Value(std::int64_t{1} << 40)); },
-        [](services::Storage2& s) { s.setTimedValue("e", 5).setTimedValue("a", 6); },
-        [](services::Storage2&) {},
+    struct Step {
+        std::function<void(services::Storage2&)> change;
+        bool writable = true;
     };
-    for (int reload = 0; reload < 2; ++reload) {
-        TestStorage storage("msk", std::nullopt, false);
-        load({&storage});
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "load " << reload << ", step " << i);
-            steps[i](storage);
-            storage.commit();
-            ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
-            EXPECT_EQ(read("st_msk"), std::optional<std::string>(engine::json::write(*storage.getData())));
+    const std::vector<Step> steps{
+        {[](services::Storage2& s) {
+            s.set("a", 1).set("b", Map{{"x", "y"}}).set("c", "three");
+        }},
+        {[](services::Storage2& s) { s.set("a", 2).set("c", "THREE"); }},
+        {[](services::Storage2& s) {
+            s.set("b", Map{{"x", "z"}, {"w", engine::List{1, 2}}});
+        }},
+        {[](services::Storage2& s) { s.set("d", true).set("a", Value(std::int64_t{1} << 40)); }},
+        {[](services::Storage2& s) { s.setTimedValue("e", 5).setTimedValue("a", 6); }},
+        {[](services::Storage2& s) {
+             s.set("c", "three").set("f", std::numeric_limits<double>::quiet_NaN());
+         },
+         false},
+        {[](services::Storage2& s) { s.set("f", 0.5).set("d", false); }},
+        {[](services::Storage2& s) { s.set("c", "thr3e"); }},
+        {[](services::Storage2&) {}},
+    };
+    for (const std::optional<std::string>& pass : {std::optional<std::string>(), std::optional(kPass)}) {
+        for (int reload = 0; reload < 2; ++reload) {
+            TestStorage storage("msk", pass, false);
+            load({&storage});
+            std::optional<std::string> stored;
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                SCOPED_TRACE(testing::Message()
+                             << (pass ? "encrypted" : "plain") << ", load " << reload << ", step " << i);
+                steps[i].change(storage);
+                storage.commit();
+                ASSERT_TRUE(settle([&] { return storage.canLoadData(); }));
+                if (!steps[i].writable) {
+                    EXPECT_EQ(read("st_msk"), stored) << "the stored document stays";
+                    continue;
+                }
+                stored = read("st_msk");
+                ASSERT_TRUE(stored);
+                const std::string json = engine::json::write(*storage.getData());
+                EXPECT_EQ(pass ? services::Crypt::decrypt(*stored, *pass) : *stored, json);
+            }
         }
     }
 }
@@ -260,6 +285,12 @@ TEST_F(Storage2Test, AForcedCommitOvertakesTheSaveInFlightWhicheverWritesFirst) 
         ASSERT_TRUE(stored);
         EXPECT_EQ(jsonOf(services::StorageDocument::decode(*stored, kPass)), R"({"v":2})")
             << "the newest document stays stored";
+        // The change made while the older save waited did not reach the text that save encrypts.
+        const auto older = std::find_if(storage.results.begin(), storage.results.end(),
+                                        [](const auto& result) { return result.index == 1; });
+        ASSERT_NE(older, storage.results.end());
+        ASSERT_TRUE(older->text);
+        EXPECT_EQ(jsonOf(services::StorageDocument::decode(*older->text, kPass)), R"({"v":1})");
     }
 }
 

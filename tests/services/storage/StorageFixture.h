@@ -171,9 +171,8 @@ public:
                            cb(std::move(text), changed);
                        });
     }
-    void onPreEncryptDataWorkerThread(const services::Storage2::UserRef& uInfo,
-                                      const std::optional<std::string>& sData, bool encrypt,
-                                      const std::optional<std::string>& passPhrase,
+    void onPreEncryptDataWorkerThread(const services::Storage2::UserRef& uInfo, const std::string* sData,
+                                      bool encrypt, const std::optional<std::string>& passPhrase,
                                       std::int32_t index) override {
         Base::onPreEncryptDataWorkerThread(uInfo, sData, encrypt, passPhrase, index);
         gate.pass(index);
