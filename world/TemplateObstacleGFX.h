@@ -1,11 +1,10 @@
 #pragma once
-// The spear, laser and multi-platform visuals as content templates: a template's root carries one of these
+// The spear and multi-platform visuals as content templates: a template's root carries one of these
 // with the look, and when the copy wakes it builds the kind's parts (through the kind's own maker) on
 // itself. Segments take their visuals from templates (their overrideObstacleGfx), pooled by the template's
 // name.
 
 #include "world/CollectableMultiPlatformObstacleGFX.h"
-#include "world/LaserObstacleGFX.h"
 #include "world/MultiPlatformObstacleGFX.h"
 #include "world/SpearObstacleGFX.h"
 
@@ -16,12 +15,6 @@ class TypeRegistry;
 namespace game {
 
 class SpearObstacleGFXTemplate : public SpearObstacleGFX {
-public:
-    Look look;
-    void awake() override;
-};
-
-class LaserObstacleGFXTemplate : public LaserObstacleGFX {
 public:
     Look look;
     void awake() override;

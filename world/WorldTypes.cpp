@@ -58,8 +58,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     types.component<SpearObstacleGFX>("SpearObstacleGFX");
     types.component<DoubleSpearObstaclePart>("DoubleSpearObstaclePart");
     types.component<LaserObstacle>("LaserObstacle");
-    types.component<LaserObstacleGFX>("LaserObstacleGFX");
-    types.component<LaserBeam>("LaserBeam");
+    LaserObstacleGFX::registerType(types);
+    LaserBeam::registerType(types);
     types.component<LaserBeamChargeUpSpriteRenderer>("LaserBeamChargeUpSpriteRenderer");
     LaserBeamScroller::registerType(types);
     types.component<MultiPlatformObstacle>("MultiPlatformObstacle");

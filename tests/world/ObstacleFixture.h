@@ -6,6 +6,7 @@
 // arrives, activated, and destroyed when the segment is done with it.
 
 #include "engine/Art.h"
+#include "engine/ContentLibrary.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessDriver.h"
@@ -13,12 +14,14 @@
 #include "level/PoolManager.h"
 #include "level/SegmentBase.h"
 #include "run/AudioManager.h"
+#include "run/GameTestTypes.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/StandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,6 +116,7 @@ public:
 class ObstacleFixture : public ::testing::Test {
 protected:
     ObstacleFixture() {
+        testing_support::useGameTypes();
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         audio = &engine::GameObject::create("Audio").addComponent<CountingAudio>();
         segment = &engine::GameObject::create("Segment").addComponent<FixtureSegment>();
@@ -121,6 +125,19 @@ protected:
     }
     ~ObstacleFixture() override { engine::Art::clearCache(); }
 
+    // A visual of the game's content (obstacles/laser_gfx), made the way its pool makes it.
+    std::function<engine::GameObject&()> gameVisual(const std::string& name) {
+        if (!contentMounted_) {
+            content.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+            contentMounted_ = true;
+        }
+        return
+            [visual = content.loadTemplate(name)]() -> engine::GameObject& { return visual->instantiate(); };
+    }
+
+    // Before the engine: its objects go first.
+    engine::ContentLibrary content;
+    bool contentMounted_ = false;
     engine::Engine engine_;
     engine::HeadlessDriver driver{engine_};
     CountingAudio* audio = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/ContentAssets.h"
+#include "engine/ContentLibrary.h"
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -43,6 +44,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -90,6 +92,17 @@ Kind& buildWall(game::SegmentBase& segment, game::ObstacleBaseProperties& record
     wall.PrepareForActivation(arrival);
     wall.Activate();
     return wall;
+}
+
+// A visual template of the game's content, made the way its pool makes it.
+std::function<engine::GameObject&()> contentVisual(const std::string& name) {
+    static engine::ContentLibrary library(engine::TypeRegistry::global());
+    static const bool mounted = [] {
+        library.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+        return true;
+    }();
+    static_cast<void>(mounted);
+    return [visual = library.loadTemplate(name)]() -> engine::GameObject& { return visual->instantiate(); };
 }
 
 void start(game::ObstacleBase& obstacle, float arrival) {
@@ -183,8 +196,7 @@ void buildKinds() {
     laserGfx.HoleWidth = 1.7f;
     laserRecord.NormalizedHoleTargetPositionX = 0.25f;
     auto& laser = build<game::LaserObstacle, game::LaserObstacleGFX>(
-        segment, laserRecord, laserGfx, game::LaserObstacleGFX::PoolName,
-        []() -> engine::GameObject& { return game::LaserObstacleGFX::make(); }, 5.2f);
+        segment, laserRecord, laserGfx, "obstacles/laser_gfx", contentVisual("obstacles/laser_gfx"), 5.2f);
     laser.Init(0.9f, 1.1f);
     start(laser, 2.6f);
 
