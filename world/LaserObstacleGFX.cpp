@@ -9,26 +9,18 @@
 namespace game {
 
 void LaserObstacleGFX::registerType(engine::TypeRegistry& types) {
-    types.component<LaserObstacleGFX>("LaserObstacleGFX")
-        .field("parts", &LaserObstacleGFX::parts)
-        .required()
-        .field("beamCollider", &LaserObstacleGFX::beamCollider)
-        .required();
+    auto type = types.component<LaserObstacleGFX>("LaserObstacleGFX");
+    addPartsField(type).field("beamCollider", &LaserObstacleGFX::beamCollider).required();
 }
 
 void LaserObstacleGFX::awake() {
-    std::vector<engine::Collider*> colliders;
-    for (const auto& part : parts) {
-        colliders.push_back(part.get());
-    }
+    takeParts("ObstacleLaserHum");
     laserCollider_ = beamCollider.get();
-    // The content check proves the paths; this, that they name two parts and a collider of the beam's own.
-    if (colliders.size() != 2 || colliders[0] == nullptr || colliders[1] == nullptr ||
-        laserCollider_ == nullptr || laserCollider_ == colliders[0] || laserCollider_ == colliders[1]) {
-        throw std::logic_error("laser visual '" + gameObject().name() +
-                               "' needs its two parts and a beam collider of its own");
+    // The content check proves the path; this, that it names a collider of the beam's own.
+    const auto& walls = CollidersFromLeftToRight();
+    if (laserCollider_ == nullptr || laserCollider_ == walls[0] || laserCollider_ == walls[1]) {
+        throw std::logic_error("laser visual '" + gameObject().name() + "' needs a beam collider of its own");
     }
-    setPartsOfTree(std::move(colliders), "ObstacleLaserHum");
     laserCollider_->setEnabled(false);
 }
 

@@ -4,17 +4,12 @@
 // LaserBeamScroller) and the beam's own collider, on only while the beam is. When it wakes it takes the
 // parts and the beam's collider its fields name, and every colour setter of the tree.
 
-#include "engine/ObjectRef.h"
 #include "world/StandardObstacleGFX.h"
-
-#include <vector>
 
 namespace game {
 
 class LaserObstacleGFX : public StandardObstacleGFX {
 public:
-    // The two parts, left then right.
-    std::vector<engine::ComponentRef<engine::Collider>> parts;
     engine::ComponentRef<engine::Collider> beamCollider;
 
     static void registerType(engine::TypeRegistry& types);

@@ -6,13 +6,6 @@
 
 namespace game {
 
-void SpearObstacleGFXTemplate::awake() {
-    if (CollidersFromLeftToRight().empty()) {
-        makeParts(*this, look);
-        setPartsOfTree(CollidersFromLeftToRight(), AmbientSound());
-    }
-}
-
 void MultiPlatformObstacleGFXTemplate::awake() {
     if (CollidersFromLeftToRight().empty()) {
         makeParts(*this, look);
@@ -34,14 +27,6 @@ void CollectableMultiPlatformObstacleGFXTemplate::awake() {
 }
 
 void registerTemplateObstacleGfxTypes(engine::TypeRegistry& types) {
-    types.structure<SpearObstacleGFX::Look>("SpearObstacleGFXLook")
-        .field("size", &SpearObstacleGFX::Look::size)
-        .field("shaftArt", &SpearObstacleGFX::Look::shaftArt)
-        .field("tipArt", &SpearObstacleGFX::Look::tipArt)
-        .field("tipLength", &SpearObstacleGFX::Look::tipLength);
-    types.component<SpearObstacleGFXTemplate>("SpearObstacleGFXTemplate")
-        .field("look", &SpearObstacleGFXTemplate::look);
-
     using Layout = MultiPlatformObstacleGFX::Layout;
     types.enumeration<Layout>(
         "MultiPlatformLayout",

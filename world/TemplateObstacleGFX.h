@@ -1,24 +1,17 @@
 #pragma once
-// The spear and multi-platform visuals as content templates: a template's root carries one of these
+// The multi-platform visuals as content templates: a template's root carries one of these
 // with the look, and when the copy wakes it builds the kind's parts (through the kind's own maker) on
 // itself. Segments take their visuals from templates (their overrideObstacleGfx), pooled by the template's
 // name.
 
 #include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/MultiPlatformObstacleGFX.h"
-#include "world/SpearObstacleGFX.h"
 
 namespace engine {
 class TypeRegistry;
 }
 
 namespace game {
-
-class SpearObstacleGFXTemplate : public SpearObstacleGFX {
-public:
-    Look look;
-    void awake() override;
-};
 
 class MultiPlatformObstacleGFXTemplate : public MultiPlatformObstacleGFX {
 public:
