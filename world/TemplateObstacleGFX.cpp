@@ -4,6 +4,8 @@
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 
+#include <stdexcept>
+
 namespace game {
 
 void MultiPlatformObstacleGFXTemplate::awake() {
@@ -15,15 +17,14 @@ void MultiPlatformObstacleGFXTemplate::awake() {
 
 void CollectableMultiPlatformObstacleGFXTemplate::awake() {
     CollectableMultiPlatformObstacleGFX::awake();
-    if (MovementCollider() != nullptr) {
-        return;
+    engine::Collider* span = movement.get();
+    // The content check proves the path; this, that it names the span.
+    if (span == nullptr) {
+        throw std::logic_error("carrier '" + gameObject().name() + "' needs its movement span");
     }
-    // The carrier's span for its row's movement range; it takes part in no contact.
-    engine::GameObject& span = engine::GameObject::create("Movement");
-    span.transform().setParent(&transform(), false);
-    auto& movement = span.addComponent<engine::Collider>(engine::ColliderShape::box({width, 0.2f}), true);
-    movement.setEnabled(false);
-    setMovementCollider(&movement);
+    // It takes part in no contact.
+    span->setEnabled(false);
+    setMovementCollider(span);
 }
 
 void registerTemplateObstacleGfxTypes(engine::TypeRegistry& types) {
@@ -41,7 +42,8 @@ void registerTemplateObstacleGfxTypes(engine::TypeRegistry& types) {
         .field("look", &MultiPlatformObstacleGFXTemplate::look);
     types
         .component<CollectableMultiPlatformObstacleGFXTemplate>("CollectableMultiPlatformObstacleGFXTemplate")
-        .field("width", &CollectableMultiPlatformObstacleGFXTemplate::width);
+        .field("movement", &CollectableMultiPlatformObstacleGFXTemplate::movement)
+        .required();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // itself. Segments take their visuals from templates (their overrideObstacleGfx), pooled by the template's
 // name.
 
+#include "engine/ObjectRef.h"
 #include "world/CollectableMultiPlatformObstacleGFX.h"
 #include "world/MultiPlatformObstacleGFX.h"
 
@@ -19,11 +20,11 @@ public:
     void awake() override;
 };
 
-// A row's carrier of a pick-up: the template's children hold the pick-up (its root object this visual), and
-// the carrier adds only the width it moves by. It has no collider parts, so it can never hurt the ship.
+// A row's carrier of a pick-up: the template's children hold the pick-up (its root object this visual) and
+// the span of the row's movement range. It has no collider parts, so it can never hurt the ship.
 class CollectableMultiPlatformObstacleGFXTemplate : public CollectableMultiPlatformObstacleGFX {
 public:
-    float width = 0.6f;
+    engine::ComponentRef<engine::Collider> movement;
     void awake() override;
 };
 

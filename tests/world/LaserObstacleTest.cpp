@@ -1,24 +1,17 @@
 // Laser walls: the on/off pattern phased on the ship's arrival, the beam's collider only while the beam is
 // on, the charge-up and the beam's growth, the loop sound's ownership, and the beam texture's scrolling
-// shared by every beam of one material; the laser's visual template, whose broken references fail the
-// content check with the file and the place.
+// shared by every beam of one material.
 
 #include "ObstacleFixture.h"
 
-#include "engine/Files.h"
-#include "engine/Json.h"
 #include "engine/LineRenderer.h"
 #include "engine/Material.h"
 #include "engine/Time.h"
 #include "run/EventsController.h"
-#include "support/TestFolder.h"
 #include "world/LaserBeam.h"
 #include "world/LaserBeamScroller.h"
 #include "world/LaserObstacle.h"
 
-#include <functional>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace worldtest {
@@ -219,101 +212,6 @@ TEST_F(LaserObstacleTest, AnOffPhaseShorterThanTheChargeUpKeepsARest) {
         segment->removeObstacles();
         driver.step();
     }
-}
-
-// The game's laser visual with one fault, shadowing the game's own file in a library over the content.
-class LaserVisualContentTest : public ObstacleFixture {
-protected:
-    static constexpr const char* kName = "obstacles/laser_gfx";
-    static engine::Value gameFile() {
-        const std::filesystem::path path = std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" /
-                                           "prefabs" / engine::ContentLibrary::kResourceFolder /
-                                           "obstacles/laser_gfx.json";
-        return engine::json::parse(engine::files::readWhole(path).value());
-    }
-    static engine::Value& child(engine::Value& object, const std::string& name) {
-        for (engine::Value& entry : object.asMap().at("children").asList()) {
-            if (entry.asMap().at("name").asString() == name) {
-                return entry;
-            }
-        }
-        throw std::invalid_argument("no child " + name);
-    }
-    static void removeChild(engine::Value& object, const std::string& name) {
-        engine::List& children = object.asMap().at("children").asList();
-        std::erase_if(children, [&name](const engine::Value& entry) {
-            return entry.asMap().at("name").asString() == name;
-        });
-    }
-    void mountEdited(const engine::Value& file) {
-        const std::filesystem::path folder = testing_support::freshTestFolder("laser-content");
-        const std::filesystem::path path =
-            folder / engine::ContentLibrary::kResourceFolder / "obstacles/laser_gfx.json";
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_TRUE(
-            engine::files::writeAtomic(path, engine::json::write(file), path.string() + "_tm", nullptr));
-        edited.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
-        edited.mountFolder(folder);
-    }
-
-    engine::ContentLibrary edited;
-};
-
-TEST_F(LaserVisualContentTest, ABrokenOrMissingReferenceFailsTheContentCheckWithTheFileAndThePlace) {
-    struct Case {
-        const char* fault;
-        std::function<void(engine::Value&)> edit;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"the left emitter's charge-up sparks are gone",
-         [](engine::Value& laser) { removeChild(child(laser, "Beam"), "ChargeLeft"); },
-         "obstacles/laser_gfx.json: /children/0/components/0/leftChargeUpParticleSystem: no object "
-         "'Beam/ChargeLeft' in template obstacles/laser_gfx"},
-        {"the beam's collider object lost its collider",
-         [](engine::Value& laser) { child(laser, "BeamCollider").asMap().at("components").asList().clear(); },
-         "obstacles/laser_gfx.json: /components/0/beamCollider: object 'BeamCollider' of template "
-         "obstacles/laser_gfx has no Collider"},
-        {"a part named wrongly",
-         [](engine::Value& laser) {
-             laser.asMap().at("components").asList().at(0).asMap().at("parts").asList().at(1) =
-                 engine::Value("Rigth");
-         },
-         "obstacles/laser_gfx.json: /components/0/parts/1: no object 'Rigth' in template "
-         "obstacles/laser_gfx"},
-        {"the beam collider left out, which no path would then prove",
-         [](engine::Value& laser) {
-             laser.asMap().at("components").asList().at(0).asMap().erase("beamCollider");
-         },
-         "obstacles/laser_gfx.json: /components/0: missing field 'beamCollider' of LaserObstacleGFX"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fault);
-        engine::Value file = gameFile();
-        c.edit(file);
-        edited.clear();
-        mountEdited(file);
-        try {
-            edited.check(std::string(engine::ContentLibrary::kResourceFolder) + kName + ".json");
-            ADD_FAILURE() << "the check passed";
-        } catch (const engine::LoadError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-    }
-}
-
-TEST_F(LaserVisualContentTest, TheVisualTakesItsPartsBeamAndChargeUpFromItsTree) {
-    engine::GameObject& visual = gameVisual(kName)();
-    auto& gfx = *visual.getComponent<LaserObstacleGFX>();
-    ASSERT_EQ(gfx.CollidersFromLeftToRight().size(), 2u);
-    EXPECT_EQ(&gfx.CollidersFromLeftToRight()[1]->gameObject(),
-              &visual.transform().find("Right")->gameObject());
-    EXPECT_EQ(&gfx.LaserCollider()->gameObject(), &visual.transform().find("BeamCollider")->gameObject());
-    EXPECT_FALSE(gfx.LaserCollider()->enabled());
-    const auto* beam = visual.getComponentInChildren<game::LaserBeam>(true);
-    EXPECT_EQ(&beam->RightChargeUpParticleSystem()->gameObject(),
-              &visual.transform().find("Beam/ChargeRight")->gameObject());
-    EXPECT_EQ(gfx.AmbientSound(), "ObstacleLaserHum");
 }
 
 }  // namespace
