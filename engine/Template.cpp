@@ -70,6 +70,11 @@ void readComponents(const Value& value, ContentReader& reader, Template::ObjectS
         reader.setObjectPathsAllowed(true);
         spec.components.push_back({type, type->readFields(entry.asMap(), reader, {"type"})});
         reader.setObjectPathsAllowed(false);
+        for (const FieldInfo& field : type->fields()) {
+            if (field.required && !entry.asMap().contains(field.name)) {
+                reader.fail("missing field '" + field.name + "' of " + type->name());
+            }
+        }
     }
 }
 

@@ -90,6 +90,9 @@ struct FieldInfo {
     std::function<Value()> defaultValue;
     // Reads the content value (throwing LoadError through the reader) into a setter.
     std::function<FieldSetter(const Value&, ContentReader&)> read;
+    // Components: a file that adds the component must write the field (a reference its behaviour cannot
+    // do without, which left out would name nothing for the check to prove).
+    bool required = false;
 };
 
 enum class TypeRole { Component, Record, Structure };
@@ -173,6 +176,11 @@ public:
     // may return by value or by reference, the setter take by value or by reference.
     template <class G, class S>
     TypeBuilder& property(std::string name, G (T::*getter)() const, void (T::*setter)(S));
+    // Components: the field added last must be written wherever the component is added (FieldInfo::required).
+    TypeBuilder& required() {
+        info_.fields_.back().required = true;
+        return *this;
+    }
     // Components: a method content and code can call by name later (Invoke).
     TypeBuilder& method(std::string name, void (T::*function)());
     // Records and structures: the check of a read value (TypeInfo::check). It reports faults with

@@ -5,13 +5,14 @@
 // points are in the visual's own space, where the parts lie.
 
 #include "engine/Component.h"
+#include "engine/ObjectRef.h"
 
 #include <glm/vec3.hpp>
 
 namespace engine {
-class GameObject;
 class LineRenderer;
 class ParticleSystem;
+class TypeRegistry;
 }  // namespace engine
 
 namespace game {
@@ -21,20 +22,22 @@ public:
     // How far each line reaches beyond its ends (under the parts' edges).
     glm::vec3 laserBeamStartLocalPositionOffset{0.05f, 0.0f, 0.0f};
     // Each optional; the charge-up particle systems are required.
-    engine::LineRenderer* leftLineRenderer = nullptr;
-    engine::LineRenderer* rightLineRenderer = nullptr;
-    engine::ParticleSystem* leftParticleSystem = nullptr;
-    engine::ParticleSystem* rightParticleSystem = nullptr;
-    engine::GameObject* leftBeamGfxParent = nullptr;
-    engine::GameObject* rightBeamGfxParent = nullptr;
-    engine::ParticleSystem* leftChargeUpParticleSystem = nullptr;
-    engine::ParticleSystem* rightChargeUpParticleSystem = nullptr;
+    engine::ComponentRef<engine::LineRenderer> leftLineRenderer;
+    engine::ComponentRef<engine::LineRenderer> rightLineRenderer;
+    engine::ComponentRef<engine::ParticleSystem> leftParticleSystem;
+    engine::ComponentRef<engine::ParticleSystem> rightParticleSystem;
+    engine::ObjectRef leftBeamGfxParent;
+    engine::ObjectRef rightBeamGfxParent;
+    engine::ComponentRef<engine::ParticleSystem> leftChargeUpParticleSystem;
+    engine::ComponentRef<engine::ParticleSystem> rightChargeUpParticleSystem;
+
+    static void registerType(engine::TypeRegistry& types);
 
     [[nodiscard]] engine::ParticleSystem* LeftChargeUpParticleSystem() const {
-        return leftChargeUpParticleSystem;
+        return leftChargeUpParticleSystem.get();
     }
     [[nodiscard]] engine::ParticleSystem* RightChargeUpParticleSystem() const {
-        return rightChargeUpParticleSystem;
+        return rightChargeUpParticleSystem.get();
     }
 
     // Both lines span the hole between the two inner edges.

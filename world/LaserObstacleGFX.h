@@ -1,7 +1,8 @@
 #pragma once
-// LaserObstacleGFX: the visual of a laser wall: a standard wall's two parts with an emitter at each inner
-// edge, the beam across the hole (LaserBeam, scrolled by a LaserBeamScroller) and the beam's own collider,
-// on only while the beam is. make builds one, ready for the pool.
+// LaserObstacleGFX: the visual of a laser wall, a template's tree (obstacles/laser_gfx): a standard wall's
+// two parts with an emitter at each inner edge, the beam across the hole (LaserBeam, scrolled by a
+// LaserBeamScroller) and the beam's own collider, on only while the beam is. When it wakes it takes the
+// parts and the beam's collider its fields name, and every colour setter of the tree.
 
 #include "world/StandardObstacleGFX.h"
 
@@ -9,29 +10,15 @@ namespace game {
 
 class LaserObstacleGFX : public StandardObstacleGFX {
 public:
-    struct Look {
-        StandardObstacleGFX::Look wall{};
-        // Thickness of the beam's collider and of its core line; the glow line is wider.
-        float beamThickness = 0.18f;
-        float glowThickness = 0.8f;
-        std::string beamArt = "art/obstacles/laser_beam.svg";
-        std::string glowArt = "art/obstacles/laser_glow.svg";
-        std::string emitterArt = "art/obstacles/laser_emitter.svg";
-        std::string sparkArt = "art/obstacles/laser_spark.svg";
-    };
-    static constexpr const char* PoolName = "LaserObstacleGFX";
+    engine::ComponentRef<engine::Collider> beamCollider;
 
-    [[nodiscard]] static engine::GameObject& make(const Look& look);
-    [[nodiscard]] static engine::GameObject& make() { return make(Look{}); }
-    // Builds the beam, the parts with their emitters and the beam's collider on gfx's object and hands
-    // them to gfx.
-    static void makeLaserParts(LaserObstacleGFX& gfx, const Look& look);
+    static void registerType(engine::TypeRegistry& types);
 
+    void awake() override;
     // Back in the pool the beam is off: its collider waits for the next laser's pattern.
     void OnDespawn() override;
 
     [[nodiscard]] engine::Collider* LaserCollider() const { return laserCollider_; }
-    void setLaserCollider(engine::Collider* collider) { laserCollider_ = collider; }
 
 private:
     engine::Collider* laserCollider_ = nullptr;

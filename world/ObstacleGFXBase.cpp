@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "run/Player.h"
+#include "world/ComponentsInChildren.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -29,6 +30,12 @@ void ObstacleGFXBase::setParts(std::vector<engine::Collider*> colliders,
         defaultPositions_.push_back(collider->transform().localPosition());
         defaultRotations_.push_back(collider->transform().localRotation());
     }
+}
+
+void ObstacleGFXBase::setPartsOfTree(std::vector<engine::Collider*> colliders, std::string ambientSound) {
+    setParts(std::move(colliders), componentsInChildren<ObstacleMainColorSetterSprite>(gameObject()),
+             componentsInChildren<ObstacleMainColorSetterLineRenderer>(gameObject()),
+             componentsInChildren<ObstacleTintColorSetter>(gameObject()), std::move(ambientSound));
 }
 
 ObstacleGfxBaseProperties& ObstacleGFXBase::props() const {

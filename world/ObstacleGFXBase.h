@@ -34,6 +34,9 @@ public:
                   std::vector<ObstacleMainColorSetterSprite*> mainColorSetterSprites,
                   std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
                   std::vector<ObstacleTintColorSetter*> tintColorSetters, std::string ambientSound = {});
+    // The same for a visual whose tree a template laid out: its colliders, left to right, and every palette
+    // setter of the tree.
+    void setPartsOfTree(std::vector<engine::Collider*> colliders, std::string ambientSound);
 
     virtual void Init(const ObstacleGfxBaseProperties& properties);
     [[nodiscard]] virtual float HoleWidth() const;

@@ -2,29 +2,23 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+#include <stdexcept>
 
 namespace game {
 
-engine::GameObject& SpearObstacleGFX::make(const Look& look) {
-    engine::GameObject& root = engine::GameObject::create("SpearObstacleGFX");
-    makeParts(root.addComponent<SpearObstacleGFX>(), look);
-    return root;
+void SpearObstacleGFX::registerType(engine::TypeRegistry& types) {
+    types.component<SpearObstacleGFX>("SpearObstacleGFX").field("part", &SpearObstacleGFX::part).required();
 }
 
-void SpearObstacleGFX::makeParts(SpearObstacleGFX& gfx, const Look& look) {
-    engine::GameObject& root = gfx.gameObject();
-    engine::GameObject& spear = engine::GameObject::create("Spear");
-    spear.transform().setParent(&root.transform(), false);
-    spear.transform().setLocalPosition({-look.size.x * 0.5f, 0.0f, 0.0f});
-    auto& collider = spear.addComponent<engine::Collider>(engine::ColliderShape::box(look.size), true);
-    // The shaft runs to the tip's base; the tip, brighter, points at the hole.
-    const float shaft = look.size.x - look.tipLength;
-    auto& body = addSprite(spear, "Shaft", look.shaftArt, {shaft, look.size.y},
-                           {-look.size.x * 0.5f + shaft * 0.5f, 0.0f, 0.0f}, 0);
-    auto& tip = addSprite(spear, "Tip", look.tipArt, {look.tipLength, look.size.y * 1.5f},
-                          {look.size.x * 0.5f - look.tipLength * 0.5f, 0.0f, 0.0f}, 1);
-    gfx.setParts({&collider}, {&body.gameObject().addComponent<ObstacleMainColorSetterSprite>()}, {},
-                 {&tip.gameObject().addComponent<ObstacleTintColorSetter>()}, "ObstacleSpearHum");
+void SpearObstacleGFX::awake() {
+    engine::Collider* spear = part.get();
+    // The content check proves the path; this, that it names the part.
+    if (spear == nullptr) {
+        throw std::logic_error("spear visual '" + gameObject().name() + "' needs its part");
+    }
+    setPartsOfTree({spear}, "ObstacleSpearHum");
 }
 
 float SpearObstacleGFX::HoleWidth() const {

@@ -1,72 +1,32 @@
 #include "world/StandardObstacleGFX.h"
 
 #include "engine/GameObject.h"
-#include "engine/Sprite.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 
-#include <typeinfo>
+#include <stdexcept>
 
 namespace game {
 
 void StandardObstacleGFX::registerType(engine::TypeRegistry& types) {
-    types.structure<Look>("StandardObstacleGFXLook")
-        .field("partSize", &Look::partSize)
-        .field("bodyArt", &Look::bodyArt)
-        .field("edgeArt", &Look::edgeArt)
-        .field("edgeWidth", &Look::edgeWidth);
-    types.component<StandardObstacleGFX>("StandardObstacleGFX").field("look", &StandardObstacleGFX::look);
-}
-
-engine::GameObject& StandardObstacleGFX::make(const Look& look) {
-    engine::GameObject& root = engine::GameObject::create("StandardObstacleGFX");
-    root.setActive(false);
-    root.addComponent<StandardObstacleGFX>().look = look;
-    root.setActive(true);
-    return root;
+    auto type = types.component<StandardObstacleGFX>("StandardObstacleGFX");
+    addPartsField(type);
 }
 
 void StandardObstacleGFX::awake() {
-    // A plain wall (from a template or make) builds its parts when it wakes; the kinds built on it build
-    // theirs in their own make.
-    if (!built_ && typeid(*this) == typeid(StandardObstacleGFX)) {
-        buildParts();
-    }
+    takeParts("ObstacleWallHum");
 }
 
-void StandardObstacleGFX::buildParts() {
-    makeParts(*this, look, {}, "ObstacleWallHum");
-}
-
-std::vector<engine::GameObject*> StandardObstacleGFX::makeParts(
-    StandardObstacleGFX& gfx, const Look& look,
-    std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
-    std::string ambientSound) {
-    gfx.built_ = true;
-    std::vector<engine::GameObject*> parts;
+void StandardObstacleGFX::takeParts(std::string ambientSound) {
     std::vector<engine::Collider*> colliders;
-    std::vector<ObstacleMainColorSetterSprite*> mains;
-    std::vector<ObstacleTintColorSetter*> tints;
-    for (const float side : {-1.0f, 1.0f}) {
-        engine::GameObject& part = engine::GameObject::create(side < 0 ? "Left" : "Right");
-        part.transform().setParent(&gfx.transform(), false);
-        part.transform().setLocalPosition({side * (look.partSize.x * 0.5f), 0.0f, 0.0f});
-        colliders.push_back(
-            &part.addComponent<engine::Collider>(engine::ColliderShape::box(look.partSize), true));
-        mains.push_back(&addSprite(part, "Body", look.bodyArt, look.partSize, glm::vec3(0.0f), 0)
-                             .gameObject()
-                             .addComponent<ObstacleMainColorSetterSprite>());
-        // The edge glows at the part's inner end, the side facing the hole.
-        const float inner = -side * (look.partSize.x - look.edgeWidth) * 0.5f;
-        tints.push_back(&addSprite(part, "Edge", look.edgeArt, {look.edgeWidth, look.partSize.y * 1.3f},
-                                   {inner, 0.0f, 0.0f}, 1)
-                             .gameObject()
-                             .addComponent<ObstacleTintColorSetter>());
-        parts.push_back(&part);
+    for (const auto& part : parts) {
+        colliders.push_back(part.get());
     }
-    gfx.setParts(std::move(colliders), std::move(mains), std::move(mainColorSetterLineRenderers),
-                 std::move(tints), std::move(ambientSound));
-    return parts;
+    // The content check proves the paths; this, that they name two parts.
+    if (colliders.size() != 2 || colliders[0] == nullptr || colliders[1] == nullptr) {
+        throw std::logic_error("wall visual '" + gameObject().name() + "' needs its two parts");
+    }
+    setPartsOfTree(std::move(colliders), std::move(ambientSound));
 }
 
 float StandardObstacleGFX::HoleWidth() const {

@@ -1,9 +1,10 @@
 #pragma once
-// StandardObstacleGFX: the visual of a standard wall: two collider parts, left then right, each with its
-// sprites as children, placed so that each part's inner edge lies on the hole's edge. make builds one
-// (art of content/art, coloured by the obstacle colours), ready for the pool; a template that carries the
-// component (with its look) builds the same parts when it wakes.
+// StandardObstacleGFX: the visual of a standard wall, a template's tree (obstacles/standard_wall_gfx): two
+// collider parts, left then right, each with its sprites as children, placed so that each part's inner
+// edge lies on the hole's edge. When it wakes it takes the parts its field names and every colour setter
+// of the tree.
 
+#include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
 #include "world/ObstacleGFXBase.h"
 
@@ -14,38 +15,24 @@ namespace game {
 
 class StandardObstacleGFX : public ObstacleGFXBase {
 public:
-    // The look of a standard wall: each part's size, and the art drawn over it.
-    struct Look {
-        glm::vec2 partSize{5.0f, 0.42f};
-        std::string bodyArt = "art/obstacles/wall_body.svg";
-        std::string edgeArt = "art/obstacles/wall_edge.svg";
-        // Width of the glowing edge at each part's inner end, in world units.
-        float edgeWidth = 0.16f;
-    };
-    static constexpr const char* PoolName = "StandardObstacleGFX";
-
-    [[nodiscard]] static engine::GameObject& make(const Look& look);
-    [[nodiscard]] static engine::GameObject& make() { return make(Look{}); }
+    // The two parts, left then right.
+    std::vector<engine::ComponentRef<engine::Collider>> parts;
 
     static void registerType(engine::TypeRegistry& types);
-
-    // The look of the parts a template's copy builds.
-    Look look;
 
     [[nodiscard]] float HoleWidth() const override;
     void setHoleWidth(float value) override;
     void awake() override;
 
 protected:
-    // Builds the left and the right part on gfx's object and hands them to it; the parts, left first.
-    static std::vector<engine::GameObject*> makeParts(
-        StandardObstacleGFX& gfx, const Look& look,
-        std::vector<ObstacleMainColorSetterLineRenderer*> mainColorSetterLineRenderers,
-        std::string ambientSound);
-
-private:
-    void buildParts();
-    bool built_ = false;
+    // The parts field of a kind built on this one.
+    template <class Kind>
+    static engine::TypeBuilder<Kind>& addPartsField(engine::TypeBuilder<Kind>& builder) {
+        using Parts = std::vector<engine::ComponentRef<engine::Collider>>;
+        return builder.field("parts", static_cast<Parts Kind::*>(&StandardObstacleGFX::parts)).required();
+    }
+    // Takes the two parts and every colour setter of the tree.
+    void takeParts(std::string ambientSound);
 };
 
 }  // namespace game

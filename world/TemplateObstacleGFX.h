@@ -1,13 +1,12 @@
 #pragma once
-// The spear, laser and multi-platform visuals as content templates: a template's root carries one of these
+// The multi-platform visuals as content templates: a template's root carries one of these
 // with the look, and when the copy wakes it builds the kind's parts (through the kind's own maker) on
 // itself. Segments take their visuals from templates (their overrideObstacleGfx), pooled by the template's
 // name.
 
+#include "engine/ObjectRef.h"
 #include "world/CollectableMultiPlatformObstacleGFX.h"
-#include "world/LaserObstacleGFX.h"
 #include "world/MultiPlatformObstacleGFX.h"
-#include "world/SpearObstacleGFX.h"
 
 namespace engine {
 class TypeRegistry;
@@ -15,29 +14,17 @@ class TypeRegistry;
 
 namespace game {
 
-class SpearObstacleGFXTemplate : public SpearObstacleGFX {
-public:
-    Look look;
-    void awake() override;
-};
-
-class LaserObstacleGFXTemplate : public LaserObstacleGFX {
-public:
-    Look look;
-    void awake() override;
-};
-
 class MultiPlatformObstacleGFXTemplate : public MultiPlatformObstacleGFX {
 public:
     Look look;
     void awake() override;
 };
 
-// A row's carrier of a pick-up: the template's children hold the pick-up (its root object this visual), and
-// the carrier adds only the width it moves by. It has no collider parts, so it can never hurt the ship.
+// A row's carrier of a pick-up: the template's children hold the pick-up (its root object this visual) and
+// the span of the row's movement range. It has no collider parts, so it can never hurt the ship.
 class CollectableMultiPlatformObstacleGFXTemplate : public CollectableMultiPlatformObstacleGFX {
 public:
-    float width = 0.6f;
+    engine::ComponentRef<engine::Collider> movement;
     void awake() override;
 };
 

@@ -52,14 +52,14 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     StandardObstacleGFX::registerType(types);
     types.component<StandardObstacle>("StandardObstacle");
     types.component<ClosingStandardObstacle>("ClosingStandardObstacle");
-    // The obstacle kinds and their visuals are built by their segments in code; registered so scenes and
-    // tools know them by name (and delayed calls find their methods).
+    // The obstacle kinds are built by their segments in code, registered so scenes and tools know them by
+    // name (and delayed calls find their methods); their visuals are templates.
     types.component<SpearObstacle>("SpearObstacle");
-    types.component<SpearObstacleGFX>("SpearObstacleGFX");
+    SpearObstacleGFX::registerType(types);
     types.component<DoubleSpearObstaclePart>("DoubleSpearObstaclePart");
     types.component<LaserObstacle>("LaserObstacle");
-    types.component<LaserObstacleGFX>("LaserObstacleGFX");
-    types.component<LaserBeam>("LaserBeam");
+    LaserObstacleGFX::registerType(types);
+    LaserBeam::registerType(types);
     types.component<LaserBeamChargeUpSpriteRenderer>("LaserBeamChargeUpSpriteRenderer");
     LaserBeamScroller::registerType(types);
     types.component<MultiPlatformObstacle>("MultiPlatformObstacle");

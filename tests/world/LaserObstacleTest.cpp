@@ -24,8 +24,7 @@ class LaserObstacleTest : public ObstacleFixture {
 protected:
     LaserObstacle& laser(float on, float off, float y = 0.0f) {
         LaserObstacle& obstacle = segment->buildWith<LaserObstacle, LaserObstacleGFX>(
-            segment->record, segment->gfxRecord, LaserObstacleGFX::PoolName,
-            []() -> engine::GameObject& { return LaserObstacleGFX::make(); }, y);
+            segment->record, segment->gfxRecord, "obstacles/laser_gfx", gameVisual("obstacles/laser_gfx"), y);
         obstacle.Init(on, off);
         return obstacle;
     }
@@ -125,7 +124,7 @@ TEST_F(LaserObstacleTest, TheBeamChargesThenGrowsAcrossTheHole) {
     EXPECT_FALSE(obstacle.laserBeam()->IsBeamEnabled());
     EXPECT_FALSE(colliderOn(obstacle));
     EXPECT_EQ(audio->laserUsers, 0);
-    const auto* core = obstacle.laserBeam()->leftLineRenderer;
+    const auto* core = obstacle.laserBeam()->leftLineRenderer.get();
     EXPECT_NEAR(core->getPosition(1).x, leftStart.x + 0.05f, 1e-4f);  // shrunk back to its emitter
 
     driver.step(29);  // 0.75 s: charging since 0.65
@@ -137,7 +136,7 @@ TEST_F(LaserObstacleTest, TheBeamChargesThenGrowsAcrossTheHole) {
     EXPECT_EQ(audio->laserUsers, 1);
     EXPECT_NEAR(core->getPosition(0).x, leftStart.x - 0.05f, 1e-4f);
     EXPECT_NEAR(core->getPosition(1).x, rightStart.x + 0.05f, 1e-4f);
-    EXPECT_NEAR(obstacle.laserBeam()->rightLineRenderer->getPosition(1).x, leftStart.x - 0.05f, 1e-4f);
+    EXPECT_NEAR(obstacle.laserBeam()->rightLineRenderer.get()->getPosition(1).x, leftStart.x - 0.05f, 1e-4f);
     EXPECT_FALSE(obstacle.laserBeam()->LeftChargeUpParticleSystem()->isEmitting());
 }
 

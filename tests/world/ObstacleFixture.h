@@ -6,21 +6,27 @@
 // arrives, activated, and destroyed when the segment is done with it.
 
 #include "engine/Art.h"
+#include "engine/ContentLibrary.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Transform.h"
 #include "level/PoolManager.h"
 #include "level/SegmentBase.h"
 #include "run/AudioManager.h"
+#include "run/GameTestTypes.h"
+#include "support/TestFolder.h"
 #include "world/ClosingStandardObstacle.h"
 #include "world/StandardObstacle.h"
 #include "world/StandardObstacleGFX.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,11 +68,12 @@ class FixtureSegment : public game::SegmentBase {
 public:
     FixtureSegment() : gfxRecord(this) {}
 
+    // The game's standard wall visual, pooled by its template's name.
+    static constexpr const char* kWallVisual = "obstacles/standard_wall_gfx";
+
     template <class Kind = game::StandardObstacle>
     Kind& build(float y = 0.0f) {
-        return buildWith<Kind, game::StandardObstacleGFX>(
-            record, gfxRecord, game::StandardObstacleGFX::PoolName,
-            []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); }, y);
+        return buildWith<Kind, game::StandardObstacleGFX>(record, gfxRecord, kWallVisual, wallVisual, y);
     }
     // Any kind with its own records and visual: the visual from its pool, set up from gfxRecord, then the
     // obstacle on the segment at height y (and sideways x) from obstacleRecord.
@@ -107,20 +114,54 @@ public:
 
     game::ObstacleBaseProperties record;
     game::ObstacleGfxBaseProperties gfxRecord;
+    std::function<engine::GameObject&()> wallVisual;
     std::vector<game::ObstacleBase*> Obstacles;
 };
 
 class ObstacleFixture : public ::testing::Test {
 protected:
     ObstacleFixture() {
+        testing_support::useGameTypes();
         engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
         audio = &engine::GameObject::create("Audio").addComponent<CountingAudio>();
         segment = &engine::GameObject::create("Segment").addComponent<FixtureSegment>();
         segment->record.NormalizedHoleTargetPositionX = 0.0f;
         segment->gfxRecord.HoleWidth = 1.5f;
+        segment->wallVisual = gameVisual(FixtureSegment::kWallVisual);
     }
     ~ObstacleFixture() override { engine::Art::clearCache(); }
 
+    // A visual of the game's content (obstacles/laser_gfx), made the way its pool makes it.
+    std::function<engine::GameObject&()> gameVisual(const std::string& name) {
+        if (!contentMounted_) {
+            content.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+            contentMounted_ = true;
+        }
+        return
+            [visual = content.loadTemplate(name)]() -> engine::GameObject& { return visual->instantiate(); };
+    }
+
+    // A visual of the test's own, from a template file's text.
+    std::function<engine::GameObject&()> fixtureVisual(const std::string& name, const std::string& text) {
+        if (fixtureFolder_.empty()) {
+            fixtureFolder_ = testing_support::freshTestFolder("obstacle-visuals");
+            fixtures.mountFolder(fixtureFolder_);
+        }
+        const std::filesystem::path path =
+            fixtureFolder_ / engine::ContentLibrary::kResourceFolder / (name + ".json");
+        std::filesystem::create_directories(path.parent_path());
+        if (!engine::files::writeAtomic(path, text, path.string() + "_tm", nullptr)) {
+            throw std::runtime_error("cannot write " + path.string());
+        }
+        return
+            [visual = fixtures.loadTemplate(name)]() -> engine::GameObject& { return visual->instantiate(); };
+    }
+
+    // Before the engine: its objects go first.
+    engine::ContentLibrary content;
+    bool contentMounted_ = false;
+    engine::ContentLibrary fixtures;
+    std::filesystem::path fixtureFolder_;
     engine::Engine engine_;
     engine::HeadlessDriver driver{engine_};
     CountingAudio* audio = nullptr;

@@ -94,9 +94,14 @@ TEST_F(ObstacleLifeTest, WithoutATargetTheHoleAimsAtTheShip) {
 
 TEST_F(ObstacleLifeTest, TheHoleWidthPlacesEachPartsInnerEdgeOnTheHolesEdge) {
     segment->gfxRecord.HoleWidth = 2.0f;
-    StandardObstacleGFX::Look look;
-    look.partSize = {2.0f, 0.5f};
-    engine::GameObject& visual = StandardObstacleGFX::make(look);
+    // A wall of two parts of 2 units.
+    engine::GameObject& visual = fixtureVisual("short_wall", R"({
+        "components": [{"type": "StandardObstacleGFX", "parts": ["Left", "Right"]}],
+        "children": [
+            {"name": "Left", "transform": {"position": [-1, 0]},
+             "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [2, 0.5]}}]},
+            {"name": "Right", "transform": {"position": [1, 0]},
+             "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [2, 0.5]}}]}]})")();
     auto& gfx = *visual.getComponent<StandardObstacleGFX>();
     gfx.Init(segment->gfxRecord);
     const auto& parts = gfx.CollidersFromLeftToRight();
@@ -178,7 +183,7 @@ TEST_F(ObstacleLifeTest, TheSegmentShowsItsWallsAtActivationAndTheyGoBackToThePo
     visual->setHoleWidth(0.4f);
     segment->removeObstacles();
     driver.step();
-    EXPECT_EQ(game::PoolManager::PooledCount(StandardObstacleGFX::PoolName), 1u);
+    EXPECT_EQ(game::PoolManager::PooledCount(FixtureSegment::kWallVisual), 1u);
     EXPECT_EQ(visual->Props(), nullptr);
     EXPECT_FALSE(visual->gameObject().activeSelf());
     segment->gfxRecord.HoleWidth = 2.0f;
@@ -186,7 +191,7 @@ TEST_F(ObstacleLifeTest, TheSegmentShowsItsWallsAtActivationAndTheyGoBackToThePo
     EXPECT_EQ(&next.Gfx(), visual);
     EXPECT_EQ(next.Gfx().HoleWidth(), 2.0f);
     EXPECT_NEAR(next.LeftMovementDistanceLimit(), 2.24f, 1e-5f);
-    EXPECT_EQ(game::PoolManager::PooledCount(StandardObstacleGFX::PoolName), 0u);
+    EXPECT_EQ(game::PoolManager::PooledCount(FixtureSegment::kWallVisual), 0u);
 }
 
 TEST_F(ObstacleLifeTest, AtGameOverTheWallsStopAndFadeEvenWhenStillHidden) {

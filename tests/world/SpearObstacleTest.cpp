@@ -29,11 +29,9 @@ protected:
     Kind& spear(game::ObstacleBaseProperties& record, float y = 0.0f) {
         return segment->buildWith<Kind, SpearObstacleGFX>(
             record, gfxRecord, "SpearTest",
-            []() -> engine::GameObject& {
-                SpearObstacleGFX::Look look;
-                look.size = {4.0f, 0.34f};
-                return SpearObstacleGFX::make(look);
-            },
+            fixtureVisual("spear_test", R"({"components": [{"type": "SpearObstacleGFX", "part": "Spear"}],
+                "children": [{"name": "Spear", "transform": {"position": [-2, 0]}, "components": [
+                    {"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [4, 0.34]}}]}]})"),
             y);
     }
     static engine::Bounds spearBounds(const SpearObstacle& obstacle) {

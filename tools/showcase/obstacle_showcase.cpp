@@ -15,6 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/ContentAssets.h"
+#include "engine/ContentLibrary.h"
 #include "engine/DesktopDriver.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -43,6 +44,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -78,12 +80,23 @@ Kind& build(game::SegmentBase& segment, game::ObstacleBaseProperties& record,
     return obstacle;
 }
 
+// A visual template of the game's content, made the way its pool makes it.
+std::function<engine::GameObject&()> contentVisual(const std::string& name) {
+    static engine::ContentLibrary library(engine::TypeRegistry::global());
+    static const bool mounted = [] {
+        library.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
+        return true;
+    }();
+    static_cast<void>(mounted);
+    return [visual = library.loadTemplate(name)]() -> engine::GameObject& { return visual->instantiate(); };
+}
+
 template <class Kind>
 Kind& buildWall(game::SegmentBase& segment, game::ObstacleBaseProperties& record,
                 const game::ObstacleGfxBaseProperties& gfxRecord, float y, float arrival) {
-    Kind& wall = build<Kind, game::StandardObstacleGFX>(
-        segment, record, gfxRecord, game::StandardObstacleGFX::PoolName,
-        []() -> engine::GameObject& { return game::StandardObstacleGFX::make(); }, y);
+    Kind& wall =
+        build<Kind, game::StandardObstacleGFX>(segment, record, gfxRecord, "obstacles/standard_wall_gfx",
+                                               contentVisual("obstacles/standard_wall_gfx"), y);
     if constexpr (std::is_same_v<Kind, game::ClosingStandardObstacle>) {
         wall.Init(0.8f, 1.4f);
     }
@@ -183,8 +196,7 @@ void buildKinds() {
     laserGfx.HoleWidth = 1.7f;
     laserRecord.NormalizedHoleTargetPositionX = 0.25f;
     auto& laser = build<game::LaserObstacle, game::LaserObstacleGFX>(
-        segment, laserRecord, laserGfx, game::LaserObstacleGFX::PoolName,
-        []() -> engine::GameObject& { return game::LaserObstacleGFX::make(); }, 5.2f);
+        segment, laserRecord, laserGfx, "obstacles/laser_gfx", contentVisual("obstacles/laser_gfx"), 5.2f);
     laser.Init(0.9f, 1.1f);
     start(laser, 2.6f);
 
@@ -192,20 +204,20 @@ void buildKinds() {
     game::SpearObstacleProperties spearRecord;
     game::ObstacleGfxBaseProperties spearGfx(&segment);
     spearGfx.HoleWidth = 1.3f;
-    const auto spearPool = []() -> engine::GameObject& { return game::SpearObstacleGFX::make(); };
+    const auto spearPool = contentVisual("obstacles/spear_gfx");
     spearRecord.ObstacleSide = game::ScreenSide::Left;
     spearRecord.MovementSpeed = 2.4f;
     spearRecord.MovementDirection = 1.0f;
     spearRecord.NormalizedHoleTargetPositionX = -0.2f;
-    start(build<game::SpearObstacle, game::SpearObstacleGFX>(
-              segment, spearRecord, spearGfx, game::SpearObstacleGFX::PoolName, spearPool, 3.5f),
+    start(build<game::SpearObstacle, game::SpearObstacleGFX>(segment, spearRecord, spearGfx,
+                                                             "obstacles/spear_gfx", spearPool, 3.5f),
           1.8f);
     spearRecord.ObstacleSide = game::ScreenSide::Right;
     spearRecord.MovementSpeed = 1.5f;
     spearRecord.MovementDirection = -1.0f;
     spearRecord.NormalizedHoleTargetPositionX = 0.1f;
-    start(build<game::SpearObstacle, game::SpearObstacleGFX>(
-              segment, spearRecord, spearGfx, game::SpearObstacleGFX::PoolName, spearPool, 2.1f),
+    start(build<game::SpearObstacle, game::SpearObstacleGFX>(segment, spearRecord, spearGfx,
+                                                             "obstacles/spear_gfx", spearPool, 2.1f),
           1.2f);
 
     // A double spear: both parts close in on the hole, meet it when the ship arrives and stop there.
@@ -223,7 +235,7 @@ void buildKinds() {
         partRecord.ObstacleSide = side > 0.0f ? game::ScreenSide::Left : game::ScreenSide::Right;
         partRecord.MovementDirection = side;
         start(build<game::DoubleSpearObstaclePart, game::SpearObstacleGFX>(
-                  segment, partRecord, partGfx, game::SpearObstacleGFX::PoolName, spearPool, 0.5f),
+                  segment, partRecord, partGfx, "obstacles/spear_gfx", spearPool, 0.5f),
               1.7f);
     }
 
