@@ -240,13 +240,14 @@ bool Canvas::insideClips(int clip, glm::vec2 canvasPoint) const {
     return clip < 0 || clipRect(clip).contains(canvasPoint);
 }
 
-void Canvas::draw(DrawContext& context) {
+void Canvas::draw(DrawContext& context, std::size_t firstItem) {
     ensureLayout();
     const float scale = scaleFactor();
     context.setScreenSpace(scale);
     const float height = static_cast<float>(Screen::height());
     int currentClip = -1;
-    for (const Item& item : items_) {
+    for (std::size_t i = firstItem; i < items_.size(); ++i) {
+        const Item& item = items_[i];
         if (!item.object->activeInHierarchy()) {
             continue;
         }
@@ -289,14 +290,38 @@ void Canvas::draw(DrawContext& context) {
     }
 }
 
-void Canvas::drawAll(DrawContext& context) {
+Canvas::Cover Canvas::screenCover() {
+    Cover cover;
+    static std::vector<Canvas*> order;  // main thread only, as all drawing
+    sortedCanvases(order);
+    for (const Canvas* canvas : order) {
+        const float scale = canvas->scaleFactor();
+        const WorldRect screen{0.0f, 0.0f, static_cast<float>(Screen::width()) / scale,
+                               static_cast<float>(Screen::height()) / scale};
+        for (std::size_t i = 0; i < canvas->items_.size(); ++i) {
+            const Item& item = canvas->items_[i];
+            if (item.clip < 0 && item.image != nullptr && item.image->enabled() &&
+                item.object->activeInHierarchy() &&
+                item.image->coversOpaque(CanvasGroup::alphaOf(*item.object), screen)) {
+                cover = {canvas, i};
+            }
+        }
+    }
+    return cover;
+}
+
+void Canvas::drawAll(DrawContext& context, const Cover& from) {
     if (registry().empty()) {
         return;
     }
     static std::vector<Canvas*> order;  // main thread only, as all drawing
     sortedCanvases(order);
-    for (Canvas* canvas : order) {
-        canvas->draw(context);
+    auto first = order.begin();
+    if (from) {
+        first = std::find(order.begin(), order.end(), from.canvas);
+    }
+    for (auto it = first; it != order.end(); ++it) {
+        (*it)->draw(context, from && *it == from.canvas ? from.item : 0);
     }
     context.flush();
 }

@@ -18,6 +18,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,9 +71,20 @@ public:
     // The top element that takes pointer hits at a screen point, over every canvas; nullptr for none.
     [[nodiscard]] static GameObject* raycast(glm::vec2 pixel);
 
-    // Draws every enabled canvas, in order (the drawing pass calls it after the cameras).
-    static void drawAll(DrawContext& context);
-    void draw(DrawContext& context);
+    // The last element, over every canvas in drawing order, that paints an opaque plain colour over the
+    // whole screen: nothing drawn before it shows, the cameras' pictures included.
+    struct Cover {
+        const Canvas* canvas = nullptr;  // nullptr: nothing covers the screen
+        std::size_t item = 0;            // the element's place in its canvas's drawing list
+        explicit operator bool() const { return canvas != nullptr; }
+    };
+    // After ensureAllLayouts.
+    [[nodiscard]] static Cover screenCover();
+    // Draws every enabled canvas, in order (the drawing pass calls it after the cameras), from the
+    // covering element on when there is one.
+    static void drawAll(DrawContext& context) { drawAll(context, Cover{}); }
+    static void drawAll(DrawContext& context, const Cover& from);
+    void draw(DrawContext& context, std::size_t firstItem = 0);
 
     // Enabled canvases on active objects, in the order they were enabled.
     [[nodiscard]] static const std::vector<Canvas*>& all();

@@ -196,6 +196,27 @@ void CanvasImage::draw(DrawContext& context, float alpha) const {
     }
 }
 
+bool CanvasImage::coversOpaque(float alpha, const WorldRect& area) const {
+    const RectTransform* rect = gameObject().getComponent<RectTransform>();
+    Colour c = colour_;
+    c.a *= alpha;
+    if (rect == nullptr || sprite_.valid() || (type_ == Type::Filled && fillAmount_ < 1.0f) ||
+        toSdl(c).a != 255) {
+        return false;
+    }
+    const WorldRect own = rect->localRect();
+    const glm::mat4 m = transform().localToWorldMatrix();
+    const auto corner = [&](float x, float y) { return glm::vec2(m * glm::vec4(x, y, 0.0f, 1.0f)); };
+    const glm::vec2 p[4] = {corner(own.minX, own.minY), corner(own.maxX, own.minY),
+                            corner(own.maxX, own.maxY), corner(own.minX, own.maxY)};
+    // Corners 0-1 and 3-2 run along x, 0-3 and 1-2 along y (an element turned or sheared is left alone).
+    if (p[0].y != p[1].y || p[3].y != p[2].y || p[0].x != p[3].x || p[1].x != p[2].x) {
+        return false;
+    }
+    return std::min(p[0].x, p[1].x) <= area.minX && std::max(p[0].x, p[1].x) >= area.maxX &&
+           std::min(p[0].y, p[3].y) <= area.minY && std::max(p[0].y, p[3].y) >= area.maxY;
+}
+
 void CanvasImage::registerType(TypeRegistry& types) {
     types.enumeration<Type>("ImageType",
                             {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}});

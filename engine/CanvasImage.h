@@ -4,6 +4,7 @@
 // the middle (panels and buttons of any size from one picture); Filled shows fillAmount (0..1) of it,
 // cut horizontally, vertically or round the centre (bars and radial timers). raycastTarget makes it a
 // target of pointer hits (and so a blocker for what lies under it).
+#include "engine/Camera.h"
 #include "engine/Colour.h"
 #include "engine/Component.h"
 #include "engine/Sprite.h"
@@ -61,6 +62,9 @@ public:
 
     // Adds its triangles; alpha is the canvas groups' over it.
     void draw(DrawContext& context, float alpha) const;
+    // True when, drawn with this alpha, it paints an opaque plain colour over all of the rectangle
+    // (canvas units), so nothing drawn before it shows there.
+    [[nodiscard]] bool coversOpaque(float alpha, const WorldRect& area) const;
 
 private:
     Sprite sprite_;

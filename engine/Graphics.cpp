@@ -94,15 +94,17 @@ void Graphics::drawFrame() {
 
     // Canvases first: their labels are theirs to draw, not the cameras'.
     Canvas::ensureAllLayouts();
+    // Under an element that paints the whole screen (a scene change's black mask) nothing else shows:
+    // drawing starts with it.
+    const Canvas::Cover cover = Canvas::screenCover();
     static std::vector<Camera*> cameras;  // the frame's, in drawing order; kept for its room (main thread)
     sortedCameras(cameras);
-    if (cameras.empty()) {
+    if (cover) {
+        cameras.clear();
+    } else if (cameras.empty()) {
         const SDL_Color c = toSdl(kNoCameraColour);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderClear(renderer_);
-        Canvas::drawAll(*context_);
-        stats_.drawCalls = context_->drawCalls();
-        return;
     }
     for (Camera* camera : cameras) {
         ++stats_.cameras;
@@ -153,7 +155,7 @@ void Graphics::drawFrame() {
         stats_.renderersDrawn += static_cast<int>(visible_.size());
     }
     // Screen-space canvases over every camera's picture.
-    Canvas::drawAll(*context_);
+    Canvas::drawAll(*context_, cover);
     stats_.drawCalls = context_->drawCalls();
     stats_.vertices = context_->verticesDrawn();
 }

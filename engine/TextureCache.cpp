@@ -21,30 +21,36 @@ std::unique_ptr<DrawnParts> findDrawnParts(const SDL_Surface& pixels) {
         SDL_MUSTLOCK(&pixels)) {
         return nullptr;
     }
-    const int columns = (pixels.w + kDrawnCell - 1) / kDrawnCell;
-    const int rows = (pixels.h + kDrawnCell - 1) / kDrawnCell;
-    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(columns * rows), 0);
-    const auto mark = [&](int x, int y) {
-        drawn[static_cast<std::size_t>(y / kDrawnCell * columns + x / kDrawnCell)] = 1;
+    const int w = pixels.w;
+    const int h = pixels.h;
+    // The texels a filtered read of a coloured texel reaches: the texel and its eight neighbours.
+    std::vector<std::uint8_t> marked(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const auto at = [w](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x;
     };
-    for (int y = 0; y < pixels.h; ++y) {
+    for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
             static_cast<const char*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch);
-        for (int x = 0; x < pixels.w; ++x) {
+        for (int x = 0; x < w; ++x) {
             if ((row[x] & format.Amask) == 0) {
                 continue;
             }
-            // The texel and its neighbours: a filtered read next to it reaches it.
-            for (int dy = std::max(0, y - 1); dy <= std::min(pixels.h - 1, y + 1); ++dy) {
-                for (int dx = std::max(0, x - 1); dx <= std::min(pixels.w - 1, x + 1); ++dx) {
-                    mark(dx, dy);
+            for (int dy = std::max(0, y - 1); dy <= std::min(h - 1, y + 1); ++dy) {
+                for (int dx = std::max(0, x - 1); dx <= std::min(w - 1, x + 1); ++dx) {
+                    marked[at(dx, dy)] = 1;
                 }
             }
         }
     }
-    const auto count = static_cast<float>(std::count(drawn.begin(), drawn.end(), 1));
-    if (count > kMostlyDrawn * static_cast<float>(drawn.size())) {
-        return nullptr;
+    const int columns = (w + kDrawnCell - 1) / kDrawnCell;
+    const int rows = (h + kDrawnCell - 1) / kDrawnCell;
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(columns * rows), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (marked[at(x, y)] != 0) {
+                drawn[static_cast<std::size_t>(y / kDrawnCell * columns + x / kDrawnCell)] = 1;
+            }
+        }
     }
     // Runs of drawn cells per row; a run that continues the same run of the row above lengthens it.
     struct Cells {
@@ -76,15 +82,34 @@ std::unique_ptr<DrawnParts> findDrawnParts(const SDL_Surface& pixels) {
         }
         above = std::move(reaching);
     }
+    // Each rectangle shrunk to the texels marked inside it: a read outside them takes only clear texels,
+    // so the cut edges of a line a few texels wide need not run on to the next cell boundary.
     auto parts = std::make_unique<DrawnParts>();
-    const auto w = static_cast<float>(pixels.w);
-    const auto h = static_cast<float>(pixels.h);
+    long area = 0;
     for (const Cells& c : rects) {
-        const float x0 = static_cast<float>(c.left * kDrawnCell) / w;
-        const float y0 = static_cast<float>(c.top * kDrawnCell) / h;
-        const float x1 = std::min(static_cast<float>(c.right * kDrawnCell), w) / w;
-        const float y1 = std::min(static_cast<float>(c.bottom * kDrawnCell), h) / h;
-        parts->push_back({x0, y0, x1 - x0, y1 - y0});
+        const int x0 = c.left * kDrawnCell;
+        const int x1 = std::min(c.right * kDrawnCell, w);
+        const int y0 = c.top * kDrawnCell;
+        const int y1 = std::min(c.bottom * kDrawnCell, h);
+        int left = x1, right = x0, top = y1, bottom = y0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (marked[at(x, y)] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        area += static_cast<long>(right - left) * (bottom - top);
+        parts->push_back({static_cast<float>(left) / static_cast<float>(w),
+                          static_cast<float>(top) / static_cast<float>(h),
+                          static_cast<float>(right - left) / static_cast<float>(w),
+                          static_cast<float>(bottom - top) / static_cast<float>(h)});
+    }
+    if (static_cast<float>(area) > kMostlyDrawn * static_cast<float>(w) * static_cast<float>(h)) {
+        return nullptr;
     }
     return parts;
 }

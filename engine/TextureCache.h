@@ -17,10 +17,11 @@
 
 namespace engine {
 
-// The parts of a texture that hold any colour, as rectangles in texture coordinates (0..1, v down) on a
-// grid of kDrawnCell texels, each cell grown by a texel so that filtering at the edges reads the same
-// texels. Drawing a quad's texture only over these rectangles leaves the same picture: the rest is
-// transparent, which neither blend mode changes anything with.
+// The parts of a texture that hold any colour, as rectangles in texture coordinates (0..1, v down) that do
+// not overlap: runs of kDrawnCell-texel cells, each cut to the coloured texels in it grown by a texel every
+// way, so that filtering at the edges reads the same texels. Drawing a quad's texture only over these
+// rectangles leaves the same picture: the rest is transparent, which neither blend mode changes anything
+// with.
 using DrawnParts = std::vector<SDL_FRect>;
 constexpr int kDrawnCell = 8;
 

@@ -3,7 +3,9 @@
 
 #include "UiFixture.h"
 
+#include "engine/Camera.h"
 #include "engine/CanvasScaler.h"
+#include "engine/Graphics.h"
 #include "engine/Label.h"
 #include "engine/LayoutGroup.h"
 #include "engine/ScrollRect.h"
@@ -418,6 +420,57 @@ TEST_F(CanvasTest, AScrollViewMovesItsContentByPositionWheelAndDragWithinItsEnds
     // The mask cuts the rows below the view: the screen under it shows the background.
     EXPECT_GT(at(200, 150).r, 200);
     EXPECT_LT(at(200, 210).r, 50);
+}
+
+TEST_F(CanvasTest, AnOpaqueElementOverTheWholeScreenLeavesOutWhatLiesUnderIt) {
+    struct Case {
+        const char* name;
+        float alpha;     // the covering panel's
+        glm::vec2 size;  // the covering panel's
+        bool masked;     // inside a RectMask
+        bool covers;
+    };
+    const std::vector<Case> cases{
+        {"opaque over the screen", 1.0f, {400, 300}, false, true},
+        {"nearly opaque", 0.99f, {400, 300}, false, false},
+        {"a pixel short of the screen", 1.0f, {399, 300}, false, false},
+        {"cut by a mask", 1.0f, {400, 300}, true, false},
+    };
+    auto& cameraObject = GameObject::create("Camera");
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.setOrthographicSize(5.0f);
+    camera.setBackgroundColor(Colour{1, 0, 0, 1});
+    engine::Canvas& under = canvas("Under", 0);
+    panel(under.transform(), "Green", {0, 0}, {100, 300}, Colour{0, 1, 0, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Canvas& cover = canvas("Cover", 5);
+        engine::Transform* parent = &cover.transform();
+        if (c.masked) {
+            GameObject& mask = panel(cover.transform(), "Mask", {0, 0}, {400, 300}, Colour{0, 0, 0, 0});
+            mask.addComponent<engine::RectMask>();
+            parent = &mask.transform();
+        }
+        panel(*parent, "Black", {0, 0}, c.size, Colour{0, 0, 0, c.alpha});
+        // Drawn after the cover, so it shows.
+        panel(cover.transform(), "Logo", {200, 100}, {50, 50}, Colour::white());
+        driver.step();
+
+        const engine::Graphics::FrameStats& stats = target->graphics().lastFrame();
+        EXPECT_EQ(stats.clears, c.covers ? 0 : 1);
+        EXPECT_EQ(stats.cameras, c.covers ? 0 : 1);
+        EXPECT_TRUE(isColour(at(225, 175), 255, 255, 255));
+        if (c.covers) {
+            EXPECT_TRUE(isColour(at(50, 150), 0, 0, 0));
+            EXPECT_TRUE(isColour(at(300, 150), 0, 0, 0));
+        } else if (c.alpha < 1.0f) {
+            EXPECT_TRUE(isColour(at(50, 150), 3, 3, 3));  // a hundredth of the green and red under it
+        } else if (c.size.x < 400) {
+            EXPECT_TRUE(isColour(at(399, 150), 255, 0, 0));  // the camera's red beside it
+        }
+        GameObject::destroy(cover.gameObject());
+        driver.step();
+    }
 }
 
 }  // namespace

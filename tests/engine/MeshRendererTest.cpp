@@ -52,8 +52,11 @@ TEST(DrawnParts, CoverEveryPaintedTexelAndItsNeighboursAndLeaveOutTheRest) {
     const std::vector<Case> cases{
         {"nothing", [](int, int) { return false; }, false, 0.0f},
         {"everything", [](int, int) { return true; }, true, 1.0f},
-        {"a grid of lines", [](int x, int y) { return x < 2 || y == 30 || x == 40; }, false, 0.5f},
-        {"one texel", [](int x, int y) { return x == 17 && y == 9; }, false, 0.05f},
+        // Cut to the texels the lines reach, not to whole cells: the vertical lines 3 texels wide, the
+        // row of cells the horizontal line crosses 8 texels high (752 of 3072 texels).
+        {"a grid of lines", [](int x, int y) { return x < 2 || y == 30 || x == 40; }, false, 0.245f},
+        {"one texel", [](int x, int y) { return x == 17 && y == 9; }, false, 9.0f / 3072.0f},
+        {"the last column", [](int x, int) { return x == 63; }, false, 2.0f * 48.0f / 3072.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,15 +79,25 @@ TEST(DrawnParts, CoverEveryPaintedTexelAndItsNeighboursAndLeaveOutTheRest) {
             area += r.w * r.h;
         }
         EXPECT_LE(area, c.mostCovered + 1e-4f);
+        // Parts that overlapped would blend the texels they share twice.
+        for (std::size_t i = 0; i < parts->size(); ++i) {
+            for (std::size_t j = i + 1; j < parts->size(); ++j) {
+                const SDL_FRect& a = (*parts)[i];
+                const SDL_FRect& b = (*parts)[j];
+                const float overlapW = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+                const float overlapH = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+                EXPECT_FALSE(overlapW > 1e-6f && overlapH > 1e-6f) << "parts " << i << " and " << j;
+            }
+        }
         for (int y = 0; y < s->h; ++y) {
             for (int x = 0; x < s->w; ++x) {
                 if (!c.paint(x, y)) {
                     continue;
                 }
-                // The texel and the reach of a filtered read next to it (a texel each way).
-                for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                    const int tx = std::clamp(x + dx, 0, s->w - 1);
-                    const int ty = std::clamp(y + dy, 0, s->h - 1);
+                // The texel and the reach of a filtered read next to it (a texel each way, corners too).
+                for (int d = 0; d < 9; ++d) {
+                    const int tx = std::clamp(x + d % 3 - 1, 0, s->w - 1);
+                    const int ty = std::clamp(y + d / 3 - 1, 0, s->h - 1);
                     EXPECT_TRUE(inside((static_cast<float>(tx) + 0.5f) / 64.0f,
                                        (static_cast<float>(ty) + 0.5f) / 48.0f))
                         << tx << ", " << ty;
