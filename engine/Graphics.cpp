@@ -102,6 +102,7 @@ void Graphics::drawFrame() {
         SDL_RenderClear(renderer_);
         Canvas::drawAll(*context_);
         stats_.drawCalls = context_->drawCalls();
+        stats_.vertices = context_->verticesDrawn();
         return;
     }
     for (Camera* camera : cameras) {

@@ -37,6 +37,8 @@ private:
         std::int64_t lastUsed = 0;
     };
     using Key = std::tuple<const Font*, int, std::string>;
+    // Looked up by a view of the text: a hit allocates nothing.
+    using Lookup = std::tuple<const Font*, int, std::string_view>;
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry, std::less<>> entries_;

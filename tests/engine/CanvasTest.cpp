@@ -68,8 +68,8 @@ TEST_F(CanvasTest, AnUnchangedScreenIsNotLaidOutAgain) {
     driver.step(3);
     const auto after = root.layoutCount();
     driver.step(5);
-    EXPECT_EQ(root.layoutCount(), after);  // drawn five times, laid out none
-    box.getComponent<RectTransform>()->setAnchoredPosition({20, 0});
+    EXPECT_EQ(root.layoutCount(), after);                       // drawn five times, laid out none
+    box.getComponent<RectTransform>()->setSizeDelta({20, 10});  // a rectangle's change
     driver.step();
     EXPECT_EQ(root.layoutCount(), after + 1);
     box.setActive(false);  // a change of what is shown
@@ -326,6 +326,61 @@ TEST_F(CanvasTest, SliceBordersGivenBeforeOrAfterTheirPictureStayWithIt) {
         ASSERT_TRUE(isColour(c, 0x10, 0x18, 0x3A))
             << x << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
+}
+
+TEST_F(CanvasTest, AScrolledListMovesWithoutALayoutAndDrawsOnlyTheRowsInItsView) {
+    engine::Canvas& root = canvas("Canvas");
+    GameObject& viewObject = panel(root.transform(), "View", {100, 100}, {200, 100}, Colour{0, 0, 0, 1});
+    viewObject.addComponent<engine::RectMask>();
+    auto& view = viewObject.addComponent<engine::ScrollRect>();
+    GameObject& contentObject = GameObject::create("Content");
+    contentObject.transform().setParent(&viewObject.transform(), false);
+    auto& content = contentObject.addComponent<RectTransform>();
+    content.setAnchors({0, 1}, {1, 1});
+    content.setPivot({0.5f, 1});
+    content.setSizeDelta({0, 0});
+    contentObject.addComponent<engine::LayoutGroup>().expandCross = true;
+    contentObject.addComponent<engine::ContentSizeFitter>();
+    view.content = testing_support::refTo(content);
+    // 200 rows of 50, each its own shade of red: row i has red 50 + i.
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+        panel(contentObject.transform(), "Row" + std::to_string(i), {0, 0}, {200, 50},
+              Colour{static_cast<float>(50 + i) / 255.0f, 0, 0, 1});
+    }
+    driver.step(2);
+    const auto layouts = root.layoutCount();
+    // The view and the two rows it shows; the other 198 are left out.
+    EXPECT_LE(target->graphics().lastFrame().vertices, 4u * 4u);
+    const auto rowAt = [this](int screenY) { return at(200, screenY).r - 50; };
+    EXPECT_EQ(rowAt(110), 0);
+    EXPECT_EQ(rowAt(190), 1);
+
+    // Scrolled by 2.7 rows and then to the end: the rows in view are drawn where they now stand, and the
+    // pointer finds them there, with no layout of the list.
+    view.scrollBy({0, 135});
+    driver.step();
+    EXPECT_EQ(rowAt(110), 2);  // canvas y 190: 10 below the view's top, 145 into the list
+    EXPECT_EQ(rowAt(195), 4);
+    EXPECT_EQ(engine::Canvas::raycast({200, 110}), GameObject::find("Row2"));
+    view.setVerticalNormalizedPosition(0.0f);
+    driver.step();
+    EXPECT_EQ(rowAt(195), kRows - 1);
+    EXPECT_LE(target->graphics().lastFrame().vertices, 4u * 4u);
+    EXPECT_EQ(root.layoutCount(), layouts);
+    // A moved list still takes a layout for a change of its own: a new row is stacked after the others.
+    panel(contentObject.transform(), "Last", {0, 0}, {200, 50}, Colour{0, 1, 0, 1});
+    driver.step();
+    EXPECT_EQ(root.layoutCount(), layouts + 1);
+    view.setVerticalNormalizedPosition(0.0f);
+    driver.step();
+    EXPECT_EQ(at(200, 195).g, 255);
+    EXPECT_EQ(rowAt(110), kRows - 1);
+    // An element that a layout group places is not moved by its own position: the group keeps it.
+    GameObject::find("Row0")->getComponent<RectTransform>()->setAnchoredPosition({0, -500});
+    view.setVerticalNormalizedPosition(1.0f);
+    driver.step();
+    EXPECT_EQ(rowAt(110), 0);
 }
 
 TEST_F(CanvasTest, AScrollViewMovesItsContentByPositionWheelAndDragWithinItsEnds) {
