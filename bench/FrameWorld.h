@@ -5,8 +5,9 @@
 // shaft's scenery under the camera, the run layer's controllers, the run controller and the screens'
 // canvas with its manager. Everything is torn down in order when it goes.
 //
-// Including this file replaces the program's allocation functions with counting ones (allocations());
+// Including this file replaces the program's allocation functions with counting ones (AllocationCounter.h);
 // include it in one source file of a benchmark program only.
+#include "AllocationCounter.h"
 #include "core/GCore.h"
 #include "core/SpacecraftData.h"
 #include "engine/Art.h"
@@ -36,50 +37,11 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace bench {
-
-inline std::atomic<std::int64_t> allocationCounter{0};
-
-// Heap allocations made by the program so far.
-inline std::int64_t allocations() {
-    return allocationCounter.load(std::memory_order_relaxed);
-}
-
-}  // namespace bench
-
-// g++ takes the replaced operators' malloc and free for a mismatch with new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    bench::allocationCounter.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace bench {
 

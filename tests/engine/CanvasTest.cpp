@@ -15,7 +15,26 @@ using engine::GameObject;
 using engine::RectTransform;
 using testing_support::UiFixture;
 
-class CanvasTest : public UiFixture {};
+class CanvasTest : public UiFixture {
+protected:
+    // A masked 200 x 100 scroll view at (100, 100) whose content is a column that grows with its rows,
+    // at its top at first.
+    engine::ScrollRect& scrollList(engine::Canvas& root) {
+        GameObject& viewObject = panel(root.transform(), "View", {100, 100}, {200, 100}, Colour{0, 0, 0, 1});
+        viewObject.addComponent<engine::RectMask>();
+        auto& view = viewObject.addComponent<engine::ScrollRect>();
+        GameObject& contentObject = GameObject::create("Content");
+        contentObject.transform().setParent(&viewObject.transform(), false);
+        auto& content = contentObject.addComponent<RectTransform>();
+        content.setAnchors({0, 1}, {1, 1});
+        content.setPivot({0.5f, 1});
+        content.setSizeDelta({0, 0});
+        contentObject.addComponent<engine::LayoutGroup>().expandCross = true;
+        contentObject.addComponent<engine::ContentSizeFitter>();
+        view.content = testing_support::refTo(content);
+        return view;
+    }
+};
 
 bool isColour(SDL_Color c, int r, int g, int b) {
     return std::abs(c.r - r) < 8 && std::abs(c.g - g) < 8 && std::abs(c.b - b) < 8;
@@ -330,18 +349,9 @@ TEST_F(CanvasTest, SliceBordersGivenBeforeOrAfterTheirPictureStayWithIt) {
 
 TEST_F(CanvasTest, AScrolledListMovesWithoutALayoutAndDrawsOnlyTheRowsInItsView) {
     engine::Canvas& root = canvas("Canvas");
-    GameObject& viewObject = panel(root.transform(), "View", {100, 100}, {200, 100}, Colour{0, 0, 0, 1});
-    viewObject.addComponent<engine::RectMask>();
-    auto& view = viewObject.addComponent<engine::ScrollRect>();
-    GameObject& contentObject = GameObject::create("Content");
-    contentObject.transform().setParent(&viewObject.transform(), false);
-    auto& content = contentObject.addComponent<RectTransform>();
-    content.setAnchors({0, 1}, {1, 1});
-    content.setPivot({0.5f, 1});
-    content.setSizeDelta({0, 0});
-    contentObject.addComponent<engine::LayoutGroup>().expandCross = true;
-    contentObject.addComponent<engine::ContentSizeFitter>();
-    view.content = testing_support::refTo(content);
+    engine::ScrollRect& view = scrollList(root);
+    RectTransform& content = *view.content.get();
+    GameObject& contentObject = content.gameObject();
     // 200 rows of 50, each its own shade of red: row i has red 50 + i.
     constexpr int kRows = 200;
     for (int i = 0; i < kRows; ++i) {
@@ -385,23 +395,14 @@ TEST_F(CanvasTest, AScrolledListMovesWithoutALayoutAndDrawsOnlyTheRowsInItsView)
 
 TEST_F(CanvasTest, AScrollViewMovesItsContentByPositionWheelAndDragWithinItsEnds) {
     engine::Canvas& root = canvas("Canvas");
-    GameObject& viewObject = panel(root.transform(), "View", {100, 100}, {200, 100}, Colour{0, 0, 0, 1});
-    viewObject.addComponent<engine::RectMask>();
-    auto& view = viewObject.addComponent<engine::ScrollRect>();
-    GameObject& contentObject = GameObject::create("Content");
-    contentObject.transform().setParent(&viewObject.transform(), false);
-    auto& content = contentObject.addComponent<RectTransform>();
-    content.setAnchors({0, 1}, {1, 1});
-    content.setPivot({0.5f, 1});
-    content.setSizeDelta({0, 0});
-    contentObject.addComponent<engine::LayoutGroup>().expandCross = true;
-    contentObject.addComponent<engine::ContentSizeFitter>();
+    engine::ScrollRect& view = scrollList(root);
+    RectTransform& content = *view.content.get();
+    GameObject& contentObject = content.gameObject();
     // Ten 50-high rows in a 100-high view: 400 units to scroll through.
     std::vector<engine::Button*> rows;
     for (int i = 0; i < 10; ++i) {
         rows.push_back(&button(contentObject.transform(), "Row" + std::to_string(i), {0, 0}, {200, 50}));
     }
-    view.content = testing_support::refTo(content);
     EXPECT_EQ(view.contentSize(), glm::vec2(200, 500));
     EXPECT_EQ(view.viewportSize(), glm::vec2(200, 100));
     // At the top at first: the first row fills the view's top half.
