@@ -5,6 +5,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/DrawContext.h"
 #include "engine/GameObject.h"
+#include "engine/InsertionSort.h"
 #include "engine/Label.h"
 #include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
@@ -35,8 +36,8 @@ glm::vec2 screenSize() {
 // caller, so that a frame allocates nothing once it has room.
 void sortedCanvases(std::vector<Canvas*>& out) {
     out.assign(registry().begin(), registry().end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* x, const Canvas* y) { return x->sortingOrder() < y->sortingOrder(); });
+    insertionSort(out,
+                  [](const Canvas* x, const Canvas* y) { return x->sortingOrder() < y->sortingOrder(); });
 }
 
 WorldRect intersection(const WorldRect& a, const WorldRect& b) {
