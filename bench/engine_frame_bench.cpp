@@ -3,6 +3,7 @@
 // a single frame (spawned and destroyed, as shots and sparks are). Run interleaved, so that each ratio
 // comes from one run:
 //   engine_frame_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
+#include "AllocationCounter.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -13,41 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <coroutine>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Every allocation of the program is counted, so that the frame benchmarks can show that a warm frame
-// allocates nothing. g++ takes the replaced operators' malloc and free for a mismatch with new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -72,12 +40,12 @@ void frameWithObjects(benchmark::State& state) {
         engine::GameObject::create("drifter").addComponent<Drifter>().startRoutine(tick());
     }
     driver.step();
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = bench::allocations();
     for (auto _ : state) {
         driver.step();
     }
     state.counters["allocations/frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(frameWithObjects)->Arg(100)->Arg(1000)->Arg(10000);

@@ -4,78 +4,16 @@
 // with the message overlay) and without it. "allocations/frame" counts the frame's heap allocations once
 // warm; with still labels (no pick-ups), "layouts" and "rasterisations" per frame must be 0: a label whose
 // text stays the same is neither laid out nor drawn into a texture again.
-#include "core/GCore.h"
-#include "engine/Art.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/ContentLibrary.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
+#include "FrameWorld.h"
 #include "engine/Graphics.h"
-#include "engine/HeadlessDriver.h"
-#include "engine/OffscreenTarget.h"
-#include "engine/RectTransform.h"
-#include "engine/Template.h"
 #include "engine/TextCache.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Workers.h"
-#include "level/LevelController.h"
 #include "level/SegmentBase.h"
 #include "level/SegmentSpawner.h"
-#include "run/CollectablesController.h"
 #include "run/EventsController.h"
-#include "run/GameController.h"
-#include "run/GameTypes.h"
-#include "run/GoalTimelineController.h"
 #include "run/Player.h"
-#include "run/TimeScaleController.h"
-#include "services/bridge/NComm.h"
-#include "services/bridge/Other.h"
 #include "ui/UIGameplayScreen.h"
-#include "ui/UIScreenManager.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <new>
-#include <string>
-#include <vector>
-
-// Every allocation of the program is counted (as in the engine's frame benchmark). g++ takes the replaced
-// operators' malloc and free for a mismatch with new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -129,109 +67,57 @@ public:
     }
 };
 
-template <class T>
-T& make(const std::string& name) {
-    return engine::GameObject::create(name).addComponent<T>();
-}
-
 enum Variant { NoHud = 0, HudCounting = 1, HudStill = 2 };
 
 void hudFrame(benchmark::State& state) {
-    static const bool registered = [] {
-        game::registerGameTypes(engine::TypeRegistry::global());
-        engine::ContentLibrary::global().mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" /
-                                                     "prefabs");
-        engine::Art::setContentFolder(QUORVEL_CONTENT_DIR);
-        return true;
-    }();
-    (void)registered;
     const auto variant = static_cast<Variant>(state.range(0));
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvel_hud_bench_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    engine::files::setDataFolder(folder);
-    {
-        engine::Engine engine;
-        engine::HeadlessDriver driver(engine);
-        engine::OffscreenTarget& target = driver.enableDrawing(kWidth, kHeight);
-        services::NComm::setInstance(std::make_unique<services::Other>());
-        core::GCore& gcore = core::GCore::get();
-        bool started = false;
-        gcore.initCore([&] { started = true; });
-        for (int i = 0; i < 600 && !started; ++i) {
-            engine::workers::waitIdle();
-            driver.step();
-        }
-        engine::ContentLibrary& library = engine::ContentLibrary::global();
-        auto& camera = make<engine::Camera>("Main Camera");
-        camera.setOrthographicSize(8.8f);
-        library.loadTemplate("scenery/background")->instantiate(&camera.transform());
-        make<game::TimeScaleController>("TimeScale");
-        make<game::GoalTimelineController>("Goals");
-        make<game::CollectablesController>("Collectables");
-        make<game::LevelController>("Level");
-        make<Course>("Course");
-        game::UIGameplayScreen* hud = nullptr;
-        engine::Canvas* canvas = nullptr;
-        if (variant != NoHud) {
-            engine::GameObject& screens = engine::GameObject::create("Screens");
-            screens.setActive(false);
-            screens.addComponent<engine::RectTransform>();
-            canvas = &screens.addComponent<engine::Canvas>();
-            screens.addComponent<engine::CanvasScaler>().referenceResolution = {1080, 1920};
-            auto& manager = screens.addComponent<game::UIScreenManager>();
-            library.loadTemplate("ui/messages")->instantiate(&screens.transform());
-            engine::GameObject& display = library.loadTemplate("ui/hud")->instantiate(&screens.transform());
-            hud = display.getComponent<game::UIGameplayScreen>();
-            manager.Screens.GameplayScreen = hud;
-            screens.setActive(true);
-            display.setActive(false);
-        }
-        engine::GameObject& runObject = engine::GameObject::create("Run");
-        runObject.setActive(false);
-        auto& run = runObject.addComponent<game::GameController>();
-        run.spacecraftsData.push_back(core::SpacecraftData{.id = "ze01"});
-        runObject.setActive(true);
-        auto& pilot = make<Pilot>("Pilot");
-        pilot.collect = variant != HudStill;
-        driver.step(4);
-        if (hud != nullptr) {
-            game::UIScreenManager::Instance()->OpenScreen(hud, false, false);
-        }
-        run.StartGame();
-        for (int i = 0; i < 60 && run.gameState() != game::GameState::Gameplay; ++i) {
-            driver.step();
-        }
-        if (variant == HudStill) {
-            game::CollectablesController::Instance()->CollectOrb();  // the orb total shows, then stays
-        }
-        // Warm: the pools, the text cache and every tween of the groups coming in.
-        driver.step(240);
-        const std::int64_t before = allocations.load();
-        const std::uint64_t layoutsBefore = canvas != nullptr ? canvas->layoutCount() : 0;
-        const std::uint64_t rasterisedBefore = target.graphics().texts().misses();
-        for (auto _ : state) {
-            driver.step();
-        }
-        const auto perFrame = [&state](double total) {
-            return benchmark::Counter(total / static_cast<double>(state.iterations()));
-        };
-        state.counters["allocations/frame"] = perFrame(static_cast<double>(allocations.load() - before));
-        state.counters["rasterisations"] =
-            perFrame(static_cast<double>(target.graphics().texts().misses() - rasterisedBefore));
-        if (canvas != nullptr) {
-            state.counters["layouts"] = perFrame(static_cast<double>(canvas->layoutCount() - layoutsBefore));
-        }
-        for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
-            engine::GameObject::destroy(*object);
-        }
-        driver.step();
-        core::GCore::destroyInstance();
-        engine::workers::waitIdle();
-        services::NComm::destroyInstance();
+    bench::FrameWorld world("hud", kWidth, kHeight);
+    engine::OffscreenTarget& target = *world.target;
+    world.scenery();
+    world.runLayer();
+    bench::FrameWorld::make<Course>("Course");
+    game::UIGameplayScreen* hud = nullptr;
+    if (variant != NoHud) {
+        world.screens();
+        world.underScreens("ui/messages");
+        engine::GameObject& display = world.underScreens("ui/hud");
+        hud = display.getComponent<game::UIGameplayScreen>();
+        world.manager->Screens.GameplayScreen = hud;
+        world.activate();
+        display.setActive(false);
     }
-    engine::files::setDataFolder({});
-    std::filesystem::remove_all(folder);
+    game::GameController& run = world.run({core::SpacecraftData{.id = "ze01"}});
+    auto& pilot = bench::FrameWorld::make<Pilot>("Pilot");
+    pilot.collect = variant != HudStill;
+    world.driver.step(4);
+    if (hud != nullptr) {
+        world.manager->OpenScreen(hud, false, false);
+    }
+    run.StartGame();
+    for (int i = 0; i < 60 && run.gameState() != game::GameState::Gameplay; ++i) {
+        world.driver.step();
+    }
+    if (variant == HudStill) {
+        game::CollectablesController::Instance()->CollectOrb();  // the orb total shows, then stays
+    }
+    // Warm: the pools, the text cache and every tween of the groups coming in.
+    world.driver.step(240);
+    const engine::Canvas* canvas = world.canvas;
+    const std::int64_t before = bench::allocations();
+    const std::uint64_t layoutsBefore = canvas != nullptr ? canvas->layoutCount() : 0;
+    const std::uint64_t rasterisedBefore = target.graphics().texts().misses();
+    for (auto _ : state) {
+        world.driver.step();
+    }
+    const auto perFrame = [&state](double total) {
+        return benchmark::Counter(total / static_cast<double>(state.iterations()));
+    };
+    state.counters["allocations/frame"] = perFrame(static_cast<double>(bench::allocations() - before));
+    state.counters["rasterisations"] =
+        perFrame(static_cast<double>(target.graphics().texts().misses() - rasterisedBefore));
+    if (canvas != nullptr) {
+        state.counters["layouts"] = perFrame(static_cast<double>(canvas->layoutCount() - layoutsBefore));
+    }
 }
 BENCHMARK(hudFrame)
     ->ArgName("hud")

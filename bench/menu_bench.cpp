@@ -5,118 +5,48 @@
 // (game logic, layout and drawing). The leaderboard reports its rows and the scene's objects per row at
 // the end, and the objects left after a reopening shows one page again: what is kept follows the rows
 // on screen, not the entries fetched before.
-#include "core/GCore.h"
+#include "FrameWorld.h"
 #include "core/ProgressRecords.h"
-#include "engine/Art.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/ContentLibrary.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
-#include "engine/HeadlessDriver.h"
-#include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
-#include "engine/Template.h"
-#include "engine/Terms.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Workers.h"
-#include "run/GameController.h"
-#include "run/GameTypes.h"
-#include "services/bridge/NComm.h"
-#include "services/bridge/Other.h"
 #include "ui/LeaderboardsHelper.h"
 #include "ui/ScrollView.h"
 #include "ui/UIHangarScreen.h"
 #include "ui/UIScreenLeaderboard.h"
-#include "ui/UIScreenManager.h"
 #include "world/Background.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::filesystem::path kContent = QUORVEL_CONTENT_DIR;
-
-// The game core on its local backend, the run controller with the game's ships, the palette and a
-// portrait canvas with the screen manager, in a fresh data folder.
-class MenuWorld {
+// The frame world with the palette, the run controller with the game's ships and a portrait canvas.
+class MenuWorld : public bench::FrameWorld {
 public:
-    explicit MenuWorld(bool draw) : driver(engine) {
-        static const bool registered = [] {
-            game::registerGameTypes(engine::TypeRegistry::global());
-            engine::ContentLibrary::global().mountFolder(kContent / "archives" / "prefabs");
-            engine::Terms::global().loadFolder(kContent / "text");
-            engine::Terms::global().setLanguage("en");
-            return true;
-        }();
-        (void)registered;
-        engine::Art::setContentFolder(kContent);
-        folder =
-            std::filesystem::temp_directory_path() / ("quorvel_menu_bench_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        engine::files::setDataFolder(folder);
-        if (draw) {
-            driver.enableDrawing(1080, 1920);
-        }
-        services::NComm::setInstance(std::make_unique<services::Other>());
-        core::GCore& gcore = core::GCore::get();
-        bool started = false;
-        gcore.initCore([&] { started = true; });
-        for (int i = 0; i < 600 && !started; ++i) {
-            engine::workers::waitIdle();
-            driver.step();
-        }
-        const core::ProgressRecords records = core::ProgressRecords::load(kContent / "records");
-        engine::GameObject::create("Background").addComponent<game::Background>();
-        engine::GameObject& runObject = engine::GameObject::create("Run");
-        runObject.setActive(false);
-        auto& run = runObject.addComponent<game::GameController>();
-        run.spacecraftsData = records.ships;
-        run.artefactData = records.artifacts;
-        runObject.setActive(true);
-        engine::GameObject& canvasObject = engine::GameObject::create("Screens");
-        canvasObject.setActive(false);
-        canvasObject.addComponent<engine::RectTransform>();
-        canvasObject.addComponent<engine::Canvas>();
-        auto& scaler = canvasObject.addComponent<engine::CanvasScaler>();
-        scaler.referenceResolution = {1080.0f, 1920.0f};
-        scaler.matchWidthOrHeight = 0.5f;
-        manager = &canvasObject.addComponent<game::UIScreenManager>();
-        canvasObject.setActive(true);
+    explicit MenuWorld(bool draw) : FrameWorld("menu", draw ? 1080 : 0, 1920) {
+        const core::ProgressRecords records =
+            core::ProgressRecords::load(std::filesystem::path(QUORVEL_CONTENT_DIR) / "records");
+        make<game::Background>("Background");
+        run(records.ships).artefactData = records.artifacts;
+        screens(0.5f);
+        activate();
         driver.step(3);
-    }
-    ~MenuWorld() {
-        for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
-            engine::GameObject::destroy(*object);
-        }
-        driver.step();
-        core::GCore::destroyInstance();
-        engine::workers::waitIdle();
-        services::NComm::destroyInstance();
-        engine::files::setDataFolder({});
-        std::filesystem::remove_all(folder);
     }
     template <class S>
     S& screen(const std::string& name) {
-        engine::GameObject& object = engine::ContentLibrary::global().loadTemplate(name)->instantiate();
-        object.transform().setParent(&manager->transform(), false);
+        engine::GameObject& object = underScreens(name);
         driver.step();  // the screen's first frame
         object.setActive(false);
         return *object.getComponent<S>();
     }
-
-    engine::Engine engine;
-    engine::HeadlessDriver driver;
-    std::filesystem::path folder;
-    game::UIScreenManager* manager = nullptr;
 };
+
+void countAllocations(benchmark::State& state, std::int64_t before) {
+    state.counters["allocations/frame"] = benchmark::Counter(
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations()));
+}
 
 void hangarScrolling(benchmark::State& state) {
     MenuWorld world(state.range(0) != 0);
@@ -126,6 +56,7 @@ void hangarScrolling(benchmark::State& state) {
     auto* scroll = hangar.scrollView.get()->gameObject().getComponent<engine::ScrollRect>();
     float direction = 1.0f;
     long frames = 0;
+    const std::int64_t before = bench::allocations();
     for (auto _ : state) {
         if (++frames % 90 == 0) {
             direction = -direction;
@@ -133,6 +64,7 @@ void hangarScrolling(benchmark::State& state) {
         scroll->scrollBy({direction * 24.0f, 0.0f});
         world.driver.step();
     }
+    countAllocations(state, before);
     state.counters["tiles"] = static_cast<double>(hangar.hangarTiles().size());
 }
 // Arg 0: game logic and layout only; 1: drawn too.
@@ -160,6 +92,7 @@ void leaderboardThousandRows(benchmark::State& state) {
     world.driver.step(2);
     auto* scroll = helper.rankingsScrollView.get()->gameObject().getComponent<engine::ScrollRect>();
     const std::size_t before = world.engine.objects().size();
+    const std::int64_t allocationsBefore = bench::allocations();
     long frames = 0;
     for (auto _ : state) {
         if (++frames % 6 == 0 && helper.state() == game::LeaderboardsHelper::State::NextPage) {
@@ -168,6 +101,7 @@ void leaderboardThousandRows(benchmark::State& state) {
         scroll->scrollBy({0.0f, -40.0f});
         world.driver.step();
     }
+    countAllocations(state, allocationsBefore);
     const std::size_t rows = helper.Rows().size();
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["objects/row"] =

@@ -2,32 +2,15 @@
 // segments completing, an orb and a score pick-up every frame) with the run controller, the router and its
 // rules, the goal timeline and the time scale, against the game core on its local backend; with 0 and 50
 // listeners on each of the events a frame fires. And one firing of the bus by itself.
-#include "core/GCore.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
-#include "engine/HeadlessDriver.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Workers.h"
-#include "level/LevelController.h"
+#include "FrameWorld.h"
 #include "level/SegmentBase.h"
 #include "level/SegmentSpawner.h"
-#include "run/CollectablesController.h"
 #include "run/EventsController.h"
-#include "run/GameController.h"
-#include "run/GameTypes.h"
-#include "run/GoalTimelineController.h"
 #include "run/Player.h"
-#include "run/TimeScaleController.h"
-#include "services/bridge/NComm.h"
-#include "services/bridge/Other.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,85 +77,43 @@ struct Listener {
     long heard = 0;
 };
 
-template <class T>
-T& make(const std::string& name) {
-    return engine::GameObject::create(name).addComponent<T>();
-}
-
 void runFrame(benchmark::State& state) {
-    static const bool registered = [] {
-        game::registerGameTypes(engine::TypeRegistry::global());
-        return true;
-    }();
-    (void)registered;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvel_run_bench_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    engine::files::setDataFolder(folder);
-    {
-        engine::Engine engine;
-        engine::HeadlessDriver driver(engine);
-        services::NComm::setInstance(std::make_unique<services::Other>());
-        core::GCore& gcore = core::GCore::get();
-        bool started = false;
-        gcore.initCore([&] { started = true; });
-        for (int i = 0; i < 600 && !started; ++i) {
-            engine::workers::waitIdle();
-            driver.step();
-        }
-        make<game::TimeScaleController>("TimeScale");
-        make<game::GoalTimelineController>("Goals");
-        make<game::CollectablesController>("Collectables");
-        make<game::LevelController>("Level");
-        make<Course>("Course");
-        engine::GameObject& runObject = engine::GameObject::create("Run");
-        runObject.setActive(false);
-        auto& run = runObject.addComponent<game::GameController>();
-        run.spacecraftsData.push_back(core::SpacecraftData{.id = "ze01"});
-        runObject.setActive(true);
-        make<Pilot>("Pilot");
-        driver.step();
-        run.StartGame();
-        for (int i = 0; i < 60 && run.gameState() != game::GameState::Gameplay; ++i) {
-            driver.step();
-        }
-
-        std::vector<Listener> listeners(static_cast<std::size_t>(state.range(0)));
-        using game::EventsController;
-        for (Listener& l : listeners) {
-            EventsController::OnGameStateUpdated.add(&l, &Listener::state);
-            EventsController::OnPlayerDashStarted.add(&l, &Listener::target);
-            EventsController::OnPlayerDashPositionPassed.add(&l, &Listener::passed);
-            EventsController::OnPlayerDashEnded.add(&l, &Listener::ended);
-            EventsController::OnSegmentCompleted.add(&l, &Listener::segment);
-            EventsController::OnOrbsCollected.add(&l, &Listener::orbs);
-        }
-        for (auto _ : state) {
-            driver.step();
-        }
-        state.counters["orbs/frame"] =
-            benchmark::Counter(static_cast<double>(game::CollectablesController::Instance()
-                                                       ->campaign()
-                                                       .CurrentSessionOrbsCountWithoutMultiplier()) /
-                               static_cast<double>(state.iterations()));
-        for (Listener& l : listeners) {
-            EventsController::OnGameStateUpdated.remove(&l, &Listener::state);
-            EventsController::OnPlayerDashStarted.remove(&l, &Listener::target);
-            EventsController::OnPlayerDashPositionPassed.remove(&l, &Listener::passed);
-            EventsController::OnPlayerDashEnded.remove(&l, &Listener::ended);
-            EventsController::OnSegmentCompleted.remove(&l, &Listener::segment);
-            EventsController::OnOrbsCollected.remove(&l, &Listener::orbs);
-        }
-        for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
-            engine::GameObject::destroy(*object);
-        }
-        driver.step();
-        core::GCore::destroyInstance();
-        engine::workers::waitIdle();
-        services::NComm::destroyInstance();
+    bench::FrameWorld world("run", 0, 0);
+    world.runLayer();
+    bench::FrameWorld::make<Course>("Course");
+    game::GameController& run = world.run({core::SpacecraftData{.id = "ze01"}});
+    bench::FrameWorld::make<Pilot>("Pilot");
+    world.driver.step();
+    run.StartGame();
+    for (int i = 0; i < 60 && run.gameState() != game::GameState::Gameplay; ++i) {
+        world.driver.step();
     }
-    engine::files::setDataFolder({});
-    std::filesystem::remove_all(folder);
+
+    std::vector<Listener> listeners(static_cast<std::size_t>(state.range(0)));
+    using game::EventsController;
+    for (Listener& l : listeners) {
+        EventsController::OnGameStateUpdated.add(&l, &Listener::state);
+        EventsController::OnPlayerDashStarted.add(&l, &Listener::target);
+        EventsController::OnPlayerDashPositionPassed.add(&l, &Listener::passed);
+        EventsController::OnPlayerDashEnded.add(&l, &Listener::ended);
+        EventsController::OnSegmentCompleted.add(&l, &Listener::segment);
+        EventsController::OnOrbsCollected.add(&l, &Listener::orbs);
+    }
+    for (auto _ : state) {
+        world.driver.step();
+    }
+    state.counters["orbs/frame"] = benchmark::Counter(
+        static_cast<double>(
+            game::CollectablesController::Instance()->campaign().CurrentSessionOrbsCountWithoutMultiplier()) /
+        static_cast<double>(state.iterations()));
+    for (Listener& l : listeners) {
+        EventsController::OnGameStateUpdated.remove(&l, &Listener::state);
+        EventsController::OnPlayerDashStarted.remove(&l, &Listener::target);
+        EventsController::OnPlayerDashPositionPassed.remove(&l, &Listener::passed);
+        EventsController::OnPlayerDashEnded.remove(&l, &Listener::ended);
+        EventsController::OnSegmentCompleted.remove(&l, &Listener::segment);
+        EventsController::OnOrbsCollected.remove(&l, &Listener::orbs);
+    }
 }
 BENCHMARK(runFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 

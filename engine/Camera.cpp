@@ -4,6 +4,7 @@
 #include "engine/TypeRegistry.h"
 
 #include "engine/GameObject.h"
+#include "engine/InsertionSort.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 
@@ -114,8 +115,7 @@ std::vector<Camera*> Camera::allCameras() {
 void sortedCameras(std::vector<Camera*>& out) {
     // The registry holds them in the order they were enabled (their sequence): a stable sort by depth.
     out.assign(registry().cameras.begin(), registry().cameras.end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* x, const Camera* y) { return x->depth() < y->depth(); });
+    insertionSort(out, [](const Camera* x, const Camera* y) { return x->depth() < y->depth(); });
 }
 
 void Camera::registerType(TypeRegistry& types) {

@@ -5,6 +5,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/DrawContext.h"
 #include "engine/GameObject.h"
+#include "engine/InsertionSort.h"
 #include "engine/Label.h"
 #include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -34,8 +36,13 @@ glm::vec2 screenSize() {
 // caller, so that a frame allocates nothing once it has room.
 void sortedCanvases(std::vector<Canvas*>& out) {
     out.assign(registry().begin(), registry().end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* x, const Canvas* y) { return x->sortingOrder() < y->sortingOrder(); });
+    insertionSort(out,
+                  [](const Canvas* x, const Canvas* y) { return x->sortingOrder() < y->sortingOrder(); });
+}
+
+WorldRect intersection(const WorldRect& a, const WorldRect& b) {
+    return {std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX),
+            std::min(a.maxY, b.maxY)};
 }
 
 // The nearest GraphicRaycaster at or above an object lets hits through only while enabled.
@@ -225,13 +232,31 @@ void Canvas::collect(Transform& t, int clip) {
     }
 }
 
+WorldRect Canvas::boundsOf(const Item& item, bool image, bool label) {
+    std::optional<WorldRect> bounds;
+    if (image) {
+        bounds = item.rect->canvasRect();
+    }
+    if (label) {
+        // The text may run past its element's box: the label's own generous bounds.
+        if (const std::optional<WorldRect> text = item.label->worldBounds()) {
+            if (bounds) {
+                bounds->include({text->minX, text->minY});
+                bounds->include({text->maxX, text->maxY});
+            } else {
+                bounds = text;
+            }
+        }
+    }
+    // A label without text draws nothing: an empty rectangle far from any screen.
+    return bounds.value_or(WorldRect{1e30f, 1e30f, 1e30f, 1e30f});
+}
+
 WorldRect Canvas::clipRect(int clip) const {
     WorldRect r = clips_[static_cast<std::size_t>(clip)].rect->canvasRect();
     for (int p = clips_[static_cast<std::size_t>(clip)].parent; p >= 0;
          p = clips_[static_cast<std::size_t>(p)].parent) {
-        const WorldRect outer = clips_[static_cast<std::size_t>(p)].rect->canvasRect();
-        r = {std::max(r.minX, outer.minX), std::max(r.minY, outer.minY), std::min(r.maxX, outer.maxX),
-             std::min(r.maxY, outer.maxY)};
+        r = intersection(r, clips_[static_cast<std::size_t>(p)].rect->canvasRect());
     }
     return r;
 }
@@ -245,7 +270,12 @@ void Canvas::draw(DrawContext& context, std::size_t firstItem) {
     const float scale = scaleFactor();
     context.setScreenSpace(scale);
     const float height = static_cast<float>(Screen::height());
+    const glm::vec2 canvasSize = size();
+    const WorldRect screen{0.0f, 0.0f, canvasSize.x, canvasSize.y};
     int currentClip = -1;
+    // What the items of one clip can show: the clip on the screen (computed once per run of items).
+    int visibleClip = -1;
+    WorldRect visible = screen;
     for (std::size_t i = firstItem; i < items_.size(); ++i) {
         const Item& item = items_[i];
         if (!item.object->activeInHierarchy()) {
@@ -254,6 +284,15 @@ void Canvas::draw(DrawContext& context, std::size_t firstItem) {
         const bool drawsImage = item.image != nullptr && item.image->enabled();
         const bool drawsLabel = item.label != nullptr && item.label->enabled();
         if (!drawsImage && !drawsLabel) {
+            continue;
+        }
+        if (item.clip != visibleClip) {
+            visibleClip = item.clip;
+            visible = item.clip < 0 ? screen : intersection(clipRect(item.clip), screen);
+        }
+        // Rows scrolled out of their list (or anything off the screen) cost neither drawing nor the
+        // rasterising of their pictures and texts.
+        if (!boundsOf(item, drawsImage, drawsLabel).overlaps(visible)) {
             continue;
         }
         const float alpha = CanvasGroup::alphaOf(*item.object);

@@ -9,6 +9,8 @@
 // made again only when a rectangle, layout setting or element's active state changed, or the screen
 // size did: an unchanged screen costs its drawing alone.
 //
+// Only what overlaps the screen and its mask is drawn: a long list costs the rows in view.
+//
 // Images draw themselves; a Label on an element gets the element's rectangle as its box and pivot and is
 // drawn by the canvas (not by the cameras). Canvas groups fade and lock what lies below them, a RectMask
 // cuts what lies below it to its rectangle, and a GraphicRaycaster switched off makes its part of the
@@ -109,6 +111,8 @@ private:
     void collect(Transform& t, int clip);
     [[nodiscard]] bool insideClips(int clip, glm::vec2 canvasPoint) const;
     [[nodiscard]] WorldRect clipRect(int clip) const;
+    // Where an item can draw, in canvas units.
+    [[nodiscard]] static WorldRect boundsOf(const Item& item, bool image, bool label);
 
     int sortingOrder_ = 0;
     std::uint64_t sequence_ = 0;

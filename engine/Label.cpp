@@ -25,20 +25,30 @@ struct Token {
     int sprite = -1;
 };
 
-// Words, spaces, line breaks and (with richText) "<sprite=N>" tags; a "<" that starts no tag is text.
-std::vector<Token> tokenise(const std::string& text, bool richText) {
-    std::vector<Token> tokens;
-    std::size_t i = 0;
-    const auto pushText = [&tokens](Token::Kind kind, char c) {
-        if (tokens.empty() || tokens.back().kind != kind) {
-            tokens.push_back({kind, {}, -1});
+// Words, spaces, line breaks and (with richText) "<sprite=N>" tags; a "<" that starts no tag is text. Into
+// the first entries of tokens (their strings' room kept from call to call); returns how many.
+std::size_t tokenise(const std::string& text, bool richText, std::vector<Token>& tokens) {
+    std::size_t count = 0;
+    const auto start = [&tokens, &count](Token::Kind kind, int sprite) {
+        if (count == tokens.size()) {
+            tokens.emplace_back();
         }
-        tokens.back().text += c;
+        Token& token = tokens[count++];
+        token.kind = kind;
+        token.text.clear();
+        token.sprite = sprite;
     };
+    const auto pushText = [&](Token::Kind kind, char c) {
+        if (count == 0 || tokens[count - 1].kind != kind) {
+            start(kind, -1);
+        }
+        tokens[count - 1].text += c;
+    };
+    std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') {
-            tokens.push_back({Token::Kind::Newline, {}, -1});
+            start(Token::Kind::Newline, -1);
             ++i;
             continue;
         }
@@ -58,7 +68,7 @@ std::vector<Token> tokenise(const std::string& text, bool richText) {
                 ++j;
             }
             if (digits && j < text.size() && text[j] == '>') {
-                tokens.push_back({Token::Kind::Sprite, {}, index});
+                start(Token::Kind::Sprite, index);
                 i = j + 1;
                 continue;
             }
@@ -66,7 +76,7 @@ std::vector<Token> tokenise(const std::string& text, bool richText) {
         pushText(Token::Kind::Word, c);
         ++i;
     }
-    return tokens;
+    return count;
 }
 
 float measure(TTF_Font* font, const std::string& text) {
@@ -92,11 +102,10 @@ bool isNumber(std::string_view text) {
     });
 }
 
-std::string trimmedRight(std::string text) {
+void trimRight(std::string& text) {
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
-    return text;
 }
 
 struct Quad {
@@ -251,32 +260,48 @@ bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int&
     }
     lineHeight = TTF_FontLineSkip(font);
     ascent = TTF_FontAscent(font);
-    lines.clear();
     const bool wrapping = wrap_ && boxWidth > 0.0f;
     // A box made exactly as wide as the text (a fitter) must not wrap it for a rounding difference.
     boxWidth += 0.05f;
-    Line line;
+    // The lines already in the list are filled again, so that a label whose text changes every frame
+    // reuses their room instead of allocating new lines and pieces.
+    std::size_t lineCount = 0;
+    Line* current = nullptr;
+    const auto line = [&]() -> Line& {
+        if (current == nullptr) {
+            if (lineCount == lines.size()) {
+                lines.emplace_back();
+            }
+            current = &lines[lineCount++];
+            current->pieces.clear();
+            current->width = 0.0f;
+        }
+        return *current;
+    };
     std::string run;    // text of the current piece
     float runX = 0.0f;  // where it starts
     std::string space;  // spaces waiting for the next word or sprite
     bool lineHasContent = false;
     const auto finishLine = [&] {
-        run = trimmedRight(run);
+        trimRight(run);
+        Line& done = line();
         if (!run.empty()) {
-            line.pieces.push_back({run, -1, runX, measure(font, run)});
+            done.pieces.push_back({run, -1, runX, measure(font, run)});
         }
-        line.width = 0.0f;
-        for (const Piece& piece : line.pieces) {
-            line.width = std::max(line.width, piece.x + piece.width);
+        done.width = 0.0f;
+        for (const Piece& piece : done.pieces) {
+            done.width = std::max(done.width, piece.x + piece.width);
         }
-        lines.push_back(std::move(line));
-        line = Line{};
+        current = nullptr;
         run.clear();
         space.clear();
         runX = 0.0f;
         lineHasContent = false;
     };
-    for (const Token& token : tokenise(text_, richText_)) {
+    static std::vector<Token> tokens;  // main thread only, as all layout; reused between calls
+    const std::size_t tokenCount = tokenise(text_, richText_, tokens);
+    for (std::size_t t = 0; t < tokenCount; ++t) {
+        const Token& token = tokens[t];
         switch (token.kind) {
             case Token::Kind::Newline:
                 finishLine();
@@ -306,9 +331,9 @@ bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int&
                     finishLine();
                     x = 0.0f;
                 } else if (!before.empty()) {
-                    line.pieces.push_back({before, -1, runX, measure(font, before)});
+                    line().pieces.push_back({before, -1, runX, measure(font, before)});
                 }
-                line.pieces.push_back({{}, token.sprite, x, width});
+                line().pieces.push_back({{}, token.sprite, x, width});
                 runX = x + width;
                 run.clear();
                 space.clear();
@@ -318,6 +343,7 @@ bool Label::layOut(int pixelSize, float boxWidth, std::vector<Line>& lines, int&
         }
     }
     finishLine();
+    lines.resize(lineCount);
     return true;
 }
 
@@ -327,7 +353,9 @@ void Label::ensureLayout(float pixelsPerUnit) {
         layout_.pixelsPerUnit == pixelsPerUnit && layout_.box == boxSize_) {
         return;
     }
-    Layout made;
+    // Made in the spare layout, whose lines and strings keep their room, and swapped in at the end.
+    Layout& made = spare_;
+    made.valid = false;
     made.text = text_;
     made.pixelSize = pixelSize;
     made.pixelsPerUnit = pixelsPerUnit;
@@ -352,7 +380,7 @@ void Label::ensureLayout(float pixelsPerUnit) {
         // The largest size that fits, by halving the range; the smallest when none does.
         int low = std::clamp(static_cast<int>(std::lround(fontSizeMin_ * pixelsPerUnit)), 1, pixelSize);
         int high = pixelSize - 1;
-        std::vector<Line> lines;
+        static std::vector<Line> lines;  // main thread only; reused between calls
         int lineHeight = 0;
         int ascent = 0;
         used = low;
@@ -376,7 +404,7 @@ void Label::ensureLayout(float pixelsPerUnit) {
     made.extentWorld = {widest / pixelsPerUnit, static_cast<float>(made.lineHeight) *
                                                     static_cast<float>(made.lines.size()) / pixelsPerUnit};
     made.valid = true;
-    layout_ = std::move(made);
+    std::swap(layout_, made);
 }
 
 std::optional<WorldRect> Label::worldBounds() const {

@@ -143,6 +143,7 @@ private:
     std::vector<Sprite> sprites_;
     bool measuredByLayout_ = false;
     Layout layout_;
+    Layout spare_;  // the layout before, kept for its room
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -99,21 +100,30 @@ void addWrappedQuad(DrawContext& context, const Corner (&c)[4], const DrawnParts
     const float u1 = c[1].uv.x;
     const float vBottom = c[0].uv.y;
     const float vTop = c[3].uv.y;
+    // The cut points along one side, 0 and 1 included (at most kMaxCells cells); on the stack, as this
+    // runs for every quad of every frame.
+    struct Cuts {
+        std::array<float, kMaxCells + 1> at{};
+        std::size_t count = 0;
+        [[nodiscard]] std::size_t size() const { return count; }
+        float operator[](std::size_t i) const { return at[i]; }
+    };
     const auto cuts = [](float from, float to) {
-        std::vector<float> ts{0.0f};
+        Cuts ts;
+        ts.at[ts.count++] = 0.0f;
         const float low = std::min(from, to);
         const float high = std::max(from, to);
         if (high - low > 0.0f) {
-            for (float k = std::floor(low) + 1.0f; k < high && ts.size() < kMaxCells; k += 1.0f) {
-                ts.push_back((k - from) / (to - from));
+            for (float k = std::floor(low) + 1.0f; k < high && ts.count < kMaxCells; k += 1.0f) {
+                ts.at[ts.count++] = (k - from) / (to - from);
             }
         }
-        ts.push_back(1.0f);
-        std::sort(ts.begin(), ts.end());
+        ts.at[ts.count++] = 1.0f;
+        std::sort(ts.at.begin(), ts.at.begin() + static_cast<std::ptrdiff_t>(ts.count));
         return ts;
     };
-    const std::vector<float> us = cuts(u0, u1);
-    const std::vector<float> vs = cuts(vBottom, vTop);
+    const Cuts us = cuts(u0, u1);
+    const Cuts vs = cuts(vBottom, vTop);
     for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
         for (std::size_t i = 0; i + 1 < us.size(); ++i) {
             // The piece's corners by bilinear mixing of the quad's.

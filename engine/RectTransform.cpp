@@ -1,11 +1,39 @@
 #include "engine/RectTransform.h"
 
+#include "engine/GameObject.h"
+#include "engine/LayoutGroup.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
 
 namespace engine {
+
+void RectTransform::setAnchoredPosition(glm::vec2 v) {
+    if (v == anchoredPosition_) {
+        return;
+    }
+    const glm::vec2 delta = v - anchoredPosition_;
+    anchoredPosition_ = v;
+    // The layout places the pivot at its anchor box's point plus anchoredPosition, and nothing else
+    // depends on where the element stands: a shift of the laid-out place is what a layout would give.
+    // Not so for an element a layout group places, one not placed yet, or one that is not shown.
+    const Transform* parent = transform().parent();
+    const bool arranged = [&] {
+        if (parent == nullptr) {
+            return true;
+        }
+        const auto* group = parent->gameObject().getComponent<LayoutGroup>();
+        return group != nullptr && group->enabled();
+    }();
+    if (!laidOut_ || !enabled() || !gameObject().activeInHierarchy() || arranged) {
+        markChanged();
+        return;
+    }
+    Transform& t = transform();
+    const glm::vec3 at = t.localPosition();
+    t.setLocalPosition({at.x + delta.x, at.y + delta.y, at.z});
+}
 
 void RectTransform::setOffsetMin(glm::vec2 v) {
     const glm::vec2 delta = v - offsetMin();

@@ -6,7 +6,9 @@
 // the anchor box's corners). The canvas lays the elements out and writes each one's Transform local
 // position (the pivot's place in its parent's space), so that scale and drawing follow the Transform.
 //
-// Every change bumps one layout generation: a canvas lays itself out again only when it has moved.
+// Every change bumps one layout generation: a canvas lays itself out again only when it has moved. Moving
+// an element that its parent does not arrange is the exception: it shifts in place (see
+// setAnchoredPosition).
 #include "engine/Camera.h"
 #include "engine/Component.h"
 
@@ -34,7 +36,9 @@ public:
     [[nodiscard]] glm::vec2 pivot() const { return pivot_; }
     void setPivot(glm::vec2 v) { set(pivot_, v); }
     [[nodiscard]] glm::vec2 anchoredPosition() const { return anchoredPosition_; }
-    void setAnchoredPosition(glm::vec2 v) { set(anchoredPosition_, v); }
+    // A laid-out element that its parent does not arrange (no layout group) moves at once, children and
+    // all, without laying the canvas out again: a scrolled list or a sliding panel costs no layout.
+    void setAnchoredPosition(glm::vec2 v);
     [[nodiscard]] glm::vec2 sizeDelta() const { return sizeDelta_; }
     void setSizeDelta(glm::vec2 v) { set(sizeDelta_, v); }
     // The corners' distances from the anchor box's corners (bottom left, top right).

@@ -21,13 +21,13 @@ TextureRef TextCache::get(const Font& font, int pixelSize, std::string_view text
     if (text.empty()) {
         return {};
     }
-    Key key{&font, pixelSize, std::string(text)};
-    if (auto found = entries_.find(key); found != entries_.end()) {
+    if (auto found = entries_.find(Lookup{&font, pixelSize, text}); found != entries_.end()) {
         ++hits_;
         found->second.lastUsed = frame_;
         return found->second.ref;
     }
     ++misses_;
+    Key key{&font, pixelSize, std::string(text)};
     TextureRef ref;
     if (TTF_Font* ttf = font.at(pixelSize)) {
         SurfacePtr surface(

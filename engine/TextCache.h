@@ -9,6 +9,7 @@
 #include <SDL_render.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,9 +38,24 @@ private:
         std::int64_t lastUsed = 0;
     };
     using Key = std::tuple<const Font*, int, std::string>;
+    // Looked up by a view of the text: a hit allocates nothing.
+    using Lookup = std::tuple<const Font*, int, std::string_view>;
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (std::get<0>(a) != std::get<0>(b)) {
+                return std::less<const Font*>()(std::get<0>(a), std::get<0>(b));
+            }
+            if (std::get<1>(a) != std::get<1>(b)) {
+                return std::get<1>(a) < std::get<1>(b);
+            }
+            return std::string_view(std::get<2>(a)) < std::string_view(std::get<2>(b));
+        }
+    };
 
     SDL_Renderer* renderer_;
-    std::map<Key, Entry, std::less<>> entries_;
+    std::map<Key, Entry, KeyLess> entries_;
     std::int64_t frame_ = 0;
     std::uint64_t misses_ = 0;
     std::uint64_t hits_ = 0;

@@ -37,13 +37,9 @@ float ScrollView::itemLength(std::size_t index, bool horizontal) const {
 }
 
 void ScrollView::AddButton(TweenButton& tweenButton, bool setParent) {
-    const engine::LayoutGroup* horizontal = horizontalLayoutGroup.get();
-    const engine::LayoutGroup* vertical = verticalLayoutGroup.get();
     if (scrollRect_ == nullptr) {
         scrollRect_ = gameObject().getComponent<engine::ScrollRect>();
-        totalSize_ = horizontal != nullptr ? horizontal->paddingLeft + horizontal->paddingRight
-                     : vertical != nullptr ? vertical->paddingTop + vertical->paddingBottom
-                                           : 0.0f;
+        measured_ = 0;
     }
     if (setParent && scrollRect_ != nullptr) {
         if (engine::RectTransform* content = scrollRect_->content.get()) {
@@ -53,14 +49,23 @@ void ScrollView::AddButton(TweenButton& tweenButton, bool setParent) {
     tweenButton.SetScrollView(this);
     tweenButton.SetScrollViewIndex(static_cast<int>(tweenButtons_.size()));
     tweenButtons_.emplace_back(tweenButton);
-    if (horizontal == nullptr && vertical == nullptr) {
-        return;
+}
+
+float ScrollView::totalSize() const {
+    const engine::LayoutGroup* horizontal = horizontalLayoutGroup.get();
+    const engine::LayoutGroup* vertical = verticalLayoutGroup.get();
+    if ((horizontal == nullptr && vertical == nullptr) || tweenButtons_.empty()) {
+        return 0.0f;
     }
     const engine::LayoutGroup& group = horizontal != nullptr ? *horizontal : *vertical;
-    totalSize_ += itemLength(tweenButtons_.size() - 1, horizontal != nullptr);
-    if (tweenButtons_.size() > 1) {
-        totalSize_ += group.spacing;
+    if (measured_ == 0) {
+        totalSize_ = horizontal != nullptr ? group.paddingLeft + group.paddingRight
+                                           : group.paddingTop + group.paddingBottom;
     }
+    for (; measured_ < tweenButtons_.size(); ++measured_) {
+        totalSize_ += itemLength(measured_, horizontal != nullptr) + (measured_ > 0 ? group.spacing : 0.0f);
+    }
+    return totalSize_;
 }
 
 engine::TweenPtr ScrollView::ScrollFocus(int targetIndex, bool isInstant, float duration) {
@@ -85,7 +90,7 @@ engine::TweenPtr ScrollView::ScrollFocus(int targetIndex, bool isInstant, float 
     }
     const glm::vec2 viewport = scrollRect_->viewportSize();
     const float view = across ? viewport.x : viewport.y;
-    const float room = totalSize_ - view;
+    const float room = totalSize() - view;
     // A list no longer than its viewport has nothing to scroll (and no position to divide by): it rests
     // at its start.
     if (room <= 0.0f) {
@@ -130,6 +135,7 @@ engine::TweenPtr ScrollView::ScrollFocus(int targetIndex, bool isInstant, float 
 void ScrollView::ClearTweenButtons() {
     tweenButtons_.clear();
     scrollRect_ = nullptr;
+    measured_ = 0;
 }
 
 void ScrollView::registerType(engine::TypeRegistry& types) {

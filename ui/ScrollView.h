@@ -1,8 +1,9 @@
 #pragma once
 // ScrollView: the buttons of one horizontal or vertical list in a scroll view, and the scroll that centres
-// one of them (limited by the list's ends). The list adds up its length as buttons are added: the layout
-// group's paddings at both ends, every button and one spacing between neighbours. A button of the list
-// selected by a keyboard or controller user scrolls it to itself (TweenButton).
+// one of them (limited by the list's ends). The list adds up its length from its buttons: the layout
+// group's paddings at both ends, every button and one spacing between neighbours. Buttons are measured
+// when the length is next needed, so a page of rows added at once costs one layout, not one per row. A button
+// of the list selected by a keyboard or controller user scrolls it to itself (TweenButton).
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
 #include "engine/Tween.h"
@@ -31,7 +32,7 @@ public:
     engine::ComponentRef<engine::LayoutGroup> verticalLayoutGroup;
 
     // Registers a button as the next item (setParent: moves it under the scroll view's content, keeping
-    // its local pose) and adds its length, as its rectangle measures now.
+    // its local pose); its length counts from the next measuring.
     void AddButton(TweenButton& tweenButton, bool setParent);
     // Brings item targetIndex to the viewport's centre, as far as the list's ends allow: at once, or by a
     // tween over duration seconds (ease out-cubic, game time), which it returns. None when the list has
@@ -42,7 +43,7 @@ public:
 
     // The buttons still alive, in their order.
     [[nodiscard]] std::vector<TweenButton*> TweenButtons() const;
-    [[nodiscard]] float totalSize() const { return totalSize_; }
+    [[nodiscard]] float totalSize() const;
 
 private:
     // 0 for a button destroyed since it was added (a list being rebuilt).
@@ -50,7 +51,9 @@ private:
 
     engine::ScrollRect* scrollRect_ = nullptr;
     engine::TweenPtr scrollTweener_;
-    float totalSize_ = 0.0f;
+    // The length of the first measured_ buttons, with the paddings and their spacings.
+    mutable float totalSize_ = 0.0f;
+    mutable std::size_t measured_ = 0;
     std::vector<engine::WeakComponent<TweenButton>> tweenButtons_;
 };
 

@@ -4,8 +4,7 @@
 // secret one hidden until earned, an earned one shared on a tap). Its AchievementsUIHelper fills the list;
 // a successful fetch raises OnDataFetched(0). Back returns to the settings screen.
 #include "engine/ObjectRef.h"
-#include "ui/IDataFetcher.h"
-#include "ui/UIScreenBase.h"
+#include "ui/UIListScreen.h"
 
 namespace engine {
 class GameObject;
@@ -18,30 +17,21 @@ class AchievementsUIHelper;
 class ScrollView;
 class TweenButton;
 
-class UIScreenAchievements : public UIScreenTweened, public IDataFetcher {
+class UIScreenAchievements : public UIListScreen {
 public:
     static void registerType(engine::TypeRegistry& types);
 
     /* CONTENT */
     engine::ComponentRef<AchievementsUIHelper> achievementsHelper;
-    engine::ComponentRef<TweenButton> backButton;
     engine::ComponentRef<ScrollView> achievementsScrollView;
 
-    void awake() override;
     void OnEnter(const std::any& data) override;
     void OnExit() override;
     void OnGainedFocus() override;
-    void PerformBack() override;
-    void OnEnterAddListeners() override;
-    void OnExitRemoveListeners() override;
+    void OnBackButtonPressed() override;
 
-    void OnBackButtonPressed();
-    virtual void UpdateBackButtonNavigation(TweenButton* tweenButton);
-    virtual void OnSelectedObjectChanged(engine::GameObject* previousSelectedGO,
-                                         engine::GameObject* newSelectedGO);
-
-private:
-    bool listening_ = false;
+protected:
+    [[nodiscard]] ScrollView* ListScrollView() const override;
 };
 
 }  // namespace game

@@ -3,8 +3,7 @@
 // It opens with the screen to return to ("settings" or "gameover") and the leaderboard's id; its
 // LeaderboardsHelper fills the list page by page, and each page fetched raises OnDataFetched.
 #include "engine/ObjectRef.h"
-#include "ui/IDataFetcher.h"
-#include "ui/UIScreenBase.h"
+#include "ui/UIListScreen.h"
 
 #include <string>
 #include <vector>
@@ -23,34 +22,27 @@ class TweenButton;
 // [0] the screen to return to, "settings" or "gameover"; [1] the leaderboard id.
 using LeaderboardScreenData = std::vector<std::string>;
 
-class UIScreenLeaderboard : public UIScreenTweened, public IDataFetcher {
+class UIScreenLeaderboard : public UIListScreen {
 public:
     static void registerType(engine::TypeRegistry& types);
 
     /* CONTENT */
     engine::ComponentRef<LeaderboardsHelper> leaderboardHelper;
-    engine::ComponentRef<TweenButton> backButton;
     engine::ComponentRef<ScrollView> leaderboardScrollView;
 
     [[nodiscard]] LeaderboardsHelper* LeaderboardHelper() const { return leaderboardHelper.get(); }
     [[nodiscard]] const std::string& gotoScreen() const { return gotoScreen_; }
 
-    void awake() override;
     void OnEnter(const std::any& data) override;
     void OnExit() override;
     void OnGainedFocus() override;
-    void PerformBack() override;
-    void OnEnterAddListeners() override;
-    void OnExitRemoveListeners() override;
+    void OnBackButtonPressed() override;
 
-    void OnBackButtonPressed();
-    virtual void UpdateBackButtonNavigation(TweenButton* tweenButton);
-    virtual void OnSelectedObjectChanged(engine::GameObject* previousSelectedGO,
-                                         engine::GameObject* newSelectedGO);
+protected:
+    [[nodiscard]] ScrollView* ListScrollView() const override;
 
 private:
     std::string gotoScreen_;
-    bool listening_ = false;
 };
 
 }  // namespace game

@@ -17,7 +17,26 @@ using engine::GameObject;
 using engine::RectTransform;
 using testing_support::UiFixture;
 
-class CanvasTest : public UiFixture {};
+class CanvasTest : public UiFixture {
+protected:
+    // A masked 200 x 100 scroll view at (100, 100) whose content is a column that grows with its rows,
+    // at its top at first.
+    engine::ScrollRect& scrollList(engine::Canvas& root) {
+        GameObject& viewObject = panel(root.transform(), "View", {100, 100}, {200, 100}, Colour{0, 0, 0, 1});
+        viewObject.addComponent<engine::RectMask>();
+        auto& view = viewObject.addComponent<engine::ScrollRect>();
+        GameObject& contentObject = GameObject::create("Content");
+        contentObject.transform().setParent(&viewObject.transform(), false);
+        auto& content = contentObject.addComponent<RectTransform>();
+        content.setAnchors({0, 1}, {1, 1});
+        content.setPivot({0.5f, 1});
+        content.setSizeDelta({0, 0});
+        contentObject.addComponent<engine::LayoutGroup>().expandCross = true;
+        contentObject.addComponent<engine::ContentSizeFitter>();
+        view.content = testing_support::refTo(content);
+        return view;
+    }
+};
 
 bool isColour(SDL_Color c, int r, int g, int b) {
     return std::abs(c.r - r) < 8 && std::abs(c.g - g) < 8 && std::abs(c.b - b) < 8;
@@ -70,8 +89,8 @@ TEST_F(CanvasTest, AnUnchangedScreenIsNotLaidOutAgain) {
     driver.step(3);
     const auto after = root.layoutCount();
     driver.step(5);
-    EXPECT_EQ(root.layoutCount(), after);  // drawn five times, laid out none
-    box.getComponent<RectTransform>()->setAnchoredPosition({20, 0});
+    EXPECT_EQ(root.layoutCount(), after);                       // drawn five times, laid out none
+    box.getComponent<RectTransform>()->setSizeDelta({20, 10});  // a rectangle's change
     driver.step();
     EXPECT_EQ(root.layoutCount(), after + 1);
     box.setActive(false);  // a change of what is shown
@@ -330,25 +349,62 @@ TEST_F(CanvasTest, SliceBordersGivenBeforeOrAfterTheirPictureStayWithIt) {
     }
 }
 
+TEST_F(CanvasTest, AScrolledListMovesWithoutALayoutAndDrawsOnlyTheRowsInItsView) {
+    engine::Canvas& root = canvas("Canvas");
+    engine::ScrollRect& view = scrollList(root);
+    RectTransform& content = *view.content.get();
+    GameObject& contentObject = content.gameObject();
+    // 200 rows of 50, each its own shade of red: row i has red 50 + i.
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+        panel(contentObject.transform(), "Row" + std::to_string(i), {0, 0}, {200, 50},
+              Colour{static_cast<float>(50 + i) / 255.0f, 0, 0, 1});
+    }
+    driver.step(2);
+    const auto layouts = root.layoutCount();
+    // The view and the two rows it shows; the other 198 are left out.
+    EXPECT_LE(target->graphics().lastFrame().vertices, 4u * 4u);
+    const auto rowAt = [this](int screenY) { return at(200, screenY).r - 50; };
+    EXPECT_EQ(rowAt(110), 0);
+    EXPECT_EQ(rowAt(190), 1);
+
+    // Scrolled by 2.7 rows and then to the end: the rows in view are drawn where they now stand, and the
+    // pointer finds them there, with no layout of the list.
+    view.scrollBy({0, 135});
+    driver.step();
+    EXPECT_EQ(rowAt(110), 2);  // canvas y 190: 10 below the view's top, 145 into the list
+    EXPECT_EQ(rowAt(195), 4);
+    EXPECT_EQ(engine::Canvas::raycast({200, 110}), GameObject::find("Row2"));
+    view.setVerticalNormalizedPosition(0.0f);
+    driver.step();
+    EXPECT_EQ(rowAt(195), kRows - 1);
+    EXPECT_LE(target->graphics().lastFrame().vertices, 4u * 4u);
+    EXPECT_EQ(root.layoutCount(), layouts);
+    // A moved list still takes a layout for a change of its own: a new row is stacked after the others.
+    panel(contentObject.transform(), "Last", {0, 0}, {200, 50}, Colour{0, 1, 0, 1});
+    driver.step();
+    EXPECT_EQ(root.layoutCount(), layouts + 1);
+    view.setVerticalNormalizedPosition(0.0f);
+    driver.step();
+    EXPECT_EQ(at(200, 195).g, 255);
+    EXPECT_EQ(rowAt(110), kRows - 1);
+    // An element that a layout group places is not moved by its own position: the group keeps it.
+    GameObject::find("Row0")->getComponent<RectTransform>()->setAnchoredPosition({0, -500});
+    view.setVerticalNormalizedPosition(1.0f);
+    driver.step();
+    EXPECT_EQ(rowAt(110), 0);
+}
+
 TEST_F(CanvasTest, AScrollViewMovesItsContentByPositionWheelAndDragWithinItsEnds) {
     engine::Canvas& root = canvas("Canvas");
-    GameObject& viewObject = panel(root.transform(), "View", {100, 100}, {200, 100}, Colour{0, 0, 0, 1});
-    viewObject.addComponent<engine::RectMask>();
-    auto& view = viewObject.addComponent<engine::ScrollRect>();
-    GameObject& contentObject = GameObject::create("Content");
-    contentObject.transform().setParent(&viewObject.transform(), false);
-    auto& content = contentObject.addComponent<RectTransform>();
-    content.setAnchors({0, 1}, {1, 1});
-    content.setPivot({0.5f, 1});
-    content.setSizeDelta({0, 0});
-    contentObject.addComponent<engine::LayoutGroup>().expandCross = true;
-    contentObject.addComponent<engine::ContentSizeFitter>();
+    engine::ScrollRect& view = scrollList(root);
+    RectTransform& content = *view.content.get();
+    GameObject& contentObject = content.gameObject();
     // Ten 50-high rows in a 100-high view: 400 units to scroll through.
     std::vector<engine::Button*> rows;
     for (int i = 0; i < 10; ++i) {
         rows.push_back(&button(contentObject.transform(), "Row" + std::to_string(i), {0, 0}, {200, 50}));
     }
-    view.content = testing_support::refTo(content);
     EXPECT_EQ(view.contentSize(), glm::vec2(200, 500));
     EXPECT_EQ(view.viewportSize(), glm::vec2(200, 100));
     // At the top at first: the first row fills the view's top half.
