@@ -5,6 +5,7 @@
 // same figure segments time their obstacles with.
 
 #include "engine/Time.h"
+#include "run/DashPositionBase.h"
 #include "run/Player.h"
 #include "run/PlayerInput.h"
 
@@ -83,8 +84,15 @@ public:
                         [&](const PilotObstacle& obstacle) { return ahead(obstacle) && obstacle.gone; }) &&
             std::none_of(obstacles_.begin(), obstacles_.end(),
                          [&](const PilotObstacle& obstacle) { return ahead(obstacle) && !obstacle.gone; });
+        // A ship left off the centre line by a gravity state meets the walls' gaps at other times than those
+        // planned for the line: when its dash ends in a gravity field, which gathers the ship and holds it
+        // until the next dash, the plan's height has nothing to keep and the first window at the ship's line
+        // is the one to take.
+        const bool offLineIntoField =
+            std::abs(ship->transform().position().x) > OFF_LINE &&
+            dynamic_cast<const game::GravityFieldDashPosition*>(ship->CurrentDashPosition().get()) != nullptr;
         const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
-        if (resting != nullptr && resting->SafeDashPositonY && !endsHeld &&
+        if (resting != nullptr && resting->SafeDashPositonY && !endsHeld && !offLineIntoField &&
             !timeToGo(*ship, *resting, from, onlyGoneAhead ? 0.0f : EARLY)) {
             return false;
         }
@@ -149,6 +157,8 @@ private:
     static constexpr double LAST_CHANCE = 0.5;
     // How far from a hole's height a ship held in it may rest.
     static constexpr float IN_HOLE = 0.1f;
+    // How far from the centre line the ship is off the walls' plan.
+    static constexpr float OFF_LINE = 0.3f;
     // How far below its planned dash height the ship may start (a player's timing is not exact).
     static constexpr float EARLY = 0.3f;
 
