@@ -4,8 +4,9 @@
 // closing wall's gap is open from its cycle, and when a row's platforms leave the ship's line free from their
 // motion (bounces, wraps, the row's swing); it dashes on from the height the segment timed its walls for, and
 // into a gravity spear's hold only when every hold after it can be left in turn. Each course opens with the
-// goal-message stretch (two still walls), as a run does, so that the ship's opening dash, which no pilot
-// times, crosses nothing that moves. Each zone's templates are also flown in turn, one kind after another.
+// goal-message stretch (two still gravity fields), as a run does, so that the ship's opening dash, which no
+// pilot times, crosses nothing that moves. Each zone's templates are also flown in turn, one kind after
+// another.
 
 #include "level/CourseFixture.h"
 #include "level/CourseKinds.h"

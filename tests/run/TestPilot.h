@@ -113,10 +113,16 @@ public:
             const float speed = ship->GetDashSpeed(0.0f, share, false, 0);
             const double reach = start + (obstacle.y - from) / speed;
             if (obstacle.gapCentreAt) {
-                const float off = ship->transform().position().x - obstacle.gapCentreAt(reach);
-                const bool clear = obstacle.openSide > 0   ? off >= -obstacle.tolerance
-                                   : obstacle.openSide < 0 ? off <= obstacle.tolerance
-                                                           : std::abs(off) <= obstacle.tolerance;
+                const auto clearAt = [&](double at) {
+                    const float off = ship->transform().position().x - obstacle.gapCentreAt(at);
+                    return obstacle.openSide > 0   ? off >= -obstacle.tolerance
+                           : obstacle.openSide < 0 ? off <= obstacle.tolerance
+                                                   : std::abs(off) <= obstacle.tolerance;
+                };
+                // The ship stays in the row of a wall that holds it: a dash that arrives a frame or two off
+                // the prediction must find the gap there too.
+                const double slack = obstacle.stayable ? ARRIVAL_SLACK_FRAMES * frameSeconds : 0.0;
+                const bool clear = clearAt(reach) && clearAt(reach - slack) && clearAt(reach + slack);
                 if (!clear) {
                     return false;  // not yet: the gap will not be there
                 }
@@ -157,6 +163,8 @@ private:
     static constexpr double LAST_CHANCE = 0.5;
     // How far from a hole's height a ship held in it may rest.
     static constexpr float IN_HOLE = 0.1f;
+    // How many frames a dash into a hold may arrive off the predicted time.
+    static constexpr double ARRIVAL_SLACK_FRAMES = 2.0;
     // How far from the centre line the ship is off the walls' plan.
     static constexpr float OFF_LINE = 0.3f;
     // How far below its planned dash height the ship may start (a player's timing is not exact).
