@@ -428,7 +428,7 @@ void LevelController::OnGameStateUpdated(GameState, GameState newGameState) {
                 services_->showGameplayProgressMessage(false);
                 subscribeProgressMessage();
             }
-            if (!HasCompletedTutorial()) {
+            if (playsTutorial()) {
                 showTutorialText();
                 if (!EventsController::OnPlayerDashStarted.contains(
                         this, &LevelController::OnPlayerDashStartedDuringTutorial)) {
@@ -488,7 +488,7 @@ void LevelController::OnSegmentCompleted(SegmentBase* completedSegment, SegmentB
     if (LevelTester::Instance() != nullptr) {
         return;
     }
-    if (!HasCompletedTutorial()) {
+    if (playsTutorial()) {
         ++currentTutorialSegmentIndex;
         if (currentTutorialSegmentIndex >= info_->GetTutorialSegmentGroup().Count()) {
             hasCompletedTutorial_ = true;
@@ -530,6 +530,12 @@ void LevelController::subscribeProgressMessage() {
         EventsController::OnPlayerDashStarted.add(this,
                                                   &LevelController::OnPlayerDashStartedDuringProgressMessage);
     }
+}
+
+bool LevelController::playsTutorial() const {
+    // Only campaign runs queue the tutorial's segments: arcade and challenge runs neither show its texts nor
+    // move it on.
+    return !HasCompletedTutorial() && services_->gameMode() == GameMode::Campaign;
 }
 
 void LevelController::showTutorialText() {

@@ -141,6 +141,8 @@ private:
     void TryEnqueueTutorialSegments();
     void EnqueueChallengeSegments();
     void TryIncreaseDifficulty(bool enqueueGoalMessageSegment);
+    // Whether this run plays the tutorial: a campaign run while it is not done.
+    [[nodiscard]] bool playsTutorial() const;
     void showTutorialText();
     void subscribeProgressMessage();
     engine::Routine UpdateDifficultyTimerRoutine();

@@ -180,8 +180,8 @@ TEST_P(ZoneStretchTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOrbStretc
 
     // Through the stretch: its orbs are collected on the way.
     const float beyond = main->PlayerDashPositions.back()->Position.y;
-    // Orbs may sway about the shaft's centre line, never beyond the reach of a ship on it (its pick-up
-    // span is 1.4 wide).
+    // Orbs may sway about the ship's line (the stretch follows it), never beyond the reach of the ship (its
+    // pick-up span is 1.4 wide).
     int collected = 0;
     float widest = 0.0f;
     float moved = 0.0f;
@@ -201,7 +201,7 @@ TEST_P(ZoneStretchTest, TheMainSegmentsLastDashCarriesTheShipThroughItsOrbStretc
                 continue;
             }
             const float x = orb->transform().position().x;
-            widest = std::max(widest, std::abs(x - stretch->SegmentPosition.x));
+            widest = std::max(widest, std::abs(x - ship->transform().position().x));
             moved = std::max(moved, std::abs(x - startX[i]));
         }
     }

@@ -685,9 +685,14 @@ private:
         return [this, chain, hops, x0, now, seconds, frames](double arrival) {
             const int arrived = static_cast<int>((arrival - now) / seconds + 0.5);
             std::set<std::tuple<std::size_t, int, int>> failed;
-            int lasts = 0;
-            const bool way = leaves(*chain, *hops, 0, arrived, x0, frames, failed, &lasts);
-            return way ? std::numeric_limits<double>::infinity() : lasts * seconds;
+            // The way on must hold for a dash that arrives a frame or two off the prediction too.
+            for (const int off : {0, -ARRIVAL_SLACK_FRAMES, ARRIVAL_SLACK_FRAMES}) {
+                int lasts = 0;
+                if (!leaves(*chain, *hops, 0, std::max(arrived + off, 0), x0, frames, failed, &lasts)) {
+                    return lasts * seconds;
+                }
+            }
+            return std::numeric_limits<double>::infinity();
         };
     }
 
@@ -756,6 +761,8 @@ private:
     static constexpr float PLAN_MARGIN = 0.05f;
     // Frames from reaching a spear's row until the held ship starts to drift.
     static constexpr int DRIFT_DELAY_FRAMES = 2;
+    // Frames a dash into a hold may arrive off its predicted time.
+    static constexpr int ARRIVAL_SLACK_FRAMES = 2;
     // Frames from a dash's end until the ship may dash again.
     static constexpr int SETTLE_FRAMES = 4;
 

@@ -4,8 +4,9 @@
 // closing wall's gap is open from its cycle, and when a row's platforms leave the ship's line free from their
 // motion (bounces, wraps, the row's swing); it dashes on from the height the segment timed its walls for, and
 // into a gravity spear's hold only when every hold after it can be left in turn. Each course opens with the
-// goal-message stretch (two still walls), as a run does, so that the ship's opening dash, which no pilot
-// times, crosses nothing that moves.
+// goal-message stretch (two still gravity fields), as a run does, so that the ship's opening dash, which no
+// pilot times, crosses nothing that moves. Each zone's templates are also flown in turn, one kind after
+// another.
 
 #include "level/CourseFixture.h"
 #include "level/CourseKinds.h"
@@ -39,6 +40,25 @@ INSTANTIATE_TEST_SUITE_P(SegmentKinds, KindCourseTest,
                          [](const ::testing::TestParamInfo<std::tuple<CourseKind, int>>& course) {
                              return std::string(std::get<0>(course.param).name) + "_seed" +
                                     std::to_string(std::get<1>(course.param));
+                         });
+
+// Each campaign zone's templates dealt in turn: a gravity field or spear leaves the ship off the centre line,
+// and every kind after it must still be passable from there.
+class ZoneCourseTest : public CourseFixture, public ::testing::TestWithParam<CourseKind> {};
+
+TEST_P(ZoneCourseTest, ThePilotPassesAHundredSegmentsOfTheZoneWithoutDying) {
+    engine::Random::game().setSeed(leveltest::courseSeed(0));
+    use({"segments/shared/goal_message"});
+    start();
+    use(GetParam().templates);
+    const int completed = fly(101, 60 * 60 * 20);
+    EXPECT_FALSE(dead()) << "died after " << completed << " segments at y " << shipY();
+    EXPECT_EQ(completed, 101);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneCourseTest, ::testing::ValuesIn(leveltest::courseZones()),
+                         [](const ::testing::TestParamInfo<CourseKind>& zone) {
+                             return std::string(zone.param.name);
                          });
 
 }  // namespace

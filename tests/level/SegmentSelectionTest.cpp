@@ -223,6 +223,37 @@ TEST_F(TutorialSelection, ATutorialTextHidesWhenTheShipDashesToItsSegmentsLastPo
     EXPECT_EQ(services->count("hide tutorial"), 1);
 }
 
+// Arcade and challenge runs play none of the tutorial's segments: they neither show its texts nor move it on,
+// so a new player who tries them first still gets the whole tutorial in the campaign.
+class TutorialOutsideTheCampaign : public LevelFixture, public ::testing::WithParamInterface<GameMode> {};
+
+TEST_P(TutorialOutsideTheCampaign, ShowsNoTutorialTextAndLeavesTheTutorialWhereItWas) {
+    startLevel([](auto& s) { s.tutorialDone = false; });
+    services->mode = GetParam();
+    startRun();
+    state(GameState::Gameplay);
+    for (int i = 0; i < 4; ++i) {
+        complete(SegmentGroupType::Collect);
+    }
+    EXPECT_EQ(services->count("tutorial <tut.one>"), 0);
+    EXPECT_EQ(services->count("tutorial <tut.two>"), 0);
+    EXPECT_FALSE(level->HasCompletedTutorial());
+    EXPECT_EQ(services->count("tutorial saved"), 0);
+    gameOver();
+
+    services->mode = GameMode::Campaign;
+    startRun();
+    state(GameState::Gameplay);
+    EXPECT_EQ(services->count("tutorial <tut.one>"), 1);
+    EXPECT_EQ(picks(3), (Names{"tut1", "tut2", "tut3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TutorialOutsideTheCampaign,
+                         ::testing::Values(GameMode::Arcade, GameMode::Challenge),
+                         [](const ::testing::TestParamInfo<GameMode>& mode) {
+                             return mode.param == GameMode::Arcade ? "Arcade" : "Challenge";
+                         });
+
 TEST_F(TutorialSelection, WithoutAStartedGameCoreTheTutorialCountsAsDone) {
     startLevel([](auto& s) {
         s.coreInitialized = false;

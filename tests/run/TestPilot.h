@@ -5,6 +5,7 @@
 // same figure segments time their obstacles with.
 
 #include "engine/Time.h"
+#include "run/DashPositionBase.h"
 #include "run/Player.h"
 #include "run/PlayerInput.h"
 
@@ -83,8 +84,15 @@ public:
                         [&](const PilotObstacle& obstacle) { return ahead(obstacle) && obstacle.gone; }) &&
             std::none_of(obstacles_.begin(), obstacles_.end(),
                          [&](const PilotObstacle& obstacle) { return ahead(obstacle) && !obstacle.gone; });
+        // A ship left off the centre line by a gravity state meets the walls' gaps at other times than those
+        // planned for the line: when its dash ends in a gravity field, which gathers the ship and holds it
+        // until the next dash, the plan's height has nothing to keep and the first window at the ship's line
+        // is the one to take.
+        const bool offLineIntoField =
+            std::abs(ship->transform().position().x) > OFF_LINE &&
+            dynamic_cast<const game::GravityFieldDashPosition*>(ship->CurrentDashPosition().get()) != nullptr;
         const game::DashPositionBase* resting = ship->PreviousDashPosition.get();
-        if (resting != nullptr && resting->SafeDashPositonY && !endsHeld &&
+        if (resting != nullptr && resting->SafeDashPositonY && !endsHeld && !offLineIntoField &&
             !timeToGo(*ship, *resting, from, onlyGoneAhead ? 0.0f : EARLY)) {
             return false;
         }
@@ -105,10 +113,16 @@ public:
             const float speed = ship->GetDashSpeed(0.0f, share, false, 0);
             const double reach = start + (obstacle.y - from) / speed;
             if (obstacle.gapCentreAt) {
-                const float off = ship->transform().position().x - obstacle.gapCentreAt(reach);
-                const bool clear = obstacle.openSide > 0   ? off >= -obstacle.tolerance
-                                   : obstacle.openSide < 0 ? off <= obstacle.tolerance
-                                                           : std::abs(off) <= obstacle.tolerance;
+                const auto clearAt = [&](double at) {
+                    const float off = ship->transform().position().x - obstacle.gapCentreAt(at);
+                    return obstacle.openSide > 0   ? off >= -obstacle.tolerance
+                           : obstacle.openSide < 0 ? off <= obstacle.tolerance
+                                                   : std::abs(off) <= obstacle.tolerance;
+                };
+                // The ship stays in the row of a wall that holds it: a dash that arrives a frame or two off
+                // the prediction must find the gap there too.
+                const double slack = obstacle.stayable ? ARRIVAL_SLACK_FRAMES * frameSeconds : 0.0;
+                const bool clear = clearAt(reach) && clearAt(reach - slack) && clearAt(reach + slack);
                 if (!clear) {
                     return false;  // not yet: the gap will not be there
                 }
@@ -149,6 +163,10 @@ private:
     static constexpr double LAST_CHANCE = 0.5;
     // How far from a hole's height a ship held in it may rest.
     static constexpr float IN_HOLE = 0.1f;
+    // How many frames a dash into a hold may arrive off the predicted time.
+    static constexpr double ARRIVAL_SLACK_FRAMES = 2.0;
+    // How far from the centre line the ship is off the walls' plan.
+    static constexpr float OFF_LINE = 0.3f;
     // How far below its planned dash height the ship may start (a player's timing is not exact).
     static constexpr float EARLY = 0.3f;
 
