@@ -12,6 +12,7 @@
 #include "run/PlayerInput.h"
 #include "run/PlayerMegaJumpHat.h"
 #include "run/PlayerStateController.h"
+#include "world/EffectsController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,7 @@ engine::Routine DashingPlayerState::DashRoutine(std::shared_ptr<DashingPlayerSta
     co_await engine::WaitFrame{};
 
     /* FIRST RESUMPTION */
+    EffectsController::Get().SpawnGridEnergyParticles();
     // The speed carried over from a cut-short dash, as a share of this (raised) dash velocity.
     const float startVelocity = player.CurrentDashVelocity().y;
     const float minSpeed = startVelocity > 0.0f ? PreviousDashingInfo::DashSpeed / startVelocity : 0.0f;
@@ -139,6 +141,7 @@ engine::Routine DashingPlayerState::DashRoutine(std::shared_ptr<DashingPlayerSta
         effects = (curve != nullptr ? curve->Evaluate(effectsX, false) : 0.0f) * effectsFactor *
                   effectsAmountModifier_;
         CameraController::Get().ShakeOnDash(1.0f - normalized);
+        EffectsController::Get().UpdateBackgroundFlashColor(effects);
         player.UpdateShipStretchAmount(effects, normalized);
         if (PlayerMegaJumpHat* hat = player.MegaJumpHat()) {
             hat->UpdateScale(effects);
@@ -175,6 +178,7 @@ engine::Routine DashingPlayerState::DashRoutine(std::shared_ptr<DashingPlayerSta
     }
     PreviousDashingInfo::reset();
     player.ResetDashVelocity();
+    EffectsController::Get().UpdateBackgroundFlashColor(0.0f);
     if (player.PreviousDashPosition) {
         PlayerStateController::SwitchPlayerState(player.PreviousDashPosition->PlayerState);
     }

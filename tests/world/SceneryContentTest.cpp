@@ -99,6 +99,20 @@ TEST_F(SceneryContentTest, TheShaftsBackgroundFillsTheViewAndFollowsTheZonesPale
     EXPECT_NEAR(particles->startLifetime.max * (particles->startSpeed.min + particles->startSpeed.max) * 0.5f,
                 10.0f, 0.01f);
 
+    // A dash's grid-energy burst: sparks in the zone's grid-energy colour, over within about half a second,
+    // so that dashes in quick succession each play it anew (a burst still playing is not started again).
+    game::EffectsController& effects = *game::EffectsController::Instance();
+    engine::ParticleSystem* energy = effects.gridEnergyParticleSystem.get();
+    ASSERT_NE(energy, nullptr);
+    EXPECT_FALSE(energy->isPlaying());  // only a dash plays it
+    effects.SpawnGridEnergyParticles();
+    driver.step();
+    EXPECT_GT(energy->particleCount(), 10);
+    testing_support::expectColour(energy->startColor.color(), background->ColorSet().PlayerGridEnergyColor(),
+                                  1e-3f);
+    driver.step(static_cast<int>(0.6 / FRAME));
+    EXPECT_FALSE(energy->isPlaying());
+
     EXPECT_EQ(log.count(engine::LogLevel::Error, ""), 0);
     EXPECT_EQ(log.count(engine::LogLevel::Warning, ""), 0);
 }
