@@ -499,6 +499,23 @@ TEST_F(MultiPlatformObstacleTest, APlatformsPickUpIsReadyAgainEachTimeThePoolSpa
     EXPECT_EQ(pickUp->spawns, 2);
 }
 
+TEST_F(MultiPlatformObstacleTest, AVisualWhosePartsAndSubVisualsDoNotPairUpTakesNoneOfThem) {
+    // Each path names an object, so only the visual itself can tell that a part has no sub-visual; it
+    // refuses the lot (its waking fails, which the engine logs) rather than drive a half-paired platform.
+    const auto unpaired = fixtureVisual("unpaired", R"({"name": "Unpaired",
+  "components": [{"type": "MultiPlatformObstacleGFX", "parts": ["Left", "Right"], "subGfxs": ["Gfx"],
+                  "movement": "Movement"}],
+  "children": [
+    {"name": "Left", "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [0.5, 0.34]}}]},
+    {"name": "Right", "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [0.5, 0.34]}}]},
+    {"name": "Gfx"},
+    {"name": "Movement", "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [1.2, 0.34]}}]}]})");
+    const auto& gfx = *unpaired().getComponent<MultiPlatformObstacleGFX>();
+    EXPECT_TRUE(gfx.CollidersFromLeftToRight().empty());
+    EXPECT_TRUE(gfx.SubGfxs().empty());
+    EXPECT_EQ(gfx.MovementCollider(), nullptr);
+}
+
 TEST_F(MultiPlatformObstacleTest, RecordsAndVisualsOfAnotherKindAreRefused) {
     const auto bar = barVisual("bar", 1.6f);
     game::ObstacleBaseProperties plain;
