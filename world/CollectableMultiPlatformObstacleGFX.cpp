@@ -3,8 +3,6 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
-#include <string>
-
 namespace game {
 
 namespace {
@@ -24,19 +22,9 @@ void respawnBelow(const engine::GameObject& object) {
 
 }  // namespace
 
-const char* CollectableMultiPlatformObstacleGFX::PoolName(Layout layout) {
-    static const std::string names[] = {
-        std::string("Collectable") + MultiPlatformObstacleGFX::PoolName(Layout::Bar),
-        std::string("Collectable") + MultiPlatformObstacleGFX::PoolName(Layout::Twin),
-        std::string("Collectable") + MultiPlatformObstacleGFX::PoolName(Layout::Blades),
-        std::string("Collectable") + MultiPlatformObstacleGFX::PoolName(Layout::Block)};
-    return names[static_cast<int>(layout)].c_str();
-}
-
-engine::GameObject& CollectableMultiPlatformObstacleGFX::make(const Look& look) {
-    engine::GameObject& root = engine::GameObject::create("CollectableMultiPlatformObstacleGFX");
-    makeParts(root.addComponent<CollectableMultiPlatformObstacleGFX>(), look);
-    return root;
+void CollectableMultiPlatformObstacleGFX::registerType(engine::TypeRegistry& types) {
+    auto type = types.component<CollectableMultiPlatformObstacleGFX>("CollectableMultiPlatformObstacleGFX");
+    addFields(type);
 }
 
 void CollectableMultiPlatformObstacleGFX::OnSpawn() {

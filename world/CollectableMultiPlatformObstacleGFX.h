@@ -9,9 +9,7 @@ namespace game {
 
 class CollectableMultiPlatformObstacleGFX : public MultiPlatformObstacleGFX {
 public:
-    [[nodiscard]] static const char* PoolName(Layout layout);
-    // A platform of the layout; the segment's template adds the pick-up.
-    [[nodiscard]] static engine::GameObject& make(const Look& look);
+    static void registerType(engine::TypeRegistry& types);
 
     void OnSpawn() override;
 };

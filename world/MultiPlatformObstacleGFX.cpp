@@ -4,112 +4,46 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace game {
 
-const char* MultiPlatformObstacleGFX::PoolName(Layout layout) {
-    switch (layout) {
-        case Layout::Bar:
-            return "MultiPlatformObstacleGFX.Bar";
-        case Layout::Twin:
-            return "MultiPlatformObstacleGFX.Twin";
-        case Layout::Blades:
-            return "MultiPlatformObstacleGFX.Blades";
-        case Layout::Block:
-            return "MultiPlatformObstacleGFX.Block";
-    }
-    return "MultiPlatformObstacleGFX";
+void MultiPlatformObstacleGFX::registerType(engine::TypeRegistry& types) {
+    auto type = types.component<MultiPlatformObstacleGFX>("MultiPlatformObstacleGFX");
+    addFields(type);
 }
 
-int MultiPlatformObstacleGFX::PartsCount(Layout layout) {
-    switch (layout) {
-        case Layout::Twin:
-            return 2;
-        case Layout::Blades:
-            return 3;
-        case Layout::Bar:
-        case Layout::Block:
-            return 1;
-    }
-    return 1;
+void MultiPlatformObstacleGFX::awake() {
+    takeParts();
 }
 
-engine::GameObject& MultiPlatformObstacleGFX::make(const Look& look) {
-    engine::GameObject& root = engine::GameObject::create("MultiPlatformObstacleGFX");
-    makeParts(root.addComponent<MultiPlatformObstacleGFX>(), look);
-    return root;
-}
-
-void MultiPlatformObstacleGFX::makeParts(MultiPlatformObstacleGFX& gfx, const Look& look) {
-    engine::GameObject& root = gfx.gameObject();
-
-    // Each part: a bare collider, and beside it the sub-visual that draws it (spinning with the part's
-    // rotation, following it when it shakes).
-    struct Part {
-        float x;
-        glm::vec2 size;
-        bool blade;
-    };
-    std::vector<Part> parts;
-    switch (look.layout) {
-        case Layout::Bar:
-            parts = {{0.0f, {look.width, look.thickness}, false}};
-            break;
-        case Layout::Block:
-            parts = {{0.0f, {look.width, look.thickness * 1.5f}, false}};
-            break;
-        case Layout::Twin: {
-            const float w = look.width * 0.42f;
-            parts = {{-(look.width - w) * 0.5f, {w, look.thickness}, false},
-                     {(look.width - w) * 0.5f, {w, look.thickness}, false}};
-            break;
-        }
-        case Layout::Blades: {
-            // Blades of about twice the thickness, with room between them.
-            const float d = std::min(look.thickness * 1.9f, look.width / 3.3f);
-            const float step = (look.width - d) * 0.5f;
-            parts = {{-step, {d, d}, true}, {0.0f, {d, d}, true}, {step, {d, d}, true}};
-            break;
-        }
-    }
+void MultiPlatformObstacleGFX::takeParts() {
     std::vector<engine::Collider*> colliders;
-    std::vector<ObstacleMainColorSetterSprite*> mains;
-    std::vector<ObstacleTintColorSetter*> tints;
-    std::vector<engine::Transform*> subs;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Part& part = parts[i];
-        engine::GameObject& object = engine::GameObject::create("Part" + std::to_string(i));
-        object.transform().setParent(&root.transform(), false);
-        object.transform().setLocalPosition({part.x, 0.0f, 0.0f});
-        const engine::ColliderShape shape = part.blade ? engine::ColliderShape::circle(part.size.x * 0.45f)
-                                                       : engine::ColliderShape::box(part.size);
-        colliders.push_back(&object.addComponent<engine::Collider>(shape, true));
-
-        engine::GameObject& sub = engine::GameObject::create("Gfx" + std::to_string(i));
-        sub.transform().setParent(&root.transform(), false);
-        sub.transform().setLocalPosition({part.x, 0.0f, 0.0f});
-        auto& body =
-            addSprite(sub, "Body", part.blade ? look.bladeArt : look.bodyArt, part.size, glm::vec3(0.0f), 0);
-        if (part.blade) {
-            tints.push_back(&body.gameObject().addComponent<ObstacleTintColorSetter>());
-        } else {
-            mains.push_back(&body.gameObject().addComponent<ObstacleMainColorSetterSprite>());
-        }
-        subs.push_back(&sub.transform());
+    for (const auto& part : parts) {
+        colliders.push_back(part.get());
     }
-    // The platform's whole width, for its movement range; it takes part in no contact.
-    engine::GameObject& span = engine::GameObject::create("Movement");
-    span.transform().setParent(&root.transform(), false);
-    auto& movement =
-        span.addComponent<engine::Collider>(engine::ColliderShape::box({look.width, look.thickness}), true);
-    movement.setEnabled(false);
-    gfx.setMovementCollider(&movement);
-    gfx.setParts(std::move(colliders), std::move(mains), {}, std::move(tints), "ObstaclePlatformHum");
-    gfx.setSubGfxs(std::move(subs));
+    std::vector<engine::Transform*> subs;
+    for (const auto& sub : subGfxs) {
+        subs.push_back(sub.get() != nullptr ? &sub.get()->transform() : nullptr);
+    }
+    engine::Collider* span = movement.get();
+    // The content check proves the paths; this, that they name a part each with its sub-visual, and the
+    // span.
+    const auto missing = [](const auto* p) { return p == nullptr; };
+    if (colliders.empty() || subs.size() != colliders.size() || span == nullptr ||
+        std::any_of(colliders.begin(), colliders.end(), missing) ||
+        std::any_of(subs.begin(), subs.end(), missing)) {
+        throw std::logic_error("platform visual '" + gameObject().name() +
+                               "' needs its parts, a sub-visual for each and its movement span");
+    }
+    span->setEnabled(false);
+    setMovementCollider(span);
+    setPartsOfTree(std::move(colliders), "ObstaclePlatformHum");
+    setSubGfxs(std::move(subs));
 }
 
-void MultiPlatformObstacleGFX::setSubGfxs(std::vector<engine::Transform*> subGfxs) {
-    subGfxs_ = std::move(subGfxs);
+void MultiPlatformObstacleGFX::setSubGfxs(std::vector<engine::Transform*> subs) {
+    subGfxs_ = std::move(subs);
     defaultLocalPositionOfSubGfxs_.clear();
     defaultLocalRotationOfSubGfxs_.clear();
     for (const engine::Transform* sub : subGfxs_) {

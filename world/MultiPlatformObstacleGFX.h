@@ -1,12 +1,14 @@
 #pragma once
-// MultiPlatformObstacleGFX: the visual of one platform: its movement collider (the platform's width), its
-// collider parts left to right, and one sub-visual per part (spinning blades that follow the parts). make
-// builds one of a few layouts, ready for the pool.
+// MultiPlatformObstacleGFX: the visual of one platform, a template's tree (obstacles/platform_*_gfx): its
+// collider parts left to right, one sub-visual per part (drawn beside it, spinning with the part's rotation
+// and following it when it shakes), and the movement collider that spans the platform's whole width. When
+// it wakes it takes the objects its fields name and every colour setter of the tree.
 
+#include "engine/ObjectRef.h"
+#include "engine/TypeRegistry.h"
 #include "world/MultiPlatformObstacleProperties.h"
 #include "world/ObstacleGFXBase.h"
 
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -17,27 +19,18 @@ namespace game {
 
 class MultiPlatformObstacleGFX : public ObstacleGFXBase {
 public:
-    // The platform layouts of the content.
-    enum class Layout {
-        Bar,     // one long bar
-        Twin,    // two short bars side by side
-        Blades,  // three spinning blades in a row
-        Block,   // a short thick block (static edge platforms)
-    };
-    struct Look {
-        Layout layout = Layout::Bar;
-        float width = 1.6f;  // of the whole platform
-        float thickness = 0.34f;
-        std::string bodyArt = "art/obstacles/platform_body.svg";
-        std::string bladeArt = "art/obstacles/platform_blade.svg";
-    };
-    [[nodiscard]] static const char* PoolName(Layout layout);
-    [[nodiscard]] static engine::GameObject& make(const Look& look);
-    // The collider parts a layout has.
-    [[nodiscard]] static int PartsCount(Layout layout);
+    // The collider parts, left to right.
+    std::vector<engine::ComponentRef<engine::Collider>> parts;
+    // The sub-visuals, one per part in the same order.
+    std::vector<engine::ObjectRef> subGfxs;
+    // The platform's whole width, for its movement range; it takes part in no contact.
+    engine::ComponentRef<engine::Collider> movement;
 
-    // Sub-visuals, one per collider part in the same order; records their authored local places.
-    void setSubGfxs(std::vector<engine::Transform*> subGfxs);
+    static void registerType(engine::TypeRegistry& types);
+    void awake() override;
+
+    // Records the sub-visuals' authored local places.
+    void setSubGfxs(std::vector<engine::Transform*> subs);
     [[nodiscard]] const std::vector<engine::Transform*>& SubGfxs() const { return subGfxs_; }
     [[nodiscard]] MultiPlatformObstacleGfxProperties& PropsMP() const;
 
@@ -46,8 +39,19 @@ public:
     void OnDespawn() override;
 
 protected:
-    // Builds a layout's parts on gfx's object and hands them to it.
-    static void makeParts(MultiPlatformObstacleGFX& gfx, const Look& look);
+    // The fields of a kind built on this one.
+    template <class Kind>
+    static engine::TypeBuilder<Kind>& addFields(engine::TypeBuilder<Kind>& builder) {
+        using Parts = std::vector<engine::ComponentRef<engine::Collider>>;
+        using Objects = std::vector<engine::ObjectRef>;
+        using Span = engine::ComponentRef<engine::Collider>;
+        builder.field("parts", static_cast<Parts Kind::*>(&MultiPlatformObstacleGFX::parts)).required();
+        builder.field("subGfxs", static_cast<Objects Kind::*>(&MultiPlatformObstacleGFX::subGfxs)).required();
+        return builder.field("movement", static_cast<Span Kind::*>(&MultiPlatformObstacleGFX::movement))
+            .required();
+    }
+    // Takes the span (disabled), the parts, the sub-visuals and every colour setter of the tree.
+    void takeParts();
 
 private:
     std::vector<engine::Transform*> subGfxs_;

@@ -154,20 +154,6 @@ void ObstacleGFXBase::OnDespawn() {
     std::for_each(obstacleTintColorSetters_.begin(), obstacleTintColorSetters_.end(), redraw);
 }
 
-engine::SpriteRenderer& ObstacleGFXBase::addSprite(engine::GameObject& owner, const std::string& name,
-                                                   const std::string& art, glm::vec2 size, glm::vec3 at,
-                                                   int order) {
-    engine::GameObject& object = engine::GameObject::create(name);
-    object.transform().setParent(&owner.transform(), false);
-    object.transform().setLocalPosition(at);
-    auto& renderer = object.addComponent<engine::SpriteRenderer>();
-    renderer.setSpritePath(art);
-    renderer.setDrawMode(engine::SpriteRenderer::DrawMode::Sliced);
-    renderer.setSize(size);
-    renderer.setSortingOrder(order);
-    return renderer;
-}
-
 void ObstacleGFXBase::DestroySelf() {
     PoolManager::Despawn(gameObject());
 }

@@ -71,10 +71,6 @@ public:
     [[nodiscard]] ObstacleGfxBaseProperties* Props() const { return props_.get(); }
     ObstacleBase* Obstacle = nullptr;
 
-    // A sliced sprite of art on a new child of owner (how the kinds' makers draw their parts).
-    static engine::SpriteRenderer& addSprite(engine::GameObject& owner, const std::string& name,
-                                             const std::string& art, glm::vec2 size, glm::vec3 at, int order);
-
 protected:
     [[nodiscard]] ObstacleGfxBaseProperties& props() const;
     virtual void CacheHeightAndWidth();

@@ -65,8 +65,8 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     types.component<MultiPlatformObstacle>("MultiPlatformObstacle");
     ScrollingMultiPlatformObstacle::registerType(types);
     types.component<RotatingMultiPlatformObstacle>("RotatingMultiPlatformObstacle");
-    types.component<MultiPlatformObstacleGFX>("MultiPlatformObstacleGFX");
-    types.component<CollectableMultiPlatformObstacleGFX>("CollectableMultiPlatformObstacleGFX");
+    MultiPlatformObstacleGFX::registerType(types);
+    CollectableMultiPlatformObstacleGFX::registerType(types);
     BackgroundElement::registerType(types);
     BackgroundScrollingElementBase::registerType(types);  // the ScrollSpace enum the kinds use
     BackgroundScrollingStandaloneElement::registerType(types);
@@ -76,7 +76,7 @@ void registerWorldTypes(engine::TypeRegistry& types) {
     AtlasedSpriteTileSetter::registerType(types);
     SpeedBasedRotator::registerType(types);
     GraphicsTierDebugger::registerType(types);
-    // After the visuals' looks: the spear, laser and platform visuals as content templates.
+    // The carriers of the rows' pick-ups.
     registerTemplateObstacleGfxTypes(types);
 }
 

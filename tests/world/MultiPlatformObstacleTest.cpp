@@ -13,6 +13,12 @@
 #include "world/RotatingMultiPlatformObstacle.h"
 #include "world/ScrollingMultiPlatformObstacle.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
 #include <typeinfo>
 
 namespace worldtest {
@@ -22,7 +28,6 @@ using game::MultiPlatformObstacle;
 using game::MultiPlatformObstacleGFX;
 using game::MultiPlatformObstacleGfxProperties;
 using game::MultiPlatformObstacleProperties;
-using Layout = MultiPlatformObstacleGFX::Layout;
 
 // Opens the sibling shift for a direct look.
 class ShiftProbe : public MultiPlatformObstacle {
@@ -37,19 +42,39 @@ protected:
         record.NormalizedHoleTargetPositionX = 0.0f;
     }
 
+    // A one-bar platform of the given width, from a template of the test's own.
     template <class Kind = MultiPlatformObstacle>
-    Kind& platform(float width, Layout layout = Layout::Bar, float y = 0.0f) {
-        const std::string pool =
-            std::string(MultiPlatformObstacleGFX::PoolName(layout)) + std::to_string(width);
-        return segment->buildWith<Kind, MultiPlatformObstacleGFX>(
-            record, gfxRecord, pool,
-            [width, layout]() -> engine::GameObject& {
-                MultiPlatformObstacleGFX::Look look;
-                look.layout = layout;
-                look.width = width;
-                return MultiPlatformObstacleGFX::make(look);
-            },
-            y);
+    Kind& platform(float width, float y = 0.0f) {
+        const std::string name = fmt::format("bar_{}", std::lround(width * 100.0f));
+        return segment->buildWith<Kind, MultiPlatformObstacleGFX>(record, gfxRecord, name,
+                                                                  barVisual(name, width), y);
+    }
+    // A platform of one of the game's visuals, pooled by its name.
+    template <class Kind = MultiPlatformObstacle>
+    Kind& gamePlatform(const std::string& visual) {
+        return segment->buildWith<Kind, MultiPlatformObstacleGFX>(record, gfxRecord, visual,
+                                                                  gameVisual(visual));
+    }
+    // A bar's template: its part, the part's sub-visual and the span, each as wide as the bar.
+    std::function<engine::GameObject&()> barVisual(const std::string& name, float width,
+                                                   const std::string& type = "MultiPlatformObstacleGFX") {
+        const auto made = bars_.find(name);
+        if (made != bars_.end()) {
+            return made->second;
+        }
+        const std::string box = fmt::format(R"("shape": {{"kind": "Box", "size": [{}, 0.34]}})", width);
+        const std::string text = fmt::format(
+            R"({{"name": "{0}",
+  "components": [{{"type": "{1}", "parts": ["Part"], "subGfxs": ["Gfx"], "movement": "Movement"}}],
+  "children": [
+    {{"name": "Part", "components": [{{"type": "Collider", "isTrigger": true, {2}}}]}},
+    {{"name": "Gfx", "children": [{{"name": "Body", "components": [
+      {{"type": "SpriteRenderer", "sprite": "art/obstacles/platform_body.svg", "drawMode": "Sliced",
+        "size": [{3}, 0.34]}},
+      {{"type": "ObstacleMainColorSetterSprite"}}]}}]}},
+    {{"name": "Movement", "components": [{{"type": "Collider", "isTrigger": true, {2}}}]}}]}})",
+            name, type, box, width);
+        return bars_.emplace(name, fixtureVisual(name, text)).first->second;
     }
     // A row as its segment builds it: each platform joins the lists before the next is set up.
     template <class Kind = MultiPlatformObstacle>
@@ -59,7 +84,7 @@ protected:
         record.PlatformsCount = count;
         std::vector<MultiPlatformObstacle*> platforms;
         for (int i = 0; i < count; ++i) {
-            MultiPlatformObstacle& p = platform<Kind>(width, Layout::Bar, y);
+            MultiPlatformObstacle& p = platform<Kind>(width, y);
             record.MultiPlatformAllSiblings->push_back(&p);
             record.MultiPlatformOlderSiblings->push_back(&p);
             platforms.push_back(&p);
@@ -81,12 +106,13 @@ protected:
 
     MultiPlatformObstacleProperties record;
     MultiPlatformObstacleGfxProperties gfxRecord;
+    std::map<std::string, std::function<engine::GameObject&()>> bars_;
 
     // A static edge platform and a moving platform linked to it, after a first frame of motion.
     std::pair<MultiPlatformObstacle*, MultiPlatformObstacle*> linkedRow() {
         record.IsStaticSibling = true;
         record.NormalizedMoveTargetPositionX = -1.0f;
-        MultiPlatformObstacle& edge = platform(1.0f, Layout::Block);
+        MultiPlatformObstacle& edge = platform(1.0f);
         record.IsStaticSibling = false;
         record.LeftStaticSibling = &edge;
         record.AreStaticSiblingsLinkedWithGfxCurve = true;
@@ -99,14 +125,29 @@ protected:
 };
 
 TEST_F(MultiPlatformObstacleTest, EachLayoutHasItsPartsAndOneSubVisualEach) {
-    for (const Layout layout : {Layout::Bar, Layout::Twin, Layout::Blades, Layout::Block}) {
-        SCOPED_TRACE(MultiPlatformObstacleGFX::PoolName(layout));
-        MultiPlatformObstacle& p = platform(1.8f, layout);
+    struct Case {
+        const char* visual;
+        std::size_t parts;
+        float halfWidth;
+    };
+    const Case cases[] = {
+        {"obstacles/platform_bar_gfx", 1, 0.8f},
+        {"obstacles/platform_twin_gfx", 2, 0.6f},
+        {"obstacles/platform_blades_gfx", 3, 0.9f},
+        {"obstacles/platform_narrow_blades_gfx", 3, 0.55f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visual);
+        MultiPlatformObstacle& p = gamePlatform(c.visual);
         const MultiPlatformObstacleGFX& gfx = p.GfxMP();
         const auto& colliders = gfx.CollidersFromLeftToRight();
-        ASSERT_EQ(static_cast<int>(colliders.size()), MultiPlatformObstacleGFX::PartsCount(layout));
-        EXPECT_EQ(gfx.SubGfxs().size(), colliders.size());
+        ASSERT_EQ(colliders.size(), c.parts);
+        ASSERT_EQ(gfx.SubGfxs().size(), colliders.size());
+        EXPECT_EQ(gfx.AmbientSound(), "ObstaclePlatformHum");
         for (std::size_t i = 0; i < colliders.size(); ++i) {
+            // Each sub-visual draws its own part, and is no part itself.
+            EXPECT_NEAR(gfx.SubGfxs()[i]->position().x, colliders[i]->transform().position().x, 1e-5f);
+            EXPECT_EQ(gfx.SubGfxs()[i]->gameObject().getComponent<engine::Collider>(), nullptr);
             EXPECT_EQ(colliders[i]->gameObject().tag(), "Obstacle");
             EXPECT_EQ(colliders[i]->gameObject().layer(), game::Player::OBSTACLES_LAYER);
             EXPECT_TRUE(colliders[i]->enabled());
@@ -117,8 +158,8 @@ TEST_F(MultiPlatformObstacleTest, EachLayoutHasItsPartsAndOneSubVisualEach) {
         // The movement collider gives the platform's width and touches nothing.
         ASSERT_NE(gfx.MovementCollider(), nullptr);
         EXPECT_FALSE(gfx.MovementCollider()->enabled());
-        EXPECT_NEAR(p.halfObstacleWidth(), 0.9f, 1e-4f);
-        EXPECT_NEAR(p.LeftMovementDistanceLimit(), 3.24f - 0.9f, 1e-4f);
+        EXPECT_NEAR(p.halfObstacleWidth(), c.halfWidth, 1e-4f);
+        EXPECT_NEAR(p.LeftMovementDistanceLimit(), 3.24f - c.halfWidth, 1e-4f);
         segment->removeObstacles();
         driver.step();
     }
@@ -226,11 +267,11 @@ TEST_F(MultiPlatformObstacleTest, EdgePlatformsTakeTheirPlaceBoundsAndHoleFromTh
     record.IsStaticSibling = true;
     record.NormalizedMoveTargetPositionX = -1.0f;
     record.LeftMovementLimitOffset = 0.3f;
-    MultiPlatformObstacle& leftEdge = platform(1.0f, Layout::Block);
+    MultiPlatformObstacle& leftEdge = platform(1.0f);
     record.NormalizedMoveTargetPositionX = 1.0f;
     record.LeftMovementLimitOffset = 0.0f;
     record.RightMovementLimitOffset = 0.2f;
-    MultiPlatformObstacle& rightEdge = platform(1.0f, Layout::Block);
+    MultiPlatformObstacle& rightEdge = platform(1.0f);
     record.IsStaticSibling = false;
     record.RightMovementLimitOffset = 0.0f;
     record.LeftStaticSibling = &leftEdge;
@@ -377,7 +418,7 @@ TEST_F(MultiPlatformObstacleTest, SubVisualsSpinWithTheirPartsAndFollowThemShaki
     record.ShakeCycleTime = 0.4f;
     record.ShakeStartDirection = 1.0f;
     record.ShakeDirection = game::ShakeDirection::Vertical;
-    MultiPlatformObstacle& p = platform(1.8f, Layout::Blades);
+    MultiPlatformObstacle& p = gamePlatform("obstacles/platform_blades_gfx");
     p.OnActiveUpdate(0.25f);
     const auto& subs = p.GfxMP().SubGfxs();
     const auto& colliders = p.Gfx().CollidersFromLeftToRight();
@@ -436,14 +477,15 @@ public:
 
 TEST_F(MultiPlatformObstacleTest, APlatformsPickUpIsReadyAgainEachTimeThePoolSpawnsIt) {
     using game::CollectableMultiPlatformObstacleGFX;
-    const auto make = []() -> engine::GameObject& {
-        engine::GameObject& root = CollectableMultiPlatformObstacleGFX::make({});
+    const auto bar = barVisual("collectable_bar", 1.6f, "CollectableMultiPlatformObstacleGFX");
+    const auto make = [&bar]() -> engine::GameObject& {
+        engine::GameObject& root = bar();
         engine::GameObject& pickUp = engine::GameObject::create("PickUp");
         pickUp.transform().setParent(&root.transform(), false);
         pickUp.addComponent<CountingPickUp>();
         return root;
     };
-    const std::string pool = CollectableMultiPlatformObstacleGFX::PoolName(Layout::Bar);
+    const std::string pool = "collectable_bar";
     auto& first = segment->buildWith<MultiPlatformObstacle, CollectableMultiPlatformObstacleGFX>(
         record, gfxRecord, pool, make);
     engine::GameObject* visual = &first.Gfx().gameObject();
@@ -457,16 +499,32 @@ TEST_F(MultiPlatformObstacleTest, APlatformsPickUpIsReadyAgainEachTimeThePoolSpa
     EXPECT_EQ(pickUp->spawns, 2);
 }
 
+TEST_F(MultiPlatformObstacleTest, AVisualWhosePartsAndSubVisualsDoNotPairUpTakesNoneOfThem) {
+    // Each path names an object, so only the visual itself can tell that a part has no sub-visual; it
+    // refuses the lot (its waking fails, which the engine logs) rather than drive a half-paired platform.
+    const auto unpaired = fixtureVisual("unpaired", R"({"name": "Unpaired",
+  "components": [{"type": "MultiPlatformObstacleGFX", "parts": ["Left", "Right"], "subGfxs": ["Gfx"],
+                  "movement": "Movement"}],
+  "children": [
+    {"name": "Left", "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [0.5, 0.34]}}]},
+    {"name": "Right", "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [0.5, 0.34]}}]},
+    {"name": "Gfx"},
+    {"name": "Movement", "components": [{"type": "Collider", "isTrigger": true, "shape": {"kind": "Box", "size": [1.2, 0.34]}}]}]})");
+    const auto& gfx = *unpaired().getComponent<MultiPlatformObstacleGFX>();
+    EXPECT_TRUE(gfx.CollidersFromLeftToRight().empty());
+    EXPECT_TRUE(gfx.SubGfxs().empty());
+    EXPECT_EQ(gfx.MovementCollider(), nullptr);
+}
+
 TEST_F(MultiPlatformObstacleTest, RecordsAndVisualsOfAnotherKindAreRefused) {
+    const auto bar = barVisual("bar", 1.6f);
     game::ObstacleBaseProperties plain;
-    EXPECT_THROW((segment->buildWith<MultiPlatformObstacle, MultiPlatformObstacleGFX>(
-                     plain, gfxRecord, "Refused",
-                     []() -> engine::GameObject& { return MultiPlatformObstacleGFX::make({}); })),
+    EXPECT_THROW((segment->buildWith<MultiPlatformObstacle, MultiPlatformObstacleGFX>(plain, gfxRecord,
+                                                                                      "Refused", bar)),
                  std::bad_cast);
     game::ObstacleGfxBaseProperties plainVisual(segment);
-    EXPECT_THROW((segment->buildWith<MultiPlatformObstacle, MultiPlatformObstacleGFX>(
-                     record, plainVisual, "Refused",
-                     []() -> engine::GameObject& { return MultiPlatformObstacleGFX::make({}); })),
+    EXPECT_THROW((segment->buildWith<MultiPlatformObstacle, MultiPlatformObstacleGFX>(record, plainVisual,
+                                                                                      "Refused", bar)),
                  std::bad_cast);
 }
 

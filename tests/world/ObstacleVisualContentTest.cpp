@@ -93,6 +93,26 @@ TEST_F(ObstacleVisualContentTest, ABrokenOrMissingReferenceFailsTheContentCheckW
          "obstacles/spear_gfx.json: /components/0/part: object 'Spear' of template obstacles/spear_gfx has "
          "no "
          "Collider"},
+        {"a twin platform's right part named wrongly", "obstacles/platform_twin_gfx",
+         [](engine::Value& twin) { rootComponent(twin).at("parts").asList().at(1) = engine::Value("Prat1"); },
+         "obstacles/platform_twin_gfx.json: /components/0/parts/1: no object 'Prat1' in template "
+         "obstacles/platform_twin_gfx"},
+        {"the last blade's sub-visual is gone", "obstacles/platform_blades_gfx",
+         [](engine::Value& blades) {
+             std::erase_if(blades.asMap().at("children").asList(), [](const engine::Value& entry) {
+                 return entry.asMap().at("name").asString() == "Gfx2";
+             });
+         },
+         "obstacles/platform_blades_gfx.json: /components/0/subGfxs/2: no object 'Gfx2' in template "
+         "obstacles/platform_blades_gfx"},
+        {"the bar's movement span lost its collider", "obstacles/platform_bar_gfx",
+         [](engine::Value& bar) { child(bar, "Movement").asMap().at("components").asList().clear(); },
+         "obstacles/platform_bar_gfx.json: /components/0/movement: object 'Movement' of template "
+         "obstacles/platform_bar_gfx has no Collider"},
+        {"narrow blades without their sub-visuals", "obstacles/platform_narrow_blades_gfx",
+         [](engine::Value& blades) { rootComponent(blades).erase("subGfxs"); },
+         "obstacles/platform_narrow_blades_gfx.json: /components/0: missing field 'subGfxs' of "
+         "MultiPlatformObstacleGFX"},
         {"an orb carrier without its movement span", "collectables/carriers/orb",
          [](engine::Value& carrier) { rootComponent(carrier).erase("movement"); },
          "collectables/carriers/orb.json: /components/0: missing field 'movement' of "

@@ -1,7 +1,7 @@
 // The obstacle showcase: one stretch of shaft with obstacles as a segment builds them, each moving so
 // that its hole meets the ship when it gets there. The scene "walls" (the default) holds a sliding wall, a
 // shaking wall that swings about a pivot, and a closing wall; "kinds" a laser wall, a left and a right
-// spear, a double spear closing in, a row of platforms between two edge blocks and a scrolling row of
+// spear, a double spear closing in, a row of platforms between two static edge ones and a scrolling row of
 // spinning blades. The obstacles keep moving after the ship's time so their motion shows.
 //
 //   obstacle_showcase [--scene walls|kinds] [--seconds S]   in a window (closes after S seconds when given)
@@ -239,16 +239,8 @@ void buildKinds() {
               1.7f);
     }
 
-    // A row of three bars between two edge blocks, balanced about a hole in the middle.
-    using Layout = game::MultiPlatformObstacleGFX::Layout;
-    const auto platformPool = [](Layout layout, float width) {
-        return [layout, width]() -> engine::GameObject& {
-            game::MultiPlatformObstacleGFX::Look look;
-            look.layout = layout;
-            look.width = width;
-            return game::MultiPlatformObstacleGFX::make(look);
-        };
-    };
+    // A row of two twin bars between two static edge ones, balanced about a hole in the middle.
+    const auto twinPool = contentVisual("obstacles/platform_twin_gfx");
     game::MultiPlatformObstacleProperties rowRecord;
     game::MultiPlatformObstacleGfxProperties rowGfx(&segment);
     rowGfx.HoleWidth = 1.2f;
@@ -258,8 +250,7 @@ void buildKinds() {
     for (const float edge : {-1.0f, 1.0f}) {
         rowRecord.NormalizedMoveTargetPositionX = edge;
         edges.push_back(&build<game::MultiPlatformObstacle, game::MultiPlatformObstacleGFX>(
-            segment, rowRecord, rowGfx, game::MultiPlatformObstacleGFX::PoolName(Layout::Block),
-            platformPool(Layout::Block, 0.8f), -1.3f));
+            segment, rowRecord, rowGfx, "obstacles/platform_twin_gfx", twinPool, -1.3f));
     }
     rowRecord.IsStaticSibling = false;
     rowRecord.LeftStaticSibling = edges[0];
@@ -272,8 +263,7 @@ void buildKinds() {
     std::vector<game::MultiPlatformObstacle*> row = edges;
     for (int i = 0; i < rowRecord.PlatformsCount; ++i) {
         auto& platform = build<game::MultiPlatformObstacle, game::MultiPlatformObstacleGFX>(
-            segment, rowRecord, rowGfx, game::MultiPlatformObstacleGFX::PoolName(Layout::Bar),
-            platformPool(Layout::Bar, 0.9f), -1.3f);
+            segment, rowRecord, rowGfx, "obstacles/platform_twin_gfx", twinPool, -1.3f);
         rowRecord.MultiPlatformAllSiblings->push_back(&platform);
         rowRecord.MultiPlatformOlderSiblings->push_back(&platform);
         row.push_back(&platform);
@@ -297,11 +287,11 @@ void buildKinds() {
     bladeRecord.PlatformsCount = 2;
     bladeRecord.MultiPlatformAllSiblings = std::make_shared<game::MultiPlatformSiblings>();
     bladeRecord.MultiPlatformOlderSiblings = std::make_shared<game::MultiPlatformSiblings>();
+    const auto bladesPool = contentVisual("obstacles/platform_narrow_blades_gfx");
     std::vector<game::MultiPlatformObstacle*> blades;
     for (int i = 0; i < bladeRecord.PlatformsCount; ++i) {
         auto& platform = build<game::ScrollingMultiPlatformObstacle, game::MultiPlatformObstacleGFX>(
-            segment, bladeRecord, bladeGfx, game::MultiPlatformObstacleGFX::PoolName(Layout::Blades),
-            platformPool(Layout::Blades, 1.5f), -3.4f);
+            segment, bladeRecord, bladeGfx, "obstacles/platform_narrow_blades_gfx", bladesPool, -3.4f);
         bladeRecord.MultiPlatformAllSiblings->push_back(&platform);
         bladeRecord.MultiPlatformOlderSiblings->push_back(&platform);
         blades.push_back(&platform);
