@@ -298,7 +298,7 @@ def measure_scene(args, probe, work):
             others[group] = others.get(group, 0.0) + seconds - cpu0.get(tid, (name, 0.0))[1]
     load = os.getloadavg()
     print(f"{args.scene}: {frames:.0f} frames in {figures['span']:.1f} s kept scrolling"
-          + (f", {pages} more pages asked for" if args.scene == "leaderboard" else "") +
+          + (f", \"More\" pressed {pages} times" if args.scene == "leaderboard" else "") +
           f" "
           f"(load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}, {os.cpu_count()} processors)")
     print(f"{'per frame (ms)':<44}{'mean':>8}{'median':>8}{'p95':>8}{'max':>8}")
