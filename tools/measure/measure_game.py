@@ -238,7 +238,7 @@ def measure_scene(args, probe, work):
                     raise RuntimeError(f"no screen after a click at {x}, {y}")
             time.sleep(1.0)
             # Up the list a screen at a time, the next page asked for with the button at its end while there
-            # is one, and back to the top.
+            # is one; once six drags up found none (the board is all there), back and forth over it.
             gestures = [((270, 860), (270, 360))] * 6 + [((270, 360), (270, 860))] * 6
         if process.poll() is not None:
             raise RuntimeError("the game stopped")
@@ -252,16 +252,26 @@ def measure_scene(args, probe, work):
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         index = 0
         pages = 0
+        loading = args.scene == "leaderboard"
+        since_more = 0
+        drags = 0
+        complete = None
         while time.monotonic() - wall0 < args.seconds:
-            start, end = gestures[index % len(gestures)]
+            start, end = gestures[0 if loading else index % len(gestures)]
             drag(args.display, start, end, 30, 0.5)
             index += 1
-            if args.scene == "leaderboard" and end[1] < start[1]:
+            if loading:
                 more = find(args.display, 270, 300, 620, "magenta")
+                since_more = 0 if more is not None else since_more + 1
                 if more is not None:
                     click(args.display, 270, more + 12)
                     pages += 1
-            if index == 1:
+                loading = since_more < 6
+                if not loading:
+                    complete = time.monotonic() - wall0
+                index = 0 if loading else 6
+            drags += 1
+            if drags == 1:
                 shot("during")
         process.send_signal(signal.SIGUSR2)
         wall1 = time.monotonic()
@@ -298,7 +308,8 @@ def measure_scene(args, probe, work):
             others[group] = others.get(group, 0.0) + seconds - cpu0.get(tid, (name, 0.0))[1]
     load = os.getloadavg()
     print(f"{args.scene}: {frames:.0f} frames in {figures['span']:.1f} s kept scrolling"
-          + (f", \"More\" pressed {pages} times" if args.scene == "leaderboard" else "") +
+          + (f", \"More\" pressed {pages} times" if args.scene == "leaderboard" else "")
+          + (f", the whole board shown after {complete:.0f} s" if complete is not None else "") +
           f" "
           f"(load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}, {os.cpu_count()} processors)")
     print(f"{'per frame (ms)':<44}{'mean':>8}{'median':>8}{'p95':>8}{'max':>8}")
