@@ -3,7 +3,7 @@
 #include "core/GCore.h"
 #include "engine/Analytics.h"
 #include "engine/GameObject.h"
-#include "engine/StandIn.h"
+#include "engine/SilentService.h"
 
 namespace core {
 
@@ -34,7 +34,7 @@ Map adEntries(bool rewarded, const QuorvelAnalytics::Text& network) {
 }  // namespace
 
 QuorvelAnalytics& QuorvelAnalytics::Get() {
-    return engine::instanceOrStandIn(instance, [](QuorvelAnalytics& silent) { silent.silent_ = true; });
+    return engine::instanceOrSilent(instance, [](QuorvelAnalytics& silent) { silent.silent_ = true; });
 }
 
 void QuorvelAnalytics::awake() {

@@ -230,7 +230,7 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
         return -1.0f;
     };
     Clip clip;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec loaded{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
     const std::optional<WavLayout> wav = findWavData(file);
@@ -240,9 +240,9 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
     }
     if (asStored) {
         clip = *asStored;
-    } else if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &bytes) == nullptr) {
+    } else if (SDL_LoadWAV(file.string().c_str(), &loaded, &samples, &bytes) == nullptr) {
         return fail(SDL_GetError());
-    } else if (spec.freq == rate_ && spec.format == format_ && spec.channels == channels_) {
+    } else if (loaded.freq == rate_ && loaded.format == format_ && loaded.channels == channels_) {
         // The file's own samples as read: the chunk does not own them.
         clip.chunk = Mix_QuickLoad_RAW(samples, bytes);
         clip.wav = samples;

@@ -15,14 +15,14 @@ namespace {
 const std::initializer_list<std::string_view> kInstanceKeys = {"template",  "name",       "active",
                                                                "transform", "components", "overrides"};
 
-void readTransform(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
+void readTransform(const Value& value, ContentReader& reader, Template::ObjectDesc& desc) {
     if (!value.isMap()) {
         reader.expected("an object {\"position\", \"rotation\", \"scale\"}", value);
     }
     for (const auto& [key, member] : value.asMap()) {
         const auto step = reader.at(key);
         if (key == "position") {
-            spec.position = content::readVector3(member, reader);
+            desc.position = content::readVector3(member, reader);
         } else if (key == "rotation") {
             glm::vec3 degrees{0.0f};
             if (member.isList()) {
@@ -30,13 +30,13 @@ void readTransform(const Value& value, ContentReader& reader, Template::ObjectSp
             } else {
                 degrees.z = content::readFloat(member, reader);
             }
-            spec.rotation = Transform::fromEulerDegrees(degrees);
+            desc.rotation = Transform::fromEulerDegrees(degrees);
         } else if (key == "scale") {
             if (member.isList()) {
                 const glm::vec3 scale = content::readVector3(member, reader);
-                spec.scale = {scale.x, scale.y, member.asList().size() > 2 ? scale.z : 1.0f};
+                desc.scale = {scale.x, scale.y, member.asList().size() > 2 ? scale.z : 1.0f};
             } else {
-                spec.scale = glm::vec3(content::readFloat(member, reader));
+                desc.scale = glm::vec3(content::readFloat(member, reader));
             }
         } else {
             reader.fail("unknown member '" + key + "' of a transform (position, rotation, scale)");
@@ -44,7 +44,7 @@ void readTransform(const Value& value, ContentReader& reader, Template::ObjectSp
     }
 }
 
-void readComponents(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
+void readComponents(const Value& value, ContentReader& reader, Template::ObjectDesc& desc) {
     if (!value.isList()) {
         reader.expected("a list of components", value);
     }
@@ -68,7 +68,7 @@ void readComponents(const Value& value, ContentReader& reader, Template::ObjectS
             }
         }
         reader.setObjectPathsAllowed(true);
-        spec.components.push_back({type, type->readFields(entry.asMap(), reader, {"type"})});
+        desc.components.push_back({type, type->readFields(entry.asMap(), reader, {"type"})});
         reader.setObjectPathsAllowed(false);
         for (const FieldInfo& field : type->fields()) {
             if (field.required && !entry.asMap().contains(field.name)) {
@@ -78,26 +78,26 @@ void readComponents(const Value& value, ContentReader& reader, Template::ObjectS
     }
 }
 
-// Every component an object of this spec has, in the order they are added: a placement's come after
+// Every component an object of this desc has, in the order they are added: a placement's come after
 // those of the template it places.
-void collectComponents(const Template::ObjectSpec& spec, std::vector<const Template::ComponentSpec*>& out) {
-    if (spec.instanceOf) {
-        collectComponents(spec.instanceOf->root(), out);
+void collectComponents(const Template::ObjectDesc& desc, std::vector<const Template::ComponentDesc*>& out) {
+    if (desc.instanceOf) {
+        collectComponents(desc.instanceOf->root(), out);
     }
-    for (const Template::ComponentSpec& component : spec.components) {
+    for (const Template::ComponentDesc& component : desc.components) {
         out.push_back(&component);
     }
 }
 
-// The object spec a path names, walking into template instances; nullptr when there is none.
-const Template::ObjectSpec* findSpec(const Template::ObjectSpec& root, std::string_view path) {
-    const Template::ObjectSpec* at = &root;
+// The object desc a path names, walking into template instances; nullptr when there is none.
+const Template::ObjectDesc* findDesc(const Template::ObjectDesc& root, std::string_view path) {
+    const Template::ObjectDesc* at = &root;
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        const Template::ObjectSpec* next = nullptr;
-        for (const Template::ObjectSpec& child : at->basis().children) {
+        const Template::ObjectDesc* next = nullptr;
+        for (const Template::ObjectDesc& child : at->basis().children) {
             if (child.name == name) {
                 next = &child;
                 break;
@@ -111,18 +111,18 @@ const Template::ObjectSpec* findSpec(const Template::ObjectSpec& root, std::stri
     return at;
 }
 
-bool hasComponent(const Template::ObjectSpec& spec, std::type_index type) {
-    std::vector<const Template::ComponentSpec*> components;
-    collectComponents(spec, components);
-    return std::any_of(components.begin(), components.end(), [&](const Template::ComponentSpec* component) {
+bool hasComponent(const Template::ObjectDesc& desc, std::type_index type) {
+    std::vector<const Template::ComponentDesc*> components;
+    collectComponents(desc, components);
+    return std::any_of(components.begin(), components.end(), [&](const Template::ComponentDesc* component) {
         return component->type->type() == type;
     });
 }
 
 // An object reference read in a template's components, checked against the tree it is a path in.
-void checkObjectPath(const Template::ObjectSpec& root, const ContentReader::ObjectPath& ref,
+void checkObjectPath(const Template::ObjectDesc& root, const ContentReader::ObjectPath& ref,
                      const std::string& file, const std::string& owner) {
-    const Template::ObjectSpec* target = findSpec(root, ref.path);
+    const Template::ObjectDesc* target = findDesc(root, ref.path);
     if (target == nullptr) {
         throw LoadError(file, ref.pointer, "no object '" + ref.path + "' in template " + owner);
     }
@@ -134,31 +134,31 @@ void checkObjectPath(const Template::ObjectSpec& root, const ContentReader::Obje
 
 // A placement's "overrides": {"<path>": {"<component type>": {<fields>}}}, each checked against the
 // placed tree as the placed template's own fields were.
-void readOverrides(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
-    if (!spec.instanceOf) {
+void readOverrides(const Value& value, ContentReader& reader, Template::ObjectDesc& desc) {
+    if (!desc.instanceOf) {
         reader.fail("only a placement of a template takes overrides");
     }
-    const Template& placed = *spec.instanceOf;
+    const Template& placed = *desc.instanceOf;
     if (!value.isMap()) {
         reader.expected("an object {\"<path>\": {\"<component type>\": {<fields>}}}", value);
     }
     for (const auto& [path, perObject] : value.asMap()) {
         const auto step = reader.at(path);
-        const Template::ObjectSpec* target = findSpec(placed.root(), path);
+        const Template::ObjectDesc* target = findDesc(placed.root(), path);
         if (target == nullptr) {
             reader.fail("no object '" + path + "' in template " + placed.name());
         }
         if (!perObject.isMap()) {
             reader.expected("an object {\"<component type>\": {<fields>}}", perObject);
         }
-        std::vector<const Template::ComponentSpec*> components;
+        std::vector<const Template::ComponentDesc*> components;
         collectComponents(*target, components);
         const std::string where = path.empty() ? "the root" : "object '" + path + "'";
         for (const auto& [typeName, fields] : perObject.asMap()) {
             const auto at = reader.at(typeName);
-            const Template::ComponentSpec* found = nullptr;
+            const Template::ComponentDesc* found = nullptr;
             std::size_t count = 0;
-            for (const Template::ComponentSpec* component : components) {
+            for (const Template::ComponentDesc* component : components) {
                 if (component->type->name() == typeName) {
                     found = found != nullptr ? found : component;
                     ++count;
@@ -175,14 +175,14 @@ void readOverrides(const Value& value, ContentReader& reader, Template::ObjectSp
                 reader.expected("an object of " + typeName + " fields", fields);
             }
             reader.setObjectPathsAllowed(true);
-            spec.overrides.push_back(
+            desc.overrides.push_back(
                 {path, found, {found->type, found->type->readFields(fields.asMap(), reader)}});
             reader.setObjectPathsAllowed(false);
         }
     }
 }
 
-void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec& spec) {
+void readObject(const Value& value, ContentReader& reader, Template::ObjectDesc& desc) {
     if (!value.isMap()) {
         reader.expected("an object", value);
     }
@@ -198,20 +198,20 @@ void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec&
             reader.fail("template '" + instanceName->asString() + "' contains itself");
         }
         if (nested) {
-            const Template::ObjectSpec& root = nested->root();
-            spec.name = root.name;
-            spec.tag = root.tag;
-            spec.layer = root.layer;
-            spec.active = root.active;
-            spec.position = root.position;
-            spec.rotation = root.rotation;
-            spec.scale = root.scale;
+            const Template::ObjectDesc& root = nested->root();
+            desc.name = root.name;
+            desc.tag = root.tag;
+            desc.layer = root.layer;
+            desc.active = root.active;
+            desc.position = root.position;
+            desc.rotation = root.rotation;
+            desc.scale = root.scale;
         }
-        spec.instanceOf = std::move(nested);
+        desc.instanceOf = std::move(nested);
     }
     for (const auto& [key, member] : members) {
         const auto step = reader.at(key);
-        if (spec.instanceOf &&
+        if (desc.instanceOf &&
             std::find(kInstanceKeys.begin(), kInstanceKeys.end(), key) == kInstanceKeys.end()) {
             reader.fail(
                 "an instance of a template takes only a name, an active flag, a transform, added components "
@@ -220,30 +220,30 @@ void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec&
         if (key == "template") {
             continue;
         } else if (key == "name") {
-            spec.name = content::readText(member, reader);
+            desc.name = content::readText(member, reader);
         } else if (key == "tag") {
-            spec.tag = content::readText(member, reader);
+            desc.tag = content::readText(member, reader);
         } else if (key == "layer") {
-            spec.layer = content::readInt(member, reader);
-            if (spec.layer < 0 || spec.layer > 31) {
+            desc.layer = content::readInt(member, reader);
+            if (desc.layer < 0 || desc.layer > 31) {
                 reader.fail("a layer is 0 to 31");
             }
         } else if (key == "active") {
-            spec.active = content::readBool(member, reader);
+            desc.active = content::readBool(member, reader);
         } else if (key == "transform") {
-            readTransform(member, reader, spec);
+            readTransform(member, reader, desc);
         } else if (key == "components") {
-            readComponents(member, reader, spec);
+            readComponents(member, reader, desc);
         } else if (key == "overrides") {
-            readOverrides(member, reader, spec);
+            readOverrides(member, reader, desc);
         } else if (key == "children") {
             if (!member.isList()) {
                 reader.expected("a list of objects", member);
             }
-            spec.children.resize(member.asList().size());
+            desc.children.resize(member.asList().size());
             for (std::size_t i = 0; i < member.asList().size(); ++i) {
                 const auto at = reader.at(i);
-                readObject(member.asList()[i], reader, spec.children[i]);
+                readObject(member.asList()[i], reader, desc.children[i]);
             }
         } else {
             reader.fail(
@@ -251,20 +251,20 @@ void readObject(const Value& value, ContentReader& reader, Template::ObjectSpec&
                 "' of an object (name, tag, layer, active, transform, components, children, template)");
         }
     }
-    if (spec.instanceOf) {
+    if (desc.instanceOf) {
         // What a placement adds and overrides refers to objects of the placed tree.
         for (const ContentReader::ObjectPath& ref : reader.takeObjectPathsFrom(firstPath)) {
-            checkObjectPath(spec, ref, reader.file(), spec.instanceOf->name());
+            checkObjectPath(desc, ref, reader.file(), desc.instanceOf->name());
         }
     }
 }
 
-std::size_t countObjects(const Template::ObjectSpec& spec) {
-    if (spec.instanceOf) {
-        return spec.instanceOf->objectCount();
+std::size_t countObjects(const Template::ObjectDesc& desc) {
+    if (desc.instanceOf) {
+        return desc.instanceOf->objectCount();
     }
     std::size_t count = 1;
-    for (const Template::ObjectSpec& child : spec.children) {
+    for (const Template::ObjectDesc& child : desc.children) {
         count += countObjects(child);
     }
     return count;
@@ -273,54 +273,54 @@ std::size_t countObjects(const Template::ObjectSpec& spec) {
 // One component of the copy whose fields are set once every object exists.
 struct PendingFields {
     void* component;
-    const Template::ComponentSpec* spec;
+    const Template::ComponentDesc* desc;
     GameObject* object;
     GameObject* templateRoot;
 };
 
-void buildObject(const Template::ObjectSpec& spec, GameObject& object, GameObject& templateRoot,
+void buildObject(const Template::ObjectDesc& desc, GameObject& object, GameObject& templateRoot,
                  std::vector<PendingFields>& pending);
 
-void addComponents(const Template::ObjectSpec& spec, GameObject& object, GameObject& templateRoot,
+void addComponents(const Template::ObjectDesc& desc, GameObject& object, GameObject& templateRoot,
                    std::vector<PendingFields>& pending) {
-    for (const Template::ComponentSpec& component : spec.components) {
+    for (const Template::ComponentDesc& component : desc.components) {
         pending.push_back({component.type->addTo(object), &component, &object, &templateRoot});
     }
 }
 
-void buildChildren(const Template::ObjectSpec& spec, Transform& transform, GameObject& templateRoot,
+void buildChildren(const Template::ObjectDesc& desc, Transform& transform, GameObject& templateRoot,
                    std::vector<PendingFields>& pending) {
-    for (const Template::ObjectSpec& childSpec : spec.children) {
-        GameObject& child = GameObject::create(childSpec.name);
+    for (const Template::ObjectDesc& childDesc : desc.children) {
+        GameObject& child = GameObject::create(childDesc.name);
         child.transform().setParent(&transform, false);
-        child.setActive(childSpec.active);
-        buildObject(childSpec, child, templateRoot, pending);
+        child.setActive(childDesc.active);
+        buildObject(childDesc, child, templateRoot, pending);
     }
 }
 
 // A placement: the plain tree its chain of templates ends in, then each variant's added components,
 // innermost first, then their overrides in the same order, so that the outermost value wins. Every
 // object reference in them is a path from this object.
-void buildPlacement(const Template::ObjectSpec& placement, GameObject& object,
+void buildPlacement(const Template::ObjectDesc& placement, GameObject& object,
                     std::vector<PendingFields>& pending) {
-    std::vector<const Template::ObjectSpec*> chain;  // innermost first
-    for (const Template::ObjectSpec* at = &placement; at->instanceOf; at = &at->instanceOf->root()) {
+    std::vector<const Template::ObjectDesc*> chain;  // innermost first
+    for (const Template::ObjectDesc* at = &placement; at->instanceOf; at = &at->instanceOf->root()) {
         chain.insert(chain.begin(), at);
     }
-    const Template::ObjectSpec& plain = placement.basis();
+    const Template::ObjectDesc& plain = placement.basis();
     const std::size_t first = pending.size();
     addComponents(plain, object, object, pending);
-    for (const Template::ObjectSpec* variant : chain) {
+    for (const Template::ObjectDesc* variant : chain) {
         addComponents(*variant, object, object, pending);
     }
     buildChildren(plain, object.transform(), object, pending);
     const InstanceContext instance(object);
-    for (const Template::ObjectSpec* variant : chain) {
+    for (const Template::ObjectDesc* variant : chain) {
         for (const Template::Override& change : variant->overrides) {
             const GameObject* target = instance.find(change.path);
             const auto made = std::find_if(pending.begin() + static_cast<std::ptrdiff_t>(first),
                                            pending.end(), [&](const PendingFields& fields) {
-                                               return fields.object == target && fields.spec == change.target;
+                                               return fields.object == target && fields.desc == change.target;
                                            });
             if (made == pending.end()) {
                 throw std::logic_error("override of '" + change.path + "' finds no component");
@@ -330,20 +330,20 @@ void buildPlacement(const Template::ObjectSpec& placement, GameObject& object,
     }
 }
 
-void buildObject(const Template::ObjectSpec& spec, GameObject& object, GameObject& templateRoot,
+void buildObject(const Template::ObjectDesc& desc, GameObject& object, GameObject& templateRoot,
                  std::vector<PendingFields>& pending) {
-    object.setTag(spec.tag);
-    object.setLayer(spec.layer);
+    object.setTag(desc.tag);
+    object.setLayer(desc.layer);
     Transform& transform = object.transform();
-    transform.setLocalPosition(spec.position);
-    transform.setLocalRotation(spec.rotation);
-    transform.setLocalScale(spec.scale);
-    if (spec.instanceOf) {
-        buildPlacement(spec, object, pending);
+    transform.setLocalPosition(desc.position);
+    transform.setLocalRotation(desc.rotation);
+    transform.setLocalScale(desc.scale);
+    if (desc.instanceOf) {
+        buildPlacement(desc, object, pending);
         return;
     }
-    addComponents(spec, object, templateRoot, pending);
-    buildChildren(spec, transform, templateRoot, pending);
+    addComponents(desc, object, templateRoot, pending);
+    buildChildren(desc, transform, templateRoot, pending);
 }
 
 }  // namespace
@@ -357,7 +357,7 @@ std::shared_ptr<Template> Template::read(std::string name, const Value& file, Co
 void Template::readInto(std::string name, const Value& file, ContentReader& reader) {
     name_ = std::move(name);
     file_ = reader.file();
-    root_ = ObjectSpec{};
+    root_ = ObjectDesc{};
     root_.name = name_;
     readObject(file, reader, root_);
     for (const ContentReader::ObjectPath& ref : reader.takeObjectPaths()) {
@@ -398,7 +398,7 @@ GameObject& Template::instantiate(Transform* parent) const {
         buildObject(root_, root, root, pending);
         for (const PendingFields& fields : pending) {
             const InstanceContext instance(*fields.templateRoot);
-            for (const FieldSetter& set : fields.spec->setters) {
+            for (const FieldSetter& set : fields.desc->setters) {
                 set(fields.component, &instance);
             }
         }

@@ -42,17 +42,17 @@ class Transform;
 
 class Template {
 public:
-    struct ComponentSpec {
+    struct ComponentDesc {
         const TypeInfo* type = nullptr;
         std::vector<FieldSetter> setters;
     };
     // Field values a placement sets on one component of the tree it places.
     struct Override {
         std::string path;                       // from the placed root; "" is the root
-        const ComponentSpec* target = nullptr;  // in the placed template (immutable once read)
-        ComponentSpec fields;
+        const ComponentDesc* target = nullptr;  // in the placed template (immutable once read)
+        ComponentDesc fields;
     };
-    struct ObjectSpec {
+    struct ObjectDesc {
         std::string name;
         std::string tag;
         int layer = 0;
@@ -61,15 +61,15 @@ public:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
         // A placement's: the components it adds to the placed root.
-        std::vector<ComponentSpec> components;
-        std::vector<ObjectSpec> children;
+        std::vector<ComponentDesc> components;
+        std::vector<ObjectDesc> children;
         // An instance of this template (its root takes the name, transform and active flag above).
         std::shared_ptr<const Template> instanceOf;
         std::vector<Override> overrides;
 
         // The plain object this builds from: itself, or the root a placement's chain of templates ends
         // in (whose children and first components every instance has).
-        [[nodiscard]] const ObjectSpec& basis() const {
+        [[nodiscard]] const ObjectDesc& basis() const {
             return instanceOf ? instanceOf->root().basis() : *this;
         }
     };
@@ -81,7 +81,7 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
     // The content file it came from ("segments/standard_a.json").
     [[nodiscard]] const std::string& file() const { return file_; }
-    [[nodiscard]] const ObjectSpec& root() const { return root_; }
+    [[nodiscard]] const ObjectDesc& root() const { return root_; }
     // False while its file is being read (seen only through a reference cycle).
     [[nodiscard]] bool ready() const { return ready_; }
     // Objects one instance makes (nested templates included).
@@ -101,7 +101,7 @@ private:
 
     std::string name_;
     std::string file_;
-    ObjectSpec root_;
+    ObjectDesc root_;
     bool ready_ = false;  // false while its file is being read (a reference cycle sees it so)
 };
 

@@ -222,7 +222,7 @@ void SegmentCacheController::ReleaseSegment(SegmentBase& segment) {
         engine::GameObject::destroy(object);
         return;
     }
-    const engine::Template::ObjectSpec& root = source->root();
+    const engine::Template::ObjectDesc& root = source->root();
     self->park(segment, root.position, root.rotation, root.scale);
     segment.ResetForReuse(*self->Prototype(*source));
     ready->push_back(&segment);

@@ -2,7 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Random.h"
-#include "engine/StandIn.h"
+#include "engine/SilentService.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 #include "level/SegmentBase.h"
@@ -79,7 +79,7 @@ void AudioManager::registerType(engine::TypeRegistry& types) {
 /* LIFECYCLE */
 
 AudioManager& AudioManager::Get() {
-    return engine::instanceOrStandIn(instance_, [](AudioManager& silent) { silent.silent_ = true; });
+    return engine::instanceOrSilent(instance_, [](AudioManager& silent) { silent.silent_ = true; });
 }
 
 void AudioManager::awake() {

@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
-#include "engine/StandIn.h"
+#include "engine/SilentService.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -45,7 +45,7 @@ void CameraController::registerType(engine::TypeRegistry& types) {
 
 CameraController& CameraController::Get() {
     // Still: it has no view to shake, and it never runs a frame.
-    return engine::instanceOrStandIn(instance_, [](CameraController&) {});
+    return engine::instanceOrSilent(instance_, [](CameraController&) {});
 }
 
 void CameraController::awake() {

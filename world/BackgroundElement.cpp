@@ -45,7 +45,7 @@ glm::vec3 CameraView::Velocity() {
 }
 
 bool templateRootHas(const engine::Template& original, std::initializer_list<std::string_view> types) {
-    const engine::Template::ObjectSpec& root = original.root();
+    const engine::Template::ObjectDesc& root = original.root();
     for (const auto& component : root.components) {
         if (component.type != nullptr &&
             std::find(types.begin(), types.end(), std::string_view(component.type->name())) != types.end()) {

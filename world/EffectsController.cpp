@@ -3,7 +3,7 @@
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Routine.h"
-#include "engine/StandIn.h"
+#include "engine/SilentService.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 #include "level/SegmentBase.h"
@@ -19,7 +19,7 @@
 namespace game {
 
 EffectsController& EffectsController::Get() {
-    return engine::instanceOrStandIn(instance_, [](EffectsController& silent) { silent.silent_ = true; });
+    return engine::instanceOrSilent(instance_, [](EffectsController& silent) { silent.silent_ = true; });
 }
 
 void EffectsController::awake() {

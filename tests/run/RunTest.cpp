@@ -159,7 +159,7 @@ TEST_F(RunTest, ARunInASceneWithoutTheAudioDirectorAndTheEffectsPlaysThroughSile
     EXPECT_FALSE(log.mentions("No sound"));
 }
 
-TEST_F(RunTest, TheQuietStandInsGiveWayToTheScenesOwnAudioEffectsAndCameraAndComeBack) {
+TEST_F(RunTest, TheSilentServicesGiveWayToTheScenesOwnAudioEffectsAndCameraAndComeBack) {
     game::AudioManager& silent = game::AudioManager::Get();
     game::EffectsController& noEffects = game::EffectsController::Get();
     game::CameraController& still = game::CameraController::Get();
