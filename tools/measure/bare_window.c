@@ -1,8 +1,10 @@
 /* The floor of the whole-program figures: an SDL2 window of the game's size with an accelerated renderer
  * asking for vsync and an open audio device playing silence, cleared and presented at 60 frames a second
- * until it is closed. */
+ * until it is closed. With BARE_TEXTURED_QUAD set it also draws one small blended textured quad a frame:
+ * what a renderer costs once it draws anything at all (a software GL compiles its shaders then). */
 #include <SDL.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 static void silence(void* user, Uint8* stream, int len) {
@@ -36,6 +38,18 @@ int main(int argc, char** argv) {
     if (audio != 0) {
         SDL_PauseAudioDevice(audio, 0);
     }
+    SDL_Texture* quad = NULL;
+    if (getenv("BARE_TEXTURED_QUAD") != NULL) {
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (pixels != NULL) {
+            SDL_FillRect(pixels, NULL, SDL_MapRGBA(pixels->format, 255, 255, 255, 128));
+            quad = SDL_CreateTextureFromSurface(renderer, pixels);
+            SDL_FreeSurface(pixels);
+        }
+        if (quad != NULL) {
+            SDL_SetTextureBlendMode(quad, SDL_BLENDMODE_BLEND);
+        }
+    }
     const double frequency = (double)SDL_GetPerformanceFrequency();
     int running = 1;
     while (running) {
@@ -48,6 +62,15 @@ int main(int argc, char** argv) {
         }
         SDL_SetRenderDrawColor(renderer, 12, 14, 30, 255);
         SDL_RenderClear(renderer);
+        if (quad != NULL) {
+            const SDL_Color white = {255, 255, 255, 255};
+            const SDL_Vertex corners[4] = {{{238.0f, 448.0f}, white, {0.0f, 0.0f}},
+                                           {{302.0f, 448.0f}, white, {1.0f, 0.0f}},
+                                           {{302.0f, 512.0f}, white, {1.0f, 1.0f}},
+                                           {{238.0f, 512.0f}, white, {0.0f, 1.0f}}};
+            const int triangles[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(renderer, quad, corners, 4, triangles, 6);
+        }
         SDL_RenderPresent(renderer);
         const double left = 1.0 / 60.0 - (double)(SDL_GetPerformanceCounter() - begun) / frequency;
         if (left > 0.001) {
@@ -56,6 +79,9 @@ int main(int argc, char** argv) {
     }
     if (audio != 0) {
         SDL_CloseAudioDevice(audio);
+    }
+    if (quad != NULL) {
+        SDL_DestroyTexture(quad);
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

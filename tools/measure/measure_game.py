@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Whole-program figures of the game beside a bare SDL2 window (bare_window.c), both under one Xvfb with
-SDL's dummy audio driver, in interleaved rounds (the order alternates), each figure the median of its rounds:
+SDL's dummy audio driver, in interleaved rounds (the order alternates), each figure the median of its rounds.
+A third column, "quad", is the bare window drawing one small textured quad a frame: on a software GL that is
+what drawing anything at all costs (its shader compiler's code is paged in once a shader is compiled).
 
   memory       resident memory after the span of play (VmRSS at --to seconds after the launch)
   first frame  seconds from the launch to the first presented frame
@@ -356,12 +358,13 @@ def main():
         game_env = {"QUORVEL_DATA_DIR": data}
         span = (args.start, args.end)
         launch([args.game], args.display, probe, game_env, span)  # the intro, watched once
-        runs = {"game": [], "bare": []}
+        runs = {"game": [], "bare": [], "quad": []}
+        extra = {"game": game_env, "bare": {}, "quad": {"BARE_TEXTURED_QUAD": "1"}}
         for round_index in range(args.rounds):
-            order = ["game", "bare"] if round_index % 2 == 0 else ["bare", "game"]
+            order = ["game", "bare", "quad"] if round_index % 2 == 0 else ["quad", "bare", "game"]
             for name in order:
                 command = [args.game] if name == "game" else [bare]
-                runs[name].append(launch(command, args.display, probe, game_env if name == "game" else {}, span))
+                runs[name].append(launch(command, args.display, probe, extra[name], span))
             print(f"round {round_index + 1}/{args.rounds}: " + ", ".join(
                 f"{n} rss {runs[n][-1]['VmRSS']:.1f} MiB first {runs[n][-1].get('first', -1):.3f} s "
                 f"cpu {runs[n][-1]['cpu'] * 100:.1f}%" for n in order), flush=True)
@@ -377,16 +380,18 @@ def main():
     load = os.getloadavg()
     print(f"\nmedians of {args.rounds} interleaved rounds (load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}, "
           f"{os.cpu_count()} processors)")
-    print(f"{'figure':<28}{'game':>10}{'bare':>10}{'ratio':>8}")
+    print(f"{'figure':<28}{'game':>10}{'bare':>10}{'ratio':>8}{'quad':>10}{'ratio':>8}")
     rows = [("resident memory (MiB)", "VmRSS"), ("  anonymous (MiB)", "RssAnon"), ("  file-backed (MiB)", "RssFile"),
             ("first frame (s)", "first"), ("processor share (%)", "cpu"), ("frames per second", "fps"),
             ("pixels drawn / screen pixel", "overdraw"),
             ("shared libraries mapped", "libraries")]
     for label, key in rows:
-        game, floor = median("game", key), median("bare", key)
+        game, floor, quad = median("game", key), median("bare", key), median("quad", key)
         scale = 100.0 if key == "cpu" else 1.0
         ratio = game / floor if floor else float("nan")
-        print(f"{label:<28}{game * scale:>10.3f}{floor * scale:>10.3f}{ratio:>7.2f}x")
+        quad_ratio = game / quad if quad else float("nan")
+        print(f"{label:<28}{game * scale:>10.3f}{floor * scale:>10.3f}{ratio:>7.2f}x"
+              f"{quad * scale:>10.3f}{quad_ratio:>7.2f}x")
     return 0
 
 
