@@ -3,11 +3,14 @@
 // window is closed.
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
+#include "engine/Random.h"
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <random>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
             fmt::print("{}", app::ProgramOptions::USAGE);
             return 0;
         }
+        // A sitting's courses differ from the last one's: the game's source starts from the machine's
+        // entropy (tests and tools that build the program themselves keep the fixed seed).
+        std::random_device entropy;
+        engine::Random::game().setSeed((static_cast<std::uint64_t>(entropy()) << 32) | entropy());
         app::Program program(options);
         std::string error;
         if (!program.open(&error)) {
