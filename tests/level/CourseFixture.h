@@ -19,6 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "level/GravitySpearSegment.h"
 #include "level/ManyInOneSegment.h"
 #include "level/SegmentBase.h"
 #include "level/SegmentCacheController.h"
@@ -154,6 +155,9 @@ public:
         game::PlayerInput::IsDashInputForcedEnabled = false;
         game::PlayerInput::clearTap();
         game::DashingPlayerState::PreviousDashingInfo::reset();
+        // The gravity spears' zig-zag of sides carries on from run to run for the life of the process, as
+        // in the game; each course starts from where a fresh process does.
+        game::GravitySpearSegment::ResetPreviousScreenSide();
         game::Player::CanDie = true;
         engine.physics().setGravity({0.0f, 0.0f});
         library.mountFolder(std::filesystem::path(QUORVEL_CONTENT_DIR) / "archives" / "prefabs");
@@ -175,6 +179,7 @@ public:
         }
         driver.step();
         game::DashingPlayerState::PreviousDashingInfo::reset();
+        game::GravitySpearSegment::ResetPreviousScreenSide();
         engine::Art::clearCache();
     }
 
@@ -519,6 +524,8 @@ public:
     CourseSpawner* spawner = nullptr;
     game::CameraController* camera = nullptr;
     game::Player* ship = nullptr;
+    // Each segment passed while flying: its name, the frame and where the ship was.
+    std::vector<std::string> passed;
 
 private:
     // How far ahead the pilot looks for the spear that holds the ship.
@@ -771,10 +778,15 @@ private:
     testing_support::PilotRest rest_;
     bool holdKnown_ = false;
 
-    void countCompleted(game::SegmentBase*, game::SegmentBase*) {
-        if (completed_ != nullptr) {
-            ++*completed_;
+    void countCompleted(game::SegmentBase* segment, game::SegmentBase*) {
+        if (completed_ == nullptr) {
+            return;
         }
+        ++*completed_;
+        const glm::vec3 at = ship->transform().position();
+        passed.push_back((segment != nullptr ? segment->gameObject().name() : std::string("?")) +
+                         " at frame " + std::to_string(engine::Time::frameCount()) + ", x " +
+                         std::to_string(at.x) + ", y " + std::to_string(at.y));
     }
     int* completed_ = nullptr;
 };

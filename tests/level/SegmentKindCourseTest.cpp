@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -60,5 +62,29 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneCourseTest, ::testing::ValuesIn(leveltest::c
                          [](const ::testing::TestParamInfo<CourseKind>& zone) {
                              return std::string(zone.param.name);
                          });
+
+// A course flown in a later world of the process (as a player's runs follow one another in one sitting) is
+// the course a fresh process flies: nothing that the worlds before left behind (their gravity spears' sides,
+// pools, dash) reaches it. The gravity-spear course between ends its spears' zig-zag on the side that a
+// fresh process does not start from.
+TEST(CourseAfterCourseTest, ALaterWorldFliesTheSameCourseAsTheFirst) {
+    const auto& kinds = leveltest::courseKinds();
+    const auto kind = [&kinds](const std::string& name) -> const CourseKind& {
+        return *std::find_if(kinds.begin(), kinds.end(),
+                             [&name](const CourseKind& k) { return name == k.name; });
+    };
+    const auto flown = [](const CourseKind& course, int segments) {
+        CourseFixture world;
+        engine::Random::game().setSeed(leveltest::courseSeed(5));
+        world.use({"segments/shared/goal_message"});
+        world.start();
+        world.use(course.templates);
+        EXPECT_EQ(world.fly(segments, 60 * 60 * 5), segments) << course.name;
+        return world.passed;
+    };
+    const std::vector<std::string> first = flown(kind("GravityComposite"), 6);
+    flown(kind("GravitySpear"), 12);
+    EXPECT_EQ(flown(kind("GravityComposite"), 6), first);
+}
 
 }  // namespace
