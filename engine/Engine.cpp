@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -457,6 +458,9 @@ void Engine::performLoad(const std::string& name) {
         throw;
     }
     building_ = false;
+    // The scene that went and the loading behind the new one leave free pages all over the heap, which the
+    // allocator keeps unless asked: give them back to the system once, while the picture is covered.
+    malloc_trim(0);
 }
 
 }  // namespace engine
