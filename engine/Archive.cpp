@@ -49,7 +49,11 @@ void keepTimeZone() {
 
 }  // namespace
 
-Archive::Archive(std::string bytes, std::string name) : bytes_(std::move(bytes)), name_(std::move(name)) {}
+Archive::Archive(std::string bytes, std::string name)
+    : bytes_(std::move(bytes)), data_(bytes_), name_(std::move(name)) {}
+
+Archive::Archive(MappedFile file, std::string name)
+    : file_(std::move(file)), data_(file_->bytes()), name_(std::move(name)) {}
 
 Archive::~Archive() {
     if (handle_ != nullptr) {
@@ -67,33 +71,45 @@ std::shared_ptr<Archive> Archive::openBytes(std::string bytes, std::string name,
 
 std::shared_ptr<Archive> Archive::openFile(const std::filesystem::path& path, std::uint32_t crc,
                                            std::string* error) {
-    std::string readError;
-    std::optional<std::string> bytes = files::readWhole(path, &readError);
-    if (!bytes) {
-        setError(error, fmt::format("cannot read archive {}: {}", path.string(), readError));
-        return nullptr;
+    std::optional<MappedFile> mapped = MappedFile::open(path);
+    std::optional<std::string> bytes;
+    if (!mapped) {
+        // An empty file, say, or one that cannot be mapped: read, which also names why it cannot be.
+        std::string readError;
+        bytes = files::readWhole(path, &readError);
+        if (!bytes) {
+            setError(error, fmt::format("cannot read archive {}: {}", path.string(), readError));
+            return nullptr;
+        }
     }
     if (crc != 0) {
-        const std::uint32_t actual = crc32(*bytes);
+        const std::uint32_t actual = crc32(mapped ? mapped->bytes() : std::string_view(*bytes));
         if (actual != crc) {
             setError(error, fmt::format("CRC mismatch in archive {}: expected {}, found {}", path.string(),
                                         crc, actual));
             return nullptr;
         }
     }
-    return openBytes(std::move(*bytes), path.string(), error);
+    if (!mapped) {
+        return openBytes(std::move(*bytes), path.string(), error);
+    }
+    std::shared_ptr<Archive> archive(new Archive(std::move(*mapped), path.string()));
+    if (!archive->open(error)) {
+        return nullptr;
+    }
+    return archive;
 }
 
 bool Archive::open(std::string* error) {
     // libzip takes an empty source for a new, empty archive; an empty file is not an archive here.
-    if (bytes_.empty()) {
+    if (data_.empty()) {
         setError(error, fmt::format("archive {} is empty", name_));
         return false;
     }
     keepTimeZone();
     zip_error_t zipError;
     zip_error_init(&zipError);
-    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &zipError);
+    zip_source_t* source = zip_source_buffer_create(data_.data(), data_.size(), 0, &zipError);
     if (source == nullptr) {
         setError(error, fmt::format("cannot open archive {}: {}", name_, zipErrorText(&zipError)));
         zip_error_fini(&zipError);
@@ -238,7 +254,9 @@ void Archive::unload(bool unloadAllLoadedObjects) {
     if (handle_ != nullptr) {
         zip_discard(handle_);
         handle_ = nullptr;
+        data_ = {};
         std::string().swap(bytes_);
+        file_.reset();
     }
     if (unloadAllLoadedObjects) {
         loaded_.clear();

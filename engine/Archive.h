@@ -4,6 +4,7 @@
 // corrupt or wrongly checksummed archive is an error value, never a crash.
 
 #include "engine/ArchiveManifest.h"
+#include "engine/MappedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,8 @@ public:
     // the bytes are not a whole, consistent zip archive.
     static std::shared_ptr<Archive> openBytes(std::string bytes, std::string name,
                                               std::string* error = nullptr);
-    // Reads the whole file and opens it; a crc other than 0 must equal the CRC-32 of the whole file.
+    // Opens the file, mapped (its pages are the file cache's) or else read whole; a crc other than 0 must
+    // equal the CRC-32 of the whole file.
     static std::shared_ptr<Archive> openFile(const std::filesystem::path& path, std::uint32_t crc,
                                              std::string* error = nullptr);
 
@@ -79,11 +81,14 @@ public:
 
 private:
     Archive(std::string bytes, std::string name);
+    Archive(MappedFile file, std::string name);
     bool open(std::string* error);
     std::optional<std::string> readLocked(std::string_view path, std::string* error) const;
 
-    // libzip reads straight from bytes_, so it must outlive handle_.
+    // libzip reads straight from data_ (bytes_ or file_), so it must outlive handle_.
     std::string bytes_;
+    std::optional<MappedFile> file_;
+    std::string_view data_;
     std::string name_;
     // libzip handles are not safe across threads; every use is under mutex_.
     mutable std::mutex mutex_;

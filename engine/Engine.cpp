@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,6 +18,17 @@
 namespace engine {
 
 namespace {
+
+// Pictures rasterised at new sizes, texts drawn anew and objects made and freed leave free pages all over
+// the heap, which the allocator keeps unless asked. Every ten seconds (at 60 frames a second) they go back
+// to the system: a fraction of a millisecond for about a megabyte.
+constexpr int kHandBackFrames = 600;
+int framesSinceHandBack = 0;  // main thread only
+
+void handBackFreePages() {
+    malloc_trim(0);
+    framesSinceHandBack = 0;
+}
 
 // A destruction that keeps causing more (onDestroy destroying or making objects that do the same) is cut
 // off after this many rounds; the rest waits for the next frame.
@@ -166,6 +178,9 @@ void Engine::frame(double realDeltaSeconds) {
     destroyMarked();
     if (input_) {
         input_->endFrame();
+    }
+    if (++framesSinceHandBack >= kHandBackFrames) {
+        handBackFreePages();
     }
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
@@ -457,6 +472,8 @@ void Engine::performLoad(const std::string& name) {
         throw;
     }
     building_ = false;
+    // The scene that went and the loading behind the new one leave free pages all over the heap.
+    handBackFreePages();
 }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ bool ensureTtf() {
     return TTF_WasInit() > 0 || TTF_Init() == 0;
 }
 
-TTF_Font* open(const std::string& bytes, int size) {
+TTF_Font* open(std::string_view bytes, int size) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return rw != nullptr ? TTF_OpenFontRW(rw, 1, size) : nullptr;
 }
@@ -35,7 +35,10 @@ TTF_Font* open(const std::string& bytes, int size) {
 }  // namespace
 
 Font::Font(std::filesystem::path path, std::string bytes)
-    : path_(std::move(path)), bytes_(std::move(bytes)) {}
+    : path_(std::move(path)), bytes_(std::move(bytes)), data_(bytes_) {}
+
+Font::Font(std::filesystem::path path, MappedFile file)
+    : path_(std::move(path)), file_(std::move(file)), data_(file_->bytes()) {}
 
 Font::~Font() {
     for (const OpenSize& size : open_) {
@@ -53,15 +56,18 @@ std::shared_ptr<const Font> Font::load(const std::filesystem::path& path) {
                         fmt::format("the font library did not start: {}", TTF_GetError()));
     }
     std::string error;
-    std::optional<std::string> bytes = files::readWhole(resolved, &error);
-    if (!bytes) {
+    std::shared_ptr<Font> font;
+    if (std::optional<MappedFile> mapped = MappedFile::open(resolved)) {
+        font = std::make_shared<Font>(resolved, std::move(*mapped));
+    } else if (std::optional<std::string> bytes = files::readWhole(resolved, &error)) {
+        font = std::make_shared<Font>(resolved, std::move(*bytes));  // an empty file, say
+    } else {
         throw LoadError(resolved.string(), "", error.empty() ? "cannot be read" : error);
     }
-    TTF_Font* probe = open(*bytes, 16);
+    TTF_Font* probe = open(font->data_, 16);
     if (probe == nullptr) {
         throw LoadError(resolved.string(), "", fmt::format("not a font: {}", TTF_GetError()));
     }
-    auto font = std::make_shared<Font>(resolved, std::move(*bytes));
     font->open_.push_back({16, probe, 0});
     cache().emplace(resolved, font);
     return font;
@@ -104,7 +110,7 @@ TTF_Font* Font::at(int pixelSize) const {
             font = nullptr;
         }
     } else {
-        font = open(bytes_, pixelSize);
+        font = open(data_, pixelSize);
     }
     if (font == nullptr) {
         Log::error("{}: cannot open at {} px: {}", path_.string(), pixelSize, TTF_GetError());

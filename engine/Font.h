@@ -1,15 +1,22 @@
 #pragma once
-// Font: a TrueType font file, checked when loaded and opened at the pixel sizes text asks for. Each open
-// size holds its own faces, tables and glyph cache (about a tenth of a megabyte), so at most kOpenSizes
-// are kept: a size asked for beyond them takes over the one used longest ago, set to the new size.
+// Font: a TrueType font file, checked when loaded and opened at the pixel sizes text asks for. A loaded
+// file is mapped rather than read, so its bytes are the file cache's pages, not the process's own. Each
+// open size holds its own faces, copies of the shaping tables and glyph cache (about 0.15 MiB), so at
+// most kOpenSizes are kept: a size asked for beyond them takes over the one used longest ago, set to the
+// new size. Text is measured when it changes and drawn once into a cached texture, so sizes taken over
+// cost little.
 // The default is DejaVu Sans from the system's font folder (Debian's fonts-dejavu-core).
 // Main thread only.
+
+#include "engine/MappedFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct _TTF_Font;
@@ -26,7 +33,10 @@ public:
     static void setDefaultPath(std::filesystem::path path);
     [[nodiscard]] static const std::filesystem::path& defaultPath();
 
+    // A font over bytes it keeps.
     Font(std::filesystem::path path, std::string bytes);
+    // A font over a mapped file it keeps.
+    Font(std::filesystem::path path, MappedFile file);
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
     ~Font();
@@ -37,7 +47,7 @@ public:
     [[nodiscard]] TTF_Font* at(int pixelSize) const;
 
     // The sizes held open at once.
-    static constexpr std::size_t kOpenSizes = 6;
+    static constexpr std::size_t kOpenSizes = 3;
 
 private:
     struct OpenSize {
@@ -47,6 +57,8 @@ private:
     };
     std::filesystem::path path_;
     std::string bytes_;
+    std::optional<MappedFile> file_;
+    std::string_view data_;  // bytes_ or file_'s
     mutable std::vector<OpenSize> open_;
     mutable std::vector<int> failed_;
     mutable std::uint64_t uses_ = 0;

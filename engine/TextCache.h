@@ -1,7 +1,8 @@
 #pragma once
 // TextCache: rasterised glyph strings of one SDL renderer, by font, pixel size and text. Text is drawn
 // white and tinted by vertex colour, so a colour change costs nothing; a label whose text, size and font
-// stay the same reuses its textures every frame. Strings not drawn for a few seconds are dropped.
+// stay the same reuses its textures every frame. Strings not drawn for a few seconds are dropped, sooner
+// while those not drawn for a second hold more than kIdleTextureBytes.
 
 #include "engine/Font.h"
 #include "engine/TextureCache.h"

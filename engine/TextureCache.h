@@ -2,7 +2,8 @@
 // TextureCache: the textures one SDL renderer made from Art, by art and pixel size. A picture is
 // rasterised at the size it appears on screen, in steps of a quarter octave so that a window resize or a
 // camera zoom makes a few sizes rather than one per frame; a size no longer drawn is dropped after a few
-// seconds. A size above the renderer's largest texture is made smaller, with a log line.
+// seconds, sooner once the sizes not drawn for a second hold more than kIdleTextureBytes. A size above the
+// renderer's largest texture is made smaller, with a log line.
 
 #include "engine/Art.h"
 
@@ -39,21 +40,46 @@ struct TextureRef {
 
 // Frames a texture may go undrawn before its cache drops it (about five seconds at 60 frames a second).
 constexpr std::int64_t kTextureKeepFrames = 300;
+// Frames after which an undrawn texture counts as idle (a second): what an animation draws by turns
+// within a second is never idle.
+constexpr std::int64_t kTextureIdleFrames = 60;
+// The pixel bytes (four a texel) idle textures may hold together; beyond them the longest idle go first.
+// A scale animation leaves a size per step behind it and a passing background picture one per step of its
+// size; without a bound they would stay the whole keep time, however large.
+constexpr std::int64_t kIdleTextureBytes = std::int64_t{256} << 10;
 
 // Once a second (at 60 frames a second), destroys the textures of a cache's entries (each with a TextureRef
-// ref and the frame it was lastUsed) that have not been drawn for kTextureKeepFrames.
+// ref and the frame it was lastUsed) that have not been drawn for kTextureKeepFrames, then the longest
+// idle ones while the idle ones hold more than kIdleTextureBytes.
 template <class Entries>
 void dropUnusedTextures(Entries& entries, std::int64_t frame) {
     if (frame % 60 != 0) {
         return;
     }
+    const auto bytes = [](const auto& entry) { return std::int64_t{entry.ref.width} * entry.ref.height * 4; };
+    std::int64_t idle = 0;
     for (auto it = entries.begin(); it != entries.end();) {
         if (frame - it->second.lastUsed > kTextureKeepFrames) {
             SDL_DestroyTexture(it->second.ref.texture);
             it = entries.erase(it);
-        } else {
-            ++it;
+            continue;
         }
+        if (frame - it->second.lastUsed > kTextureIdleFrames) {
+            idle += bytes(it->second);
+        }
+        ++it;
+    }
+    while (idle > kIdleTextureBytes) {
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (frame - it->second.lastUsed > kTextureIdleFrames &&
+                (oldest == entries.end() || it->second.lastUsed < oldest->second.lastUsed)) {
+                oldest = it;
+            }
+        }
+        idle -= bytes(oldest->second);
+        SDL_DestroyTexture(oldest->second.ref.texture);
+        entries.erase(oldest);
     }
 }
 

@@ -168,6 +168,11 @@ template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
+    TypeBuilder(const TypeBuilder&) = default;
+    TypeBuilder& operator=(const TypeBuilder&) = delete;
+    // The fields are all there once registering ends: the list gives back the room it grew by (thousands
+    // of fields are registered, for the life of the process).
+    ~TypeBuilder() { info_.fields_.shrink_to_fit(); }
 
     // A field held in a data member.
     template <class F>

@@ -1,4 +1,5 @@
 #include "engine/Files.h"
+#include "engine/MappedFile.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFolder.h"
 
@@ -214,6 +215,50 @@ TEST_F(ReadWhole, AFileLargerThanTheLimitIsRefusedWithoutBeingRead) {
     ::close(fd);
     EXPECT_EQ(files::readWhole(huge, &error, std::size_t{4} << 20), std::nullopt);
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+}
+
+using MappedFileTest = FilesTest;
+
+// A mapped file shows the file's bytes for as long as it lives, also after the file was replaced (as a
+// package update replaces a font) or the mapping moved to another owner.
+TEST_F(MappedFileTest, ShowsTheBytesItWasOpenedOnUntilItEnds) {
+    const fs::path file = folder_ / "font.ttf";
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    }
+    ASSERT_TRUE(files::writeAtomic(file, bytes, folder_ / "font.tmp"));
+    std::optional<engine::MappedFile> mapped = engine::MappedFile::open(file);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->bytes(), bytes);
+    ASSERT_TRUE(files::writeAtomic(file, "replaced", folder_ / "font.tmp"));
+    engine::MappedFile moved = std::move(*mapped);
+    EXPECT_EQ(mapped->size(), 0u);
+    EXPECT_EQ(moved.bytes(), bytes);
+    moved = *engine::MappedFile::open(file);
+    EXPECT_EQ(moved.bytes(), "replaced");
+}
+
+// What cannot be mapped gives nothing and says why, at once: a pipe without a writer is not waited on.
+TEST_F(MappedFileTest, AMissingEmptyOrIrregularFileIsRefusedWithTheReason) {
+    const fs::path empty = folder_ / "empty";
+    ASSERT_TRUE(files::writeAtomic(empty, "", folder_ / "empty.tmp"));
+    const fs::path pipe = folder_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        const char* reason;
+    } cases[] = {{folder_ / "absent.ttf", "No such file"},
+                 {folder_, "not a regular file"},
+                 {empty, "empty"},
+                 {pipe, "not a regular file"},
+                 {"/dev/zero", "not a regular file"}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::MappedFile::open(c.path, &error)) << c.path;
+        EXPECT_NE(error.find(c.path.filename().string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 struct FolderCase {

@@ -8,7 +8,9 @@
 
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -229,6 +231,37 @@ TEST_F(SpriteRendererTest, TexturesAreMadeOncePerSizeAndDroppedWhenNoLongerDrawn
     renderer.setEnabled(false);
     driver_.runFor(6.0);
     EXPECT_EQ(textures.size(), 0u);
+}
+
+// Sizes not drawn for a second may hold only so much together: beyond it the longest idle go at once, not
+// after the whole keep time; what is drawn every frame or went idle last stays and is not made again.
+TEST_F(SpriteRendererTest, IdleTexturesBeyondTheirBoundGoLongestIdleFirst) {
+    auto& textures = target_->graphics().textures();
+    const auto big = [&](const std::string& name) -> SpriteRenderer& {
+        auto& renderer = square("#00ff00", {0.0f, 0.0f, 0.0f}, name);
+        renderer.transform().setLocalScale({8.0f, 8.0f, 1.0f});  // 160 px: a 169 x 169 texture
+        return renderer;
+    };
+    big("Kept");
+    std::vector<SpriteRenderer*> hidden{&big("A"), &big("B"), &big("C"), &big("D")};
+    driver_.step(2);
+    ASSERT_EQ(textures.misses(), 5u);
+    constexpr std::int64_t kBytes = 169 * 169 * 4;
+    static_assert(2 * kBytes <= engine::kIdleTextureBytes && 3 * kBytes > engine::kIdleTextureBytes);
+    for (SpriteRenderer* renderer : hidden) {
+        renderer->setEnabled(false);  // A first, D last
+        driver_.step(10);
+    }
+    driver_.runFor(2.0);
+    EXPECT_EQ(textures.size(), 3u) << "the two idle longest went, the two idle last and the drawn one stay";
+    hidden[2]->setEnabled(true);
+    hidden[3]->setEnabled(true);
+    driver_.step(2);
+    EXPECT_EQ(textures.misses(), 5u);
+    hidden[0]->setEnabled(true);
+    driver_.step(2);
+    EXPECT_EQ(textures.misses(), 6u);
+    EXPECT_THAT(at(100, 100), Rgba(0, 255, 0, 255));
 }
 
 TEST_F(SpriteRendererTest, PngArtDraws) {
