@@ -5,9 +5,9 @@ blocks around each page it touches, so code that runs spread among code that doe
 program resident; gathered, the blocks hold what runs.
 
 The game runs once normally (the intro is watched) and once under valgrind's callgrind with Space pressed every
-0.6 s until a run has ended and the hub shows, in a window of its own display with SDL's dummy audio
-driver and a temporary data folder. Every function of the program that callgrind saw run is listed, in the
-program's own order. Run it again after large changes to the code (names that no longer exist are passed over
+0.6 s until a run has ended, the hub has shown and a second run has ended, in a window of its own display,
+with SDL's dummy audio driver and a temporary data folder. Every function of the program that callgrind saw
+run is listed, in the program's own order. Run it again after large changes to the code (names that no longer exist are passed over
 by the link; new code that runs simply lies with the rest until then):
 
   tools/hot_code.py --game build-rel/app/quorvel --display :50
@@ -35,9 +35,9 @@ def press_space(env, every, stop):
         stop.wait(every)
 
 
-def play(command, env, seconds, every, stop_signal, log=None, until=None):
-    """Runs the game with Space pressed; stops it after the seconds, or once its log shows the text and a few
-    seconds more have passed."""
+def play(command, env, seconds, every, stop_signal, log=None, until=None, times=1):
+    """Runs the game with Space pressed; stops it after the seconds, or once its log shows the text the number
+    of times and a few seconds more have passed."""
     output = open(log, "w") if log else subprocess.DEVNULL
     # A shell's background job ignores SIGINT, and the ignoring is inherited: the game would not stop.
     process = subprocess.Popen(command, env=env, stdout=output, stderr=subprocess.STDOUT,
@@ -51,7 +51,7 @@ def play(command, env, seconds, every, stop_signal, log=None, until=None):
             time.sleep(1.0)
             if until:
                 with open(log, errors="replace") as f:
-                    if until in f.read():
+                    if f.read().count(until) >= times:
                         time.sleep(5.0)  # the hub comes in
                         break
     finally:
@@ -107,7 +107,7 @@ def main():
     parser.add_argument("--game", default="build-rel/app/quorvel")
     parser.add_argument("--display", default=":50")
     parser.add_argument("--seconds", type=float, default=900.0,
-                        help="at most this long under callgrind (it stops a few seconds after the first run ends)")
+                        help="at most this long under callgrind (it stops a few seconds after the second run ends)")
     parser.add_argument("--no-xvfb", action="store_true", help="use a display that is already running")
     args = parser.parse_args()
     program = os.path.realpath(args.game)
@@ -127,11 +127,12 @@ def main():
         # One profile a process (%p): anything the game starts must not write over the game's own.
         log = os.path.join(work, "game.log")
         pid = play(["valgrind", "--tool=callgrind", f"--callgrind-out-file={work}/callgrind.%p", "--demangle=no",
-                    "--dump-instr=no", program], env, args.seconds, 0.6, signal.SIGINT, log, '"game_over"')
+                    "--dump-instr=no", program], env, args.seconds, 0.6, signal.SIGINT, log, '"game_over"', 2)
         profile = os.path.join(work, f"callgrind.{pid}")
         with open(log, errors="replace") as f:
-            if '"game_over"' not in f.read():
-                print("warning: no run came to its end under callgrind; try more --seconds", file=sys.stderr)
+            if f.read().count('"game_over"') < 2:
+                print("warning: fewer than two runs came to their end under callgrind; try more --seconds",
+                      file=sys.stderr)
         executed = executed_functions(profile, program)
     finally:
         if xvfb:
@@ -142,12 +143,15 @@ def main():
     # The program's own order (by address), so that what lay together in a source file still does.
     symbols = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True,
                              check=True).stdout.splitlines()
-    ordered = []
+    # Every name at an address that ran: a section is named after one of a function's aliases (a constructor's
+    # complete and base object forms share their code), which need not be the one callgrind reports.
+    functions = []
     for line in symbols:
         parts = line.split()
-        if len(parts) == 3 and parts[1] in "tTwWi" and parts[2] in executed:
-            ordered.append((int(parts[0], 16), parts[2]))
-    ordered.sort()
+        if len(parts) == 3 and parts[1] in "tTwWi":
+            functions.append((int(parts[0], 16), parts[2]))
+    ran = {address for address, name in functions if name in executed}
+    ordered = sorted((address, name) for address, name in functions if address in ran)
     lines = ["/* Generated by tools/hot_code.py: the functions that run while the game starts and a run is played,",
              "   placed together at the front of the program's code. Do not edit; run the tool again. */",
              "SECTIONS", "{", "  .text.hot.quorvel : {"]
