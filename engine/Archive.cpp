@@ -4,7 +4,6 @@
 
 #include "engine/Files.h"
 
-#include <openssl/evp.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -285,13 +284,7 @@ std::uint32_t Archive::crc32(std::string_view bytes) {
 }
 
 std::string Archive::contentHash(std::string_view bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
-        length < 16) {
-        throw std::runtime_error("SHA-256 failed");
-    }
-    return crypto::hexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), 16));
+    return crypto::hexEncode(crypto::sha256(bytes).substr(0, 16));
 }
 
 bool Archive::isContentHash(std::string_view text) {

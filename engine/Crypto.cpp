@@ -1,5 +1,6 @@
 #include "engine/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
@@ -35,6 +36,15 @@ constexpr std::size_t kBlockSize = 16;
     throw CryptoError(fmt::format("{} ({})", what, reason.data()));
 }
 
+// Called before each use of the library. Its table of error texts (thousands of them, loaded when a thread
+// first reports or clears an error) is left unloaded: reading it in touches some hundreds of kilobytes of the
+// library for messages this program shows only when a save is damaged, and those still name the library's
+// error code. Settings made after the library has started are ignored, so this must come first.
+void prepareLibrary() {
+    [[maybe_unused]] static const bool prepared =
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr) == 1;
+}
+
 const unsigned char* bytesOf(std::string_view s) {
     // Some OpenSSL paths reject a null pointer even with a zero length.
     static const unsigned char empty = 0;
@@ -55,6 +65,7 @@ int intSize(std::size_t n, std::string_view what) {
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 CipherContext newContext(std::string_view key32, std::string_view iv16, bool encrypt) {
+    prepareLibrary();
     if (key32.size() != kKeySize) {
         throw CryptoError(fmt::format("AES-256 key must be {} bytes, not {}", kKeySize, key32.size()));
     }
@@ -210,6 +221,7 @@ std::string pbkdf2Sha1(std::string_view password, std::string_view salt, int ite
     if (length < 1) {
         throw CryptoError("PBKDF2 output length must be at least 1");
     }
+    prepareLibrary();
     std::string key(length, '\0');
     if (PKCS5_PBKDF2_HMAC(password.empty() ? "" : password.data(),
                           intSize(password.size(), "PBKDF2 password"), bytesOf(salt),
@@ -218,6 +230,17 @@ std::string pbkdf2Sha1(std::string_view password, std::string_view salt, int ite
         fail("PBKDF2-HMAC-SHA1 failed");
     }
     return key;
+}
+
+std::string sha256(std::string_view bytes) {
+    prepareLibrary();
+    std::string digest(32, '\0');
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), bytesOf(digest), &length, EVP_sha256(), nullptr) != 1 ||
+        length != digest.size()) {
+        fail("SHA-256 failed");
+    }
+    return digest;
 }
 
 std::string aes256CbcEncrypt(std::string_view plain, std::string_view key32, std::string_view iv16) {

@@ -32,6 +32,9 @@ std::string base64Decode(std::string_view text);
 // length >= 1.
 std::string pbkdf2Sha1(std::string_view password, std::string_view salt, int iterations, std::size_t length);
 
+// The SHA-256 digest of the bytes (32 bytes).
+std::string sha256(std::string_view bytes);
+
 // AES-256 in CBC mode with PKCS#7 padding; key32 must hold 32 bytes, iv16 16 bytes. The output is always
 // a whole number of 16-byte blocks, at least one.
 std::string aes256CbcEncrypt(std::string_view plain, std::string_view key32, std::string_view iv16);

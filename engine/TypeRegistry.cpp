@@ -117,6 +117,24 @@ TypeInfo& TypeRegistry::add(std::string name, TypeRole role, std::type_index typ
     return added;
 }
 
+FieldInfo& FieldRegistrar::addField(std::string name, FieldKind kind, FieldKind elementKind,
+                                    bool refersToObjects, std::string (*typeName)(const TypeRegistry&)) {
+    if (info_.field(name) != nullptr) {
+        throw std::logic_error("field '" + name + "' of " + info_.name() + " is registered twice");
+    }
+    if (refersToObjects && info_.role() != TypeRole::Component) {
+        throw std::logic_error("field '" + name + "' of " + info_.name() +
+                               ": only components can refer to objects of their template");
+    }
+    std::string elementType = typeName(registry_);  // throws for unregistered enums and types
+    FieldInfo& field = info_.fields_.emplace_back();
+    field.name = std::move(name);
+    field.kind = kind;
+    field.typeName = std::move(elementType);
+    field.elementKind = elementKind;
+    return field;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     const auto found = byName_.find(name);
     return found != byName_.end() ? found->second : nullptr;

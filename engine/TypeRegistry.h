@@ -36,10 +36,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <bit>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -130,6 +132,7 @@ public:
 
 private:
     friend class TypeRegistry;
+    friend class FieldRegistrar;
     template <class T>
     friend class TypeBuilder;
 
@@ -164,10 +167,32 @@ const T& prototypeOf() {
     return prototype;
 }
 
+// The part of registering fields that does not depend on the registered class: one copy of the code that
+// reads, writes and sets a field of a given C++ type serves every class with such a field (the type
+// registrations are much of the program's code otherwise, each class and field type its own copy).
+class FieldRegistrar {
+protected:
+    FieldRegistrar(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
+
+    // A field of the content kind of F, checked against those already registered; its name or type
+    // faults throw std::logic_error (or LoadError for unregistered types) before anything is added.
+    template <class F>
+    FieldInfo& add(std::string name);
+    FieldInfo& addField(std::string name, FieldKind kind, FieldKind elementKind, bool refersToObjects,
+                        std::string (*typeName)(const TypeRegistry&));
+    // A field held in the data member at the offset within the objects of the class, whose default-made
+    // prototype the function gives.
+    template <class F>
+    void addMember(std::string name, std::ptrdiff_t offset, const void* (*prototype)());
+
+    TypeRegistry& registry_;
+    TypeInfo& info_;
+};
+
 template <class T>
-class TypeBuilder {
+class TypeBuilder : private FieldRegistrar {
 public:
-    explicit TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
+    explicit TypeBuilder(TypeRegistry& registry, TypeInfo& info) : FieldRegistrar(registry, info) {}
     TypeBuilder(const TypeBuilder&) = default;
     TypeBuilder& operator=(const TypeBuilder&) = delete;
     // The fields are all there once registering ends: the list gives back the room it grew by (thousands
@@ -201,13 +226,6 @@ public:
         ExecutionOrder::set<T>(order);
         return *this;
     }
-
-private:
-    template <class F>
-    FieldInfo& add(std::string name);
-
-    TypeRegistry& registry_;
-    TypeInfo& info_;
 };
 
 class TypeRegistry {
@@ -542,45 +560,56 @@ Value FieldTraits<S, E>::write(const S& v) {
     return Value(std::move(out));
 }
 
-template <class T>
+// A data member's place in the objects of its class: its offset in bytes, which is what a pointer to a data
+// member holds in the ABIs the game is built for (a member of a virtual base cannot be named this way).
+template <class T, class F>
+std::ptrdiff_t memberOffset(F T::*member) {
+    static_assert(sizeof(member) == sizeof(std::ptrdiff_t), "a pointer to a data member is its offset");
+    return std::bit_cast<std::ptrdiff_t>(member);
+}
 template <class F>
-FieldInfo& TypeBuilder<T>::add(std::string name) {
-    if (info_.field(name) != nullptr) {
-        throw std::logic_error("field '" + name + "' of " + info_.name() + " is registered twice");
-    }
-    if constexpr (kBindsToInstance<F>) {
-        if (info_.role() != TypeRole::Component) {
-            throw std::logic_error("field '" + name + "' of " + info_.name() +
-                                   ": only components can refer to objects of their template");
+F& memberAt(void* object, std::ptrdiff_t offset) {
+    return *std::launder(reinterpret_cast<F*>(static_cast<std::byte*>(object) + offset));
+}
+template <class F>
+const F& memberAt(const void* object, std::ptrdiff_t offset) {
+    return *std::launder(reinterpret_cast<const F*>(static_cast<const std::byte*>(object) + offset));
+}
+template <class T>
+const void* prototypeAddress() {
+    return &prototypeOf<T>();
+}
+
+template <class F>
+FieldInfo& FieldRegistrar::add(std::string name) {
+    return addField(std::move(name), FieldTraits<F>::kind, ElementKind<F>::kind, kBindsToInstance<F>,
+                    &FieldTraits<F>::typeName);
+}
+
+template <class F>
+void FieldRegistrar::addMember(std::string name, std::ptrdiff_t offset, const void* (*prototype)()) {
+    FieldInfo& f = add<F>(std::move(name));
+    f.defaultValue = [offset, prototype] { return FieldTraits<F>::write(memberAt<F>(prototype(), offset)); };
+    f.read = [offset](const Value& value, ContentReader& reader) -> FieldSetter {
+        F read = FieldTraits<F>::read(value, reader);
+        if constexpr (kBindsToInstance<F>) {
+            return [offset, read = std::move(read)](void* object, const InstanceContext* instance) {
+                F& target = memberAt<F>(object, offset);
+                target = read;
+                FieldTraits<F>::bind(target, instance);
+            };
+        } else {
+            return [offset, read = std::move(read)](void* object, const InstanceContext*) {
+                memberAt<F>(object, offset) = read;
+            };
         }
-    }
-    FieldInfo& field = info_.fields_.emplace_back();
-    field.name = std::move(name);
-    field.kind = FieldTraits<F>::kind;
-    field.typeName = FieldTraits<F>::typeName(registry_);  // throws for unregistered enums and types
-    field.elementKind = ElementKind<F>::kind;
-    return field;
+    };
 }
 
 template <class T>
 template <class F>
 TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F T::*member) {
-    FieldInfo& f = add<F>(std::move(name));
-    f.defaultValue = [member] { return FieldTraits<F>::write(prototypeOf<T>().*member); };
-    f.read = [member](const Value& value, ContentReader& reader) -> FieldSetter {
-        F read = FieldTraits<F>::read(value, reader);
-        if constexpr (kBindsToInstance<F>) {
-            return [member, read = std::move(read)](void* object, const InstanceContext* instance) {
-                F& target = static_cast<T*>(object)->*member;
-                target = read;
-                FieldTraits<F>::bind(target, instance);
-            };
-        } else {
-            return [member, read = std::move(read)](void* object, const InstanceContext*) {
-                static_cast<T*>(object)->*member = read;
-            };
-        }
-    };
+    addMember<F>(std::move(name), memberOffset(member), &prototypeAddress<T>);
     return *this;
 }
 

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libglm-dev nlohmann-json3-dev
   libssl-dev openssl libcurl4-openssl-dev libzip-dev
-  libfmt-dev libspdlog-dev fonts-dejavu-core
+  libfmt-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-format clang libclang-rt-14-dev
 )

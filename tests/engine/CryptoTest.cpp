@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace crypto = engine::crypto;
 using namespace std::string_literals;
@@ -113,6 +114,21 @@ TEST(Base64, DecodeRejectsEverythingButCanonicalText) {
     for (const std::string& text : rejected) {
         SCOPED_TRACE(text);
         EXPECT_THROW(crypto::base64Decode(text), crypto::CryptoError);
+    }
+}
+
+TEST(Sha256, DigestsPublishedVectors) {
+    // FIPS 180-2, with an input longer than one 64-byte block and one with zero bytes.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000, '\0'), "541b3e9daa09b20bf85fa273e5cbd3e80185aa4ec298e765db87742b70138a53"},
+    };
+    for (const auto& [input, digestHex] : cases) {
+        SCOPED_TRACE(input.size());
+        EXPECT_EQ(toHex(crypto::sha256(input)), digestHex);
     }
 }
 
