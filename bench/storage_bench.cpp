@@ -108,7 +108,7 @@ public:
     void saveData(const UserRef& uInfo, bool forced, bool resolve, std::int32_t index,
                   SaveCallback cb) override {
         Storage2::saveData(uInfo, forced, resolve, index,
-                           [this, cb](std::optional<std::string> text, bool changed) {
+                           [this, cb](std::shared_ptr<const std::string> text, bool changed) {
                                ++finished;
                                cb(std::move(text), changed);
                            });
