@@ -422,6 +422,9 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The storage derives its pass phrase's key once a process, the floors once before their loops: done
+    // here, the first measured commit or load does not pay for it.
+    services::Crypt::encrypt("", passPhrase());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

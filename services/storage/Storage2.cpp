@@ -117,7 +117,7 @@ void Storage2::loadStorageData(const UserRef& uInfo, std::function<void()> cb) {
         [this, load, uInfo, ticket, cb = std::move(cb)](StorageFiles::LoadResult result) {
             if (loadIndex.isCurrent(load)) {
                 if (result.kind == StorageFiles::LoadResult::Kind::Loaded) {
-                    applySerialized(ticket, std::move(result.text));
+                    applySerialized(ticket, std::make_shared<const std::string>(std::move(result.text)));
                     setData(uInfo, std::move(*result.document));
                 } else {
                     applySerialized(ticket, nullptr);

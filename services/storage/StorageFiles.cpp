@@ -84,10 +84,10 @@ StorageFiles::LoadResult StorageFiles::load(const std::filesystem::path& path, b
             std::string why;
             std::optional<engine::Map> document = decode(*text, &why);
             if (document) {
-                state.known = std::make_shared<const std::string>(std::move(*text));
+                state.known = std::make_shared<const std::string>(*text);
                 state.guardsUnreadable = false;
                 result.kind = LoadResult::Kind::Loaded;
-                result.text = state.known;
+                result.text = std::move(*text);
                 result.document = std::move(document);
                 return result;
             }

@@ -29,8 +29,8 @@ public:
     struct LoadResult {
         enum class Kind { Missing, Loaded, Unreadable };
         Kind kind = Kind::Missing;
-        // Loaded: the stored text (shared with what the file is known to hold) and its document.
-        std::shared_ptr<const std::string> text;
+        // Loaded: the stored text and its document.
+        std::string text;
         std::optional<engine::Map> document;
         // Unreadable: why, and where the file was moved (nullopt when it could not be moved).
         std::string why;
