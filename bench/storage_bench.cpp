@@ -190,11 +190,15 @@ void commitMainThreadShare(benchmark::State& state) {
 BENCHMARK(commitMainThreadShare)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // A stored progress document in the world's data folder.
+// A temporary file, fsync, rename and an fsync of the folder.
+void syncedWrite(const std::string& path, std::string_view text);
+
+// The progress document stored as the storage stores it, written straight, so that every save and load
+// the storage makes in a load benchmark is a measured one.
 void storeProgress(World& world) {
-    CountingStorage storage("qo", passPhrase(), false);
-    fill(world, storage);
-    storage.commit();
-    world.stepUntil([&] { return storage.finished > 0; });
+    syncedWrite(
+        (world.dataFolder / "st_qo").string(),
+        services::Crypt::encrypt(engine::json::write(engine::Value(progressDocument())), passPhrase()));
 }
 
 [[gnu::noinline]] void loadOnce(World& world, Wait wait) {
@@ -302,9 +306,8 @@ BENCHMARK(commitFloor)->Name("commitFloorProcessor")->Unit(benchmark::kMicroseco
 
 void loadFloor(benchmark::State& state) {
     World world;
-    const std::string path = (world.dataFolder / "floor").string();
-    syncedWrite(
-        path, services::Crypt::encrypt(engine::json::write(engine::Value(progressDocument())), passPhrase()));
+    storeProgress(world);
+    const std::string path = (world.dataFolder / "st_qo").string();
     const std::string key = floorKey();
     for (auto _ : state) {
         loadFloorOnce(path, key);

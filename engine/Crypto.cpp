@@ -66,9 +66,15 @@ CipherContext newContext(std::string_view key32, std::string_view iv16, bool enc
     if (!context) {
         fail("cannot create a cipher context");
     }
+    // Fetched from the library's provider once: a fetch at every start costs more than a small text's
+    // cipher. Never freed, as the library keeps it for the process anyway.
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    if (cipher == nullptr) {
+        fail("AES-256-CBC is not available");
+    }
     // PKCS#7 padding is the EVP default.
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key32), bytesOf(iv16),
-                          encrypt ? 1 : 0) != 1) {
+    if (EVP_CipherInit_ex(context.get(), cipher, nullptr, bytesOf(key32), bytesOf(iv16), encrypt ? 1 : 0) !=
+        1) {
         fail("cannot start AES-256-CBC");
     }
     return context;

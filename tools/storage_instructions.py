@@ -71,12 +71,17 @@ def main():
                        env=environment, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         calls, cost = per_call(profile)
 
-    figures = {}
+    totals = {}
     for step, pattern in STEPS.items():
         found = [f for f in calls if re.search(pattern, f)]
         if len(found) != 1:
             sys.exit(f"{step}: {len(found)} functions match {pattern} in the profile")
-        figures[step] = cost[found[0]] / calls[found[0]]
+        totals[step] = (calls[found[0]], cost[found[0]])
+    figures = {step: total / count for step, (count, total) in totals.items()}
+    # Each measured step starts one worker task; the benchmarks' set-up starts a few more (the first load
+    # of a storage, from no file, for the commits), which cost next to nothing. Per measured step:
+    figures["commitWorker"] = totals["commitWorker"][1] / totals["commitOnce"][0]
+    figures["loadWorker"] = totals["loadWorker"][1] / totals["loadOnce"][0]
 
     print(f"{'instructions':<14} {'storage':>12} {'floor':>12} {'ratio':>8} {'target':>8}")
     for label, ours, floor, target in (
