@@ -143,8 +143,7 @@ void waitFor(World& world, Wait wait, const std::function<bool()>& done) {
 }
 
 // Each measured step below is a function of its own, so that a profile's instructions per call of it (and
-// of the worker's task) give the step's figure whatever the machine does:
-//   valgrind --tool=callgrind storage_bench --benchmark_filter=Processor
+// of the worker's task) give the step's figure whatever the machine does (tools/storage_instructions.py).
 [[gnu::noinline]] void commitOnce(World& world, CountingStorage& storage, int n, Wait wait) {
     storage.set("k0", n);
     const int before = storage.finished;
