@@ -8,12 +8,15 @@
 // commit writes. Its floor: AES-256-CBC (the key derived once, as the storage does) and Base64 of the same
 // JSON text, then a temporary file, fsync, rename and an fsync of the folder. commitMainThreadShare: the
 // part of a commit spent in commit() on the main thread (the frame the game loses).
+// The *Processor variants and their floors count the process's processor time instead of wall time: the
+// disk's flushes and the machine's other programs then weigh on neither side.
 // Load: from masterInit to the loaded document on the main thread. Its floor: read the file, Base64,
 // PBKDF2, AES-256-CBC and a parse into an nlohmann document.
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Json.h"
+#include "engine/Workers.h"
 #include "services/Settings.h"
 #include "services/bridge/ThreadBehaviour.h"
 #include "services/storage/Crypt.h"
@@ -105,7 +108,7 @@ public:
     void saveData(const UserRef& uInfo, bool forced, bool resolve, std::int32_t index,
                   SaveCallback cb) override {
         Storage2::saveData(uInfo, forced, resolve, index,
-                           [this, cb](std::optional<std::string> text, bool changed) {
+                           [this, cb](std::shared_ptr<const std::string> text, bool changed) {
                                ++finished;
                                cb(std::move(text), changed);
                            });
@@ -119,30 +122,59 @@ void load(World& world, services::Storage2& storage) {
     world.stepUntil([&] { return loaded; });
 }
 
-void commitProgress(benchmark::State& state) {
-    World world;
-    CountingStorage storage("qo", passPhrase(), false);
+// A loaded storage (from no file) holding the progress document.
+void fill(World& world, CountingStorage& storage) {
     load(world, storage);
     for (const auto& [key, value] : progressDocument()) {
         storage.set(key, value);
     }
+}
+
+// How the main thread waits for a worker's result: stepping frames, as the game does (wall time), or
+// blocked on the workers, so that the process's processor time holds nothing but the work itself on every
+// thread and the one frame that delivers its result.
+enum class Wait { Frames, Blocked };
+
+void waitFor(World& world, Wait wait, const std::function<bool()>& done) {
+    if (wait == Wait::Blocked) {
+        engine::workers::waitIdle();
+    }
+    world.stepUntil(done);
+}
+
+// Each measured step below is a function of its own, so that a profile's instructions per call of it (and
+// of the worker's task) give the step's figure whatever the machine does (tools/storage_instructions.py).
+[[gnu::noinline]] void commitOnce(World& world, CountingStorage& storage, int n, Wait wait) {
+    storage.set("k0", n);
+    const int before = storage.finished;
+    storage.commit();
+    waitFor(world, wait, [&] { return storage.finished > before; });
+}
+
+void commits(benchmark::State& state, Wait wait) {
+    World world;
+    CountingStorage storage("qo", passPhrase(), false);
+    fill(world, storage);
     int n = 0;
     for (auto _ : state) {
-        storage.set("k0", ++n);
-        const int before = storage.finished;
-        storage.commit();
-        world.stepUntil([&] { return storage.finished > before; });
+        commitOnce(world, storage, ++n, wait);
     }
 }
+
+void commitProgress(benchmark::State& state) {
+    commits(state, Wait::Frames);
+}
 BENCHMARK(commitProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void commitProgressProcessor(benchmark::State& state) {
+    commits(state, Wait::Blocked);
+}
+BENCHMARK(commitProgressProcessor)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void commitMainThreadShare(benchmark::State& state) {
     World world;
     CountingStorage storage("qo", passPhrase(), false);
-    load(world, storage);
-    for (const auto& [key, value] : progressDocument()) {
-        storage.set(key, value);
-    }
+    fill(world, storage);
     int n = 0;
     for (auto _ : state) {
         storage.set("k0", ++n);
@@ -155,6 +187,44 @@ void commitMainThreadShare(benchmark::State& state) {
     }
 }
 BENCHMARK(commitMainThreadShare)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// A stored progress document in the world's data folder.
+// A temporary file, fsync, rename and an fsync of the folder.
+void syncedWrite(const std::string& path, std::string_view text);
+
+// The progress document stored as the storage stores it, written straight, so that every save and load
+// the storage makes in a load benchmark is a measured one.
+void storeProgress(World& world) {
+    syncedWrite(
+        (world.dataFolder / "st_qo").string(),
+        services::Crypt::encrypt(engine::json::write(engine::Value(progressDocument())), passPhrase()));
+}
+
+[[gnu::noinline]] void loadOnce(World& world, Wait wait) {
+    services::Storage2 storage("qo", passPhrase(), false);
+    bool loaded = false;
+    services::Storage2::masterInit({&storage}, false, false, [&] { loaded = true; });
+    waitFor(world, wait, [&] { return loaded; });
+    benchmark::DoNotOptimize(storage.getData());
+}
+
+void loads(benchmark::State& state, Wait wait) {
+    World world;
+    storeProgress(world);
+    for (auto _ : state) {
+        loadOnce(world, wait);
+    }
+}
+
+void loadProgress(benchmark::State& state) {
+    loads(state, Wait::Frames);
+}
+BENCHMARK(loadProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void loadProgressProcessor(benchmark::State& state) {
+    loads(state, Wait::Blocked);
+}
+BENCHMARK(loadProgressProcessor)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // --- Floors ----------------------------------------------------------------------------------------------
 
@@ -198,60 +268,52 @@ void syncedWrite(const std::string& path, std::string_view text) {
     ::close(folder);
 }
 
+[[gnu::noinline]] void commitFloorOnce(const std::string& path, std::string& json, const std::string& key,
+                                       int n) {
+    // One digit changes, as k0 does in the commit above.
+    json[6] = static_cast<char>('0' + n % 10);
+    const std::string cipher = floorCipher(json, key, true);
+    std::string text((cipher.size() + 2) / 3 * 4 + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes(cipher),
+                                       static_cast<int>(cipher.size()));
+    text.resize(static_cast<std::size_t>(length));
+    syncedWrite(path, text);
+}
+
 void commitFloor(benchmark::State& state) {
     World world;
     const std::string path = (world.dataFolder / "floor").string();
     std::string json = engine::json::write(engine::Value(progressDocument()));
     const std::string key = floorKey();
+    int n = 0;
     for (auto _ : state) {
-        // One digit changes, as k0 does in the commit above.
-        json[6] = static_cast<char>('0' + state.iterations() % 10);
-        const std::string cipher = floorCipher(json, key, true);
-        std::string text((cipher.size() + 2) / 3 * 4 + 1, '\0');
-        const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes(cipher),
-                                           static_cast<int>(cipher.size()));
-        text.resize(static_cast<std::size_t>(length));
-        syncedWrite(path, text);
+        commitFloorOnce(path, json, key, ++n);
     }
 }
 BENCHMARK(commitFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(commitFloor)->Name("commitFloorProcessor")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-void loadProgress(benchmark::State& state) {
-    World world;
-    {
-        CountingStorage storage("qo", passPhrase(), false);
-        load(world, storage);
-        for (const auto& [key, value] : progressDocument()) {
-            storage.set(key, value);
-        }
-        storage.commit();
-        world.stepUntil([&] { return storage.finished > 0; });
-    }
-    for (auto _ : state) {
-        services::Storage2 storage("qo", passPhrase(), false);
-        load(world, storage);
-        benchmark::DoNotOptimize(storage.getData());
-    }
+[[gnu::noinline]] void loadFloorOnce(const std::string& path, const std::string& key) {
+    const std::string text = *engine::files::readWhole(path);
+    std::string cipher(text.size() / 4 * 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(cipher.data()), bytes(text),
+                                       static_cast<int>(text.size()));
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    cipher.resize(static_cast<std::size_t>(length) - padding);
+    benchmark::DoNotOptimize(nlohmann::json::parse(floorCipher(cipher, key, false)));
 }
-BENCHMARK(loadProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void loadFloor(benchmark::State& state) {
     World world;
-    const std::string path = (world.dataFolder / "floor").string();
-    syncedWrite(
-        path, services::Crypt::encrypt(engine::json::write(engine::Value(progressDocument())), passPhrase()));
+    storeProgress(world);
+    const std::string path = (world.dataFolder / "st_qo").string();
     const std::string key = floorKey();
     for (auto _ : state) {
-        const std::string text = *engine::files::readWhole(path);
-        std::string cipher(text.size() / 4 * 3, '\0');
-        const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(cipher.data()), bytes(text),
-                                           static_cast<int>(text.size()));
-        const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
-        cipher.resize(static_cast<std::size_t>(length) - padding);
-        benchmark::DoNotOptimize(nlohmann::json::parse(floorCipher(cipher, key, false)));
+        loadFloorOnce(path, key);
     }
 }
 BENCHMARK(loadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadFloor)->Name("loadFloorProcessor")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The parse alone: the storage's reader beside the library's own document parse of the same text.
 void parseProgressText(benchmark::State& state) {
@@ -295,7 +357,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const double seconds = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            // The processor-time variants are read by their processor time, the others by wall time.
+            const double seconds = (run.run_name.time_type == "process_time" ? run.GetAdjustedCPUTime()
+                                                                             : run.GetAdjustedRealTime()) *
+                                   multiplier(run.time_unit);
             if (run.run_type == Run::RT_Iteration) {
                 runs_[run.run_name.function_name].push_back(seconds);
             } else if (run.aggregate_name == "median") {
@@ -328,6 +393,8 @@ public:
         };
         row("commit", "commitProgress", "commitFloor", 1.0);
         row("load", "loadProgress", "loadFloor", 1.2);
+        row("commit, processor", "commitProgressProcessor", "commitFloorProcessor", 1.0);
+        row("load, processor", "loadProgressProcessor", "loadFloorProcessor", 1.2);
         row("parse", "parseProgressText", "parseFloor", 1.2);
         if (const double share = figure("commitMainThreadShare"); share > 0.0) {
             std::printf("%-24s %9.1f us %12s %8s %5.0f us\n", "commit, main thread", share * 1e6, "", "",
@@ -357,6 +424,9 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The storage derives its pass phrase's key once a process, the floors once before their loops: done
+    // here, the first measured commit or load does not pay for it.
+    services::Crypt::encrypt("", passPhrase());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

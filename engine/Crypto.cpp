@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include <fmt/format.h>
@@ -16,8 +17,7 @@ namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// OpenSSL takes int sizes; larger inputs go through in pieces of these sizes (multiples of 3 and 16).
-constexpr std::size_t kEncodeChunk = 3u << 20;
+// OpenSSL takes int sizes; larger inputs go through in pieces of this size (a multiple of 16).
 constexpr std::size_t kCipherChunk = 1u << 30;
 
 constexpr std::size_t kKeySize = 32;
@@ -77,9 +77,15 @@ CipherContext newContext(std::string_view key32, std::string_view iv16, bool enc
     if (!context) {
         fail("cannot create a cipher context");
     }
+    // Fetched from the library's provider once: a fetch at every start costs more than a small text's
+    // cipher. Never freed, as the library keeps it for the process anyway.
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    if (cipher == nullptr) {
+        fail("AES-256-CBC is not available");
+    }
     // PKCS#7 padding is the EVP default.
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key32), bytesOf(iv16),
-                          encrypt ? 1 : 0) != 1) {
+    if (EVP_CipherInit_ex(context.get(), cipher, nullptr, bytesOf(key32), bytesOf(iv16), encrypt ? 1 : 0) !=
+        1) {
         fail("cannot start AES-256-CBC");
     }
     return context;
@@ -121,16 +127,98 @@ std::string hexEncode(std::string_view bytes) {
     return hex;
 }
 
-std::string base64Encode(std::string_view bytes) {
-    // One spare character for the terminating zero EVP_EncodeBlock writes.
-    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    std::size_t written = 0;
-    for (std::size_t offset = 0; offset < bytes.size(); offset += kEncodeChunk) {
-        const std::string_view piece = bytes.substr(offset, kEncodeChunk);
-        written += static_cast<std::size_t>(
-            EVP_EncodeBlock(bytesOf(text) + written, bytesOf(piece), static_cast<int>(piece.size())));
+namespace {
+
+// Every pair of Base64 characters by the 12 bits they stand for, so that three bytes take two look-ups.
+constexpr std::array<std::array<char, 2>, 4096> kBase64Pairs = [] {
+    std::array<std::array<char, 2>, 4096> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = {kAlphabet[i >> 6], kAlphabet[i & 0x3F]};
     }
-    text.resize(written);
+    return table;
+}();
+
+// Writes the Base64 text of size bytes at out and returns its end; a size that is not a multiple of 3
+// ends the text with its padding.
+char* encodeBase64(const unsigned char* in, std::size_t size, char* out) {
+    const unsigned char* const whole = in + size / 3 * 3;
+    // Six bytes at a time through one eight-byte read while two bytes beyond them remain readable.
+    for (; whole - in >= 8; in += 6, out += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, in, sizeof word);
+        word = __builtin_bswap64(word) >> 16;
+        std::memcpy(out, kBase64Pairs[(word >> 36) & 0xFFF].data(), 2);
+        std::memcpy(out + 2, kBase64Pairs[(word >> 24) & 0xFFF].data(), 2);
+        std::memcpy(out + 4, kBase64Pairs[(word >> 12) & 0xFFF].data(), 2);
+        std::memcpy(out + 6, kBase64Pairs[word & 0xFFF].data(), 2);
+    }
+    for (; in != whole; in += 3, out += 4) {
+        const std::uint32_t group = (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
+        std::memcpy(out, kBase64Pairs[group >> 12].data(), 2);
+        std::memcpy(out + 2, kBase64Pairs[group & 0xFFF].data(), 2);
+    }
+    switch (size % 3) {
+        case 1: {
+            const std::uint32_t group = std::uint32_t{in[0]} << 4;
+            std::memcpy(out, kBase64Pairs[group].data(), 2);
+            out[2] = '=';
+            out[3] = '=';
+            return out + 4;
+        }
+        case 2: {
+            const std::uint32_t group = (std::uint32_t{in[0]} << 10) | (std::uint32_t{in[1]} << 2);
+            std::memcpy(out, kBase64Pairs[group >> 6].data(), 2);
+            out[2] = kAlphabet[group & 0x3F];
+            out[3] = '=';
+            return out + 4;
+        }
+        default:
+            return out;
+    }
+}
+
+std::size_t base64Size(std::size_t bytes) {
+    return (bytes + 2) / 3 * 4;
+}
+
+}  // namespace
+
+std::string base64Encode(std::string_view bytes) {
+    std::string text(base64Size(bytes.size()), '\0');
+    encodeBase64(bytesOf(bytes), bytes.size(), text.data());
+    return text;
+}
+
+std::string aes256CbcEncryptBase64(std::string_view plain, std::string_view key32, std::string_view iv16) {
+    const CipherContext context = newContext(key32, iv16, true);
+    // The cipher text goes through a small buffer, a piece at a time, straight into its Base64 text: whole
+    // blocks of whole groups of three, so that only the last piece can need padding.
+    constexpr std::size_t kPiece = kBlockSize * 3 * 64;
+    std::array<unsigned char, kPiece + kBlockSize> buffer{};
+    std::string text(base64Size((plain.size() / kBlockSize + 1) * kBlockSize), '\0');
+    char* out = text.data();
+    std::size_t offset = 0;
+    for (;;) {
+        const std::string_view piece = plain.substr(offset, kPiece);
+        offset += piece.size();
+        int produced = 0;
+        if (EVP_CipherUpdate(context.get(), buffer.data(), &produced, bytesOf(piece),
+                             static_cast<int>(piece.size())) != 1) {
+            fail("AES-256-CBC failed");
+        }
+        if (offset == plain.size()) {
+            int last = 0;
+            if (EVP_CipherFinal_ex(context.get(), buffer.data() + produced, &last) != 1) {
+                fail("AES-256-CBC encryption failed");
+            }
+            out = encodeBase64(buffer.data(), static_cast<std::size_t>(produced + last), out);
+            break;
+        }
+        out = encodeBase64(buffer.data(), static_cast<std::size_t>(produced), out);
+    }
+    if (out != text.data() + text.size()) {
+        throw CryptoError("AES-256-CBC gave a cipher text of an unexpected length");
+    }
     return text;
 }
 

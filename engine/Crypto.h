@@ -39,6 +39,9 @@ std::string sha256(std::string_view bytes);
 // a whole number of 16-byte blocks, at least one.
 std::string aes256CbcEncrypt(std::string_view plain, std::string_view key32, std::string_view iv16);
 
+// base64Encode(aes256CbcEncrypt(plain, key32, iv16)), without the cipher text as a whole in between.
+std::string aes256CbcEncryptBase64(std::string_view plain, std::string_view key32, std::string_view iv16);
+
 // Inverse of aes256CbcEncrypt. Throws when cipher is empty or not a whole number of blocks, or when the
 // padding of the last block is invalid (which is how a wrong key usually shows; there is no integrity
 // check, so a wrong key can also give garbage with valid padding).

@@ -173,16 +173,27 @@ bool writeAtomic(const fs::path& path, std::string_view data, const fs::path& tm
     if (path.empty() || tmpPath.empty()) {
         return refuse(error, "cannot write a file without a path");
     }
-    std::error_code ignored;
-    if (path.lexically_normal() == tmpPath.lexically_normal() || fs::equivalent(path, tmpPath, ignored)) {
+    const auto itself = [&] {
         return refuse(error, fmt::format("cannot write {}: the temporary file is the file itself", target));
+    };
+    if (path.lexically_normal() == tmpPath.lexically_normal()) {
+        return itself();
     }
     // Only a regular file of our own may be renamed over the target: never a device, pipe, folder or
-    // a link to something else that happens to sit at the temporary path.
+    // a link to something else that happens to sit at the temporary path, nor the target itself under
+    // another name (a hard link, or the target a link to it). Nothing at the temporary path, the usual
+    // case, needs no look at the target.
     struct stat info {};
-    if (::lstat(tmpPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return refuse(error,
-                      fmt::format("cannot write {}: {} is not a regular file", target, tmpPath.string()));
+    if (::lstat(tmpPath.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            return refuse(error,
+                          fmt::format("cannot write {}: {} is not a regular file", target, tmpPath.string()));
+        }
+        struct stat targetInfo {};
+        if (::stat(path.c_str(), &targetInfo) == 0 && targetInfo.st_dev == info.st_dev &&
+            targetInfo.st_ino == info.st_ino) {
+            return itself();
+        }
     }
 
     int fd =

@@ -36,8 +36,14 @@ Tracker& tracker() {
 
 void finished() {
     Tracker& t = tracker();
-    std::lock_guard lock(t.mutex);
-    if (--t.running == 0) {
+    bool idle = false;
+    {
+        std::lock_guard lock(t.mutex);
+        idle = --t.running == 0;
+    }
+    // Woken after the unlock, a waiter does not block at once on the lock still held (the tracker is
+    // never destroyed, so it outlives the notification).
+    if (idle) {
         t.idle.notify_all();
     }
 }
@@ -166,6 +172,8 @@ void start(std::function<void()> task, std::function<void(const std::string&)> o
         const bool parked = p.waiting > static_cast<int>(p.queue.size());
         p.queue.push_back(job);
         if (parked) {
+            // Notified after the unlock, so that the thread woken does not wait for it first.
+            lock.unlock();
             p.work.notify_one();
         } else {
             try {

@@ -428,7 +428,7 @@ void CloudStorage2::saveData(const UserRef& uInfo, bool forced, bool resolve, st
     auto done = std::make_shared<SaveCallback>(std::move(cb));
     Storage2::saveData(
         u, false, false, index,
-        [this, forced, resolve, index, u, done](std::optional<std::string> text, bool changed) {
+        [this, forced, resolve, index, u, done](std::shared_ptr<const std::string> text, bool changed) {
             if (hasWrongCommitIndex(index) || checkInNewUserOrNotSame(currentUser, u)) {
                 return;
             }

@@ -178,7 +178,7 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
     auto done = std::make_shared<SaveCallback>(std::move(cb));
     if (!data) {
         engine::Log::warning("Storage {}: nothing to save before its document exists", name);
-        postMain([done] { (*done)(std::nullopt, false); });
+        postMain([done] { (*done)(nullptr, false); });
         return;
     }
     // The text is written here, so the game may go on changing the document meanwhile: only the entries
@@ -199,7 +199,7 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
 
     auto fail = [this, ticket, done] {
         applySerialized(ticket, nullptr);
-        (*done)(std::nullopt, false);
+        (*done)(nullptr, false);
     };
     runWorker(
         [this, uInfo, index, plain = std::move(text), ticket, password = std::move(password),
@@ -229,7 +229,7 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
                 const bool changed = !lastSerialized || *stored != *lastSerialized;
                 postMain([this, ticket, done, stored = std::move(stored), changed] {
                     applySerialized(ticket, stored);
-                    (*done)(*stored, changed);
+                    (*done)(stored, changed);
                 });
                 return;
             }
@@ -240,18 +240,18 @@ void Storage2::saveData(const UserRef& uInfo, bool forced, bool resolve, std::in
                         applySerialized(ticket, stored);
                         writeRetryIndex.raise();
                         writeRetrySeconds = WRITE_RETRY_SECONDS;
-                        (*done)(*stored, true);
+                        (*done)(stored, true);
                     });
                     return;
                 case StorageFiles::WriteOutcome::Unchanged:
                     postMain([this, ticket, done, stored = std::move(stored)] {
                         applySerialized(ticket, stored);
-                        (*done)(*stored, false);
+                        (*done)(stored, false);
                     });
                     return;
                 case StorageFiles::WriteOutcome::Overtaken:
                     // A newer save settled the file; this one is stale and its completion is ignored.
-                    postMain([done, stored = std::move(stored)] { (*done)(*stored, false); });
+                    postMain([done, stored = std::move(stored)] { (*done)(stored, false); });
                     return;
                 case StorageFiles::WriteOutcome::Failed:
                     engine::Log::error("Storage {}: saving {} failed ({}); it is tried again", name, filePath,
@@ -507,7 +507,7 @@ void Storage2::commit() {
     inCommit = true;
     const std::int32_t index = commitIndex.raise();
     saveData(std::nullopt, false, false, index,
-             [this, index](std::optional<std::string>, bool) { onCommitDone(index); });
+             [this, index](const std::shared_ptr<const std::string>&, bool) { onCommitDone(index); });
 }
 
 void Storage2::forceCommit(bool resolve) {
@@ -516,7 +516,7 @@ void Storage2::forceCommit(bool resolve) {
     needsToCommit = false;
     const std::int32_t index = commitIndex.raise();
     saveData(std::nullopt, true, resolve, index,
-             [this, index](std::optional<std::string>, bool) { onCommitDone(index); });
+             [this, index](const std::shared_ptr<const std::string>&, bool) { onCommitDone(index); });
 }
 
 void Storage2::onCommitDone(std::int32_t index) {

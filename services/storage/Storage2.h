@@ -33,8 +33,8 @@ public:
     // The signed-in user a document belongs to, or none.
     using UserRef = std::optional<UserInfo>;
     // (stored text, changed): (none, false) after a failure, (text, false) when nothing needed writing,
-    // (text, true) after a write.
-    using SaveCallback = std::function<void(std::optional<std::string> text, bool changed)>;
+    // (text, true) after a write. The text is the one the storage keeps, shared rather than copied.
+    using SaveCallback = std::function<void(std::shared_ptr<const std::string> text, bool changed)>;
 
     Storage2(std::string name, std::optional<std::string> pass, bool isLegacyRW);
     virtual ~Storage2();

@@ -82,8 +82,8 @@ std::string StringCipher::EncryptUtf8(std::string_view plainText, std::string_vi
 std::string StringCipher::EncryptUtf8(std::string_view plainText, std::string_view passPhrase,
                                       const CipherParameters& parameters) {
     try {
-        return engine::crypto::base64Encode(engine::crypto::aes256CbcEncrypt(
-            plainText, deriveKey(passPhrase, parameters), parameters.initVectorBytes));
+        return engine::crypto::aes256CbcEncryptBase64(plainText, deriveKey(passPhrase, parameters),
+                                                      parameters.initVectorBytes);
     } catch (const engine::crypto::CryptoError& e) {
         throw CipherError(fmt::format("cannot encrypt: {}", e.what()));
     }

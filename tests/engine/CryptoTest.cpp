@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -64,7 +65,7 @@ TEST(Base64, EncodesAndDecodesPublishedVectors) {
 }
 
 TEST(Base64, RoundTripsEveryByteValueAndInputsLongerThanOneLibraryCall) {
-    // Lengths on both sides of the 3 MiB pieces the encoder hands to the library, in every padding case.
+    // Long inputs (3 MiB and more) in every padding case.
     const std::string pattern = allByteValues();
     for (const std::size_t length : {std::size_t{256}, std::size_t{3u << 20}, (std::size_t{3u} << 20) + 1,
                                      (std::size_t{3u} << 20) + 2, (std::size_t{3u} << 21) + 3}) {
@@ -202,6 +203,27 @@ TEST_F(Aes256Cbc, PadsEveryLengthToTheNextWholeBlockAndBack) {
     }
 }
 
+TEST_F(Aes256Cbc, EncryptsStraightToTheBase64OfTheCipherText) {
+    // The library's own Base64 of the cipher text is the reference: every padding case, and lengths on
+    // both sides of the 3 KiB pieces the cipher text goes through on its way to the text.
+    const std::string pattern = allByteValues();
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{16}, std::size_t{31},
+                                     std::size_t{47}, std::size_t{3055}, std::size_t{3056}, std::size_t{3071},
+                                     std::size_t{3072}, std::size_t{3073}, std::size_t{3 * 3072 + 100}}) {
+        SCOPED_TRACE(length);
+        std::string text;
+        while (text.size() < length) {
+            text.append(pattern, 0, std::min(pattern.size(), length - text.size()));
+        }
+        const std::string cipherText = crypto::aes256CbcEncrypt(text, key, iv);
+        std::string expected((cipherText.size() + 2) / 3 * 4 + 1, '\0');
+        expected.resize(static_cast<std::size_t>(EVP_EncodeBlock(
+            reinterpret_cast<unsigned char*>(expected.data()),
+            reinterpret_cast<const unsigned char*>(cipherText.data()), static_cast<int>(cipherText.size()))));
+        EXPECT_EQ(crypto::aes256CbcEncryptBase64(text, key, iv), expected);
+    }
+}
+
 TEST_F(Aes256Cbc, DecryptRejectsBadLengthsAndBadPadding) {
     std::string wrongKey = key;
     wrongKey[0] = static_cast<char>(wrongKey[0] ^ 0x01);
@@ -233,12 +255,14 @@ TEST_F(Aes256Cbc, RejectsKeysAndInitVectorsOfTheWrongSize) {
         SCOPED_TRACE(keySize);
         const std::string badKey(keySize, 'k');
         EXPECT_THROW(crypto::aes256CbcEncrypt(plain, badKey, iv), crypto::CryptoError);
+        EXPECT_THROW(crypto::aes256CbcEncryptBase64(plain, badKey, iv), crypto::CryptoError);
         EXPECT_THROW(crypto::aes256CbcDecrypt(cipher, badKey, iv), crypto::CryptoError);
     }
     for (const std::size_t ivSize : {0u, 15u, 17u, 32u}) {
         SCOPED_TRACE(ivSize);
         const std::string badIv(ivSize, 'v');
         EXPECT_THROW(crypto::aes256CbcEncrypt(plain, key, badIv), crypto::CryptoError);
+        EXPECT_THROW(crypto::aes256CbcEncryptBase64(plain, key, badIv), crypto::CryptoError);
         EXPECT_THROW(crypto::aes256CbcDecrypt(cipher, key, badIv), crypto::CryptoError);
     }
 }

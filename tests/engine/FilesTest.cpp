@@ -104,6 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path&, const fs::path& target) { return target; }, "is the file itself"},
         FailedWrite{"TemporaryPathNamesTheTargetAnotherWay",
                     [](const fs::path& folder, const fs::path&) { return folder / "." / "save.json"; },
+                    "is the file itself"},
+        FailedWrite{"TemporaryPathIsAHardLinkToTheTarget",
+                    [](const fs::path& folder, const fs::path& target) {
+                        fs::create_hard_link(target, folder / "save_tm");
+                        return folder / "save_tm";
+                    },
+                    "is the file itself"},
+        FailedWrite{"TargetIsALinkToTheTemporaryFile",
+                    [](const fs::path& folder, const fs::path& target) {
+                        fs::rename(target, folder / "save_tm");
+                        fs::create_symlink(folder / "save_tm", target);
+                        return folder / "save_tm";
+                    },
                     "is the file itself"}),
     [](const testing::TestParamInfo<FailedWrite>& param) { return param.param.name; });
 

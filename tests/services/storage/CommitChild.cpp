@@ -29,7 +29,8 @@ public:
                   SaveCallback cb) override {
         const std::int32_t n = get("n", std::int32_t{0});
         Storage2::saveData(
-            uInfo, forced, resolve, index, [this, n, cb](std::optional<std::string> text, bool changed) {
+            uInfo, forced, resolve, index,
+            [this, n, cb](std::shared_ptr<const std::string> text, bool changed) {
                 if (!text || !changed) {
                     std::fprintf(stderr, "commit %d was not written\n", n);
                     std::_Exit(3);

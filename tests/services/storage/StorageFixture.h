@@ -165,11 +165,13 @@ public:
     void saveData(const services::Storage2::UserRef& uInfo, bool forced, bool resolve, std::int32_t index,
                   services::Storage2::SaveCallback cb) override {
         ++saves;
-        Base::saveData(uInfo, forced, resolve, index,
-                       [this, index, forced, cb](std::optional<std::string> text, bool changed) {
-                           results.push_back({index, forced, text, changed});
-                           cb(std::move(text), changed);
-                       });
+        Base::saveData(
+            uInfo, forced, resolve, index,
+            [this, index, forced, cb](std::shared_ptr<const std::string> text, bool changed) {
+                results.push_back(
+                    {index, forced, text ? std::optional<std::string>(*text) : std::nullopt, changed});
+                cb(std::move(text), changed);
+            });
     }
     void onPreEncryptDataWorkerThread(const services::Storage2::UserRef& uInfo, const std::string* sData,
                                       bool encrypt, const std::optional<std::string>& passPhrase,
