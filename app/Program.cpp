@@ -9,6 +9,7 @@
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
 
+#include <future>
 #include <mutex>
 #include <utility>
 
@@ -32,11 +33,16 @@ void prepareProcess() {
 
 Program::Program(ProgramOptions options, engine::WindowSettings window, std::string language)
     : options_(std::move(options)), driver_(engine_, std::move(window)) {
-    prepareProcess();
-    if (language.empty() || !engine::Terms::global().setLanguage(language)) {
-        engine::Terms::global().useSystemLanguage();
-    }
+    // Prepared on a thread of its own while the window opens (open waits for it): nothing of it is needed
+    // before the first scene. The level tester reads its templates here, so it waits at once.
+    prepared_ = std::async(std::launch::async, [language = std::move(language)] {
+        prepareProcess();
+        if (language.empty() || !engine::Terms::global().setLanguage(language)) {
+            engine::Terms::global().useSystemLanguage();
+        }
+    });
     if (options_.levelTester) {
+        prepared_.get();
         testerSegments_ = levelTesterSegments(options_.segments);
     }
 }
@@ -51,7 +57,11 @@ bool Program::open(std::string* error) {
     if (scenes_ != nullptr) {
         return true;
     }
-    if (!driver_.open(error)) {
+    const bool opened = driver_.open(error);
+    if (prepared_.valid()) {
+        prepared_.get();  // passes on what went wrong there
+    }
+    if (!opened) {
         return false;
     }
     useSoundAndInput(engine_);
