@@ -9,7 +9,6 @@
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
 
-#include <future>
 #include <mutex>
 #include <utility>
 
@@ -33,16 +32,11 @@ void prepareProcess() {
 
 Program::Program(ProgramOptions options, engine::WindowSettings window, std::string language)
     : options_(std::move(options)), driver_(engine_, std::move(window)) {
-    // Prepared on a thread of its own while the window opens (open waits for it): nothing of it is needed
-    // before the first scene. The level tester reads its templates here, so it waits at once.
-    prepared_ = std::async(std::launch::async, [language = std::move(language)] {
-        prepareProcess();
-        if (language.empty() || !engine::Terms::global().setLanguage(language)) {
-            engine::Terms::global().useSystemLanguage();
-        }
-    });
+    prepareProcess();
+    if (language.empty() || !engine::Terms::global().setLanguage(language)) {
+        engine::Terms::global().useSystemLanguage();
+    }
     if (options_.levelTester) {
-        prepared_.get();
         testerSegments_ = levelTesterSegments(options_.segments);
     }
 }
@@ -51,17 +45,15 @@ Program::~Program() {
     if (coreReady_) {
         endGameCore();
     }
+    // The sound device closes (or, still being opened, is waited for) before the window's subsystems end.
+    engine_.audio().setBackend(nullptr);
 }
 
 bool Program::open(std::string* error) {
     if (scenes_ != nullptr) {
         return true;
     }
-    const bool opened = driver_.open(error);
-    if (prepared_.valid()) {
-        prepared_.get();  // passes on what went wrong there
-    }
-    if (!opened) {
+    if (!driver_.open(error)) {
         return false;
     }
     useSoundAndInput(engine_);

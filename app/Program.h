@@ -11,7 +11,6 @@
 #include "engine/SceneManager.h"
 #include "level/SegmentGroup.h"
 
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,17 +19,15 @@ namespace app {
 
 class Program {
 public:
-    // Starts reading what the start needs (the registries and term tables, ready by the end of open; a level
-    // tester's templates at once: a wrong name throws here, before any window opens). An empty language
-    // takes the system's.
+    // Reads what the start needs (a level tester's templates too: a wrong name throws here, before any
+    // window opens). An empty language takes the system's.
     explicit Program(ProgramOptions options, engine::WindowSettings window = {}, std::string language = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     // Ends the game core while the engine's objects still exist.
     ~Program();
 
-    // Opens the window and the first scene; false with *error set when there is no display. Throws what
-    // reading the start's content threw.
+    // Opens the window and the first scene; false with *error set when there is no display.
     bool open(std::string* error);
     // Frames on the real clock until the window closes; the exit code.
     int run();
@@ -45,7 +42,6 @@ private:
     engine::Engine engine_;
     engine::DesktopDriver driver_;
     std::unique_ptr<engine::SceneManager> scenes_;
-    std::future<void> prepared_;
     std::vector<game::SegmentTemplate> testerSegments_;
     bool coreReady_ = false;
 };

@@ -100,10 +100,14 @@ void Audio::startLoading(DeviceOpener open, std::filesystem::path folder) {
     });
 }
 
-void Audio::waitForClips() {
+void Audio::openPendingDevice() {
     if (pendingDevice_) {
         startLoading(std::exchange(pendingDevice_, nullptr), std::exchange(pendingFolder_, {}));
     }
+}
+
+void Audio::waitForClips() {
+    openPendingDevice();
     if (!loading_.valid()) {
         return;
     }
@@ -458,9 +462,7 @@ bool Audio::isVoicePlaying(std::uint32_t voice) const {
 /* CLOCK */
 
 void Audio::update(float seconds) {
-    if (pendingDevice_) {
-        startLoading(std::exchange(pendingDevice_, nullptr), std::exchange(pendingFolder_, {}));
-    }
+    openPendingDevice();
     for (GroupState& g : groups_) {
         g.volume.advance(seconds);
     }

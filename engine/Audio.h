@@ -148,6 +148,7 @@ private:
     void takeBank(SoundBank bank);
     // Loads the bank's clips on a thread of its own: into backend_, or into the backend open makes.
     void startLoading(DeviceOpener open, std::filesystem::path folder);
+    void openPendingDevice();
 
     std::unique_ptr<AudioBackend> backend_;
     SoundBank bank_;
