@@ -5,6 +5,7 @@
 #include "app/SoundAndInput.h"
 #include "engine/AppFolders.h"
 #include "engine/Art.h"
+#include "engine/Audio.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
