@@ -5,6 +5,7 @@
 #include "app/SoundAndInput.h"
 #include "engine/AppFolders.h"
 #include "engine/Art.h"
+#include "engine/Audio.h"
 #include "engine/ContentLibrary.h"
 #include "engine/Terms.h"
 #include "engine/TypeRegistry.h"
@@ -45,6 +46,8 @@ Program::~Program() {
     if (coreReady_) {
         endGameCore();
     }
+    // The sound device closes (or, still being opened, is waited for) before the window's subsystems end.
+    engine_.audio().setBackend(nullptr);
 }
 
 bool Program::open(std::string* error) {

@@ -8,21 +8,24 @@
 #include "engine/MixerAudioBackend.h"
 #include "engine/SoundBank.h"
 
+#include <memory>
 #include <string>
 
 namespace app {
 
 void useSoundAndInput(engine::Engine& engine) {
     engine.input().setActionMap(engine::ActionMap::load(QUORVEL_INPUT_MAP));
-    engine::Audio& audio = engine.audio();
-    std::string error;
-    if (auto mixer = engine::MixerAudioBackend::open(&error)) {
-        audio.setBackend(std::move(mixer));
-    } else {
-        engine::Log::info("No audio device, the game runs silent ({})", error);
-    }
-    audio.useBank(engine::SoundBank::load(std::string(QUORVEL_AUDIO_DIR) + "/SoundBank.json"),
-                  QUORVEL_AUDIO_DIR);
+    // The device is opened after the first frame, on the sound's loading thread.
+    engine.audio().useDevice(
+        []() -> std::unique_ptr<engine::AudioBackend> {
+            std::string error;
+            auto mixer = engine::MixerAudioBackend::open(&error);
+            if (!mixer) {
+                engine::Log::info("No audio device, the game runs silent ({})", error);
+            }
+            return mixer;
+        },
+        engine::SoundBank::load(std::string(QUORVEL_AUDIO_DIR) + "/SoundBank.json"), QUORVEL_AUDIO_DIR);
 }
 
 }  // namespace app

@@ -39,8 +39,8 @@ SurfacePtr svgSurface(const std::string& text, int width, int height) {
     return surface;
 }
 
-// The number in an attribute of the root tag (width="24", width="24px"), or 0.
-float attribute(std::string_view tag, std::string_view name) {
+// The text of an attribute of the root tag (width="24px" gives 24px), or nothing.
+std::string_view attributeText(std::string_view tag, std::string_view name) {
     for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
         const bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1])) != 0;
         std::size_t p = at + name.size();
@@ -55,20 +55,43 @@ float attribute(std::string_view tag, std::string_view name) {
                (tag[p] == '"' || tag[p] == '\'' || std::isspace(static_cast<unsigned char>(tag[p])) != 0)) {
             ++p;
         }
-        return std::strtof(std::string(tag.substr(p, 32)).c_str(), nullptr);
+        const std::size_t end = tag.find_first_of("\"' \t\r\n/", p);
+        return tag.substr(p, end == std::string_view::npos ? std::string_view::npos : end - p);
     }
-    return 0.0f;
+    return {};
+}
+
+// The number in an attribute of the root tag (width="24", width="24px"), or 0.
+float attribute(std::string_view tag, std::string_view name) {
+    return std::strtof(std::string(attributeText(tag, name).substr(0, 32)).c_str(), nullptr);
+}
+
+// The root tag of an SVG text, or nothing.
+std::string_view rootTag(std::string_view text) {
+    const std::size_t start = text.find("<svg");
+    const std::size_t end = start == std::string_view::npos ? start : text.find('>', start);
+    return end == std::string_view::npos ? std::string_view() : text.substr(start, end - start);
+}
+
+// A whole number of pixels above 0 ("24" or "24px"), or 0 for anything else.
+int wholePixels(std::string_view value) {
+    if (value.size() > 2 && value.substr(value.size() - 2) == "px") {
+        value.remove_suffix(2);
+    }
+    if (value.empty() || value.size() > 6 ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return 0;
+    }
+    return std::atoi(std::string(value).c_str());
 }
 
 // The SVG reader loses its picture (and leaks it) when the size comes out as zero, so the root must say
 // its size: a width and height, or a viewBox.
 std::string svgSizeProblem(std::string_view text) {
-    const std::size_t start = text.find("<svg");
-    const std::size_t end = start == std::string_view::npos ? start : text.find('>', start);
-    if (end == std::string_view::npos) {
+    const std::string_view tag = rootTag(text);
+    if (tag.empty()) {
         return "broken SVG: no <svg> element";
     }
-    const std::string_view tag = text.substr(start, end - start);
     const float width = attribute(tag, "width");
     const float height = attribute(tag, "height");
     if (width > 0.0f && height > 0.0f) {
@@ -164,12 +187,20 @@ std::shared_ptr<const Art> Art::load(const std::filesystem::path& path) {
         if (std::string problem = svgSizeProblem(*bytes); !problem.empty()) {
             throw LoadError(resolved.string(), "", problem);
         }
-        SurfacePtr natural = svgSurface(*bytes, 0, 0);
-        if (natural == nullptr || natural->w <= 0 || natural->h <= 0) {
+        // A root that gives its size in whole pixels is the picture's size, which the reader then need
+        // not draw to tell (only to check, at one pixel); other sizes are what the reader makes of them.
+        const std::string_view tag = rootTag(*bytes);
+        int width = wholePixels(attributeText(tag, "width"));
+        int height = wholePixels(attributeText(tag, "height"));
+        const bool stated = width > 0 && height > 0;
+        SurfacePtr checked = stated ? svgSurface(*bytes, 1, 1) : svgSurface(*bytes, 0, 0);
+        if (checked == nullptr || checked->w <= 0 || checked->h <= 0) {
             throw LoadError(resolved.string(), "", fmt::format("broken SVG: {}", IMG_GetError()));
         }
-        const int width = natural->w;
-        const int height = natural->h;
+        if (!stated) {
+            width = checked->w;
+            height = checked->h;
+        }
         art = std::make_shared<const Art>(resolved, Kind::Svg, std::move(*bytes), nullptr, width, height);
     } else {
         std::optional<Image> image = Image::decode(*bytes, &error);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace engine {
 
@@ -32,18 +33,20 @@ void Audio::Ramp::advance(float seconds) {
 Audio::Audio() : backend_(std::make_unique<SilentAudioBackend>()) {}
 
 Audio::~Audio() {
+    pendingDevice_ = nullptr;  // not opened only to be closed
     waitForClips();
     stopAll();
 }
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    pendingDevice_ = nullptr;  // replaced before it was opened
     waitForClips();
     stopAll();
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     clipLengths_.clear();
 }
 
-void Audio::useBank(SoundBank bank, const std::filesystem::path& folder) {
+void Audio::takeBank(SoundBank bank) {
     waitForClips();
     stopAll();
     bank_ = std::move(bank);
@@ -55,11 +58,36 @@ void Audio::useBank(SoundBank bank, const std::filesystem::path& folder) {
         buses_.push_back(std::move(state));
     }
     clipLengths_.clear();
-    loading_ = std::async(std::launch::async, [backend = backend_.get(), clips = bank_.clipNames(), folder] {
+}
+
+void Audio::useBank(SoundBank bank, const std::filesystem::path& folder) {
+    takeBank(std::move(bank));
+    startLoading(nullptr, folder);
+}
+
+void Audio::useDevice(DeviceOpener open, SoundBank bank, const std::filesystem::path& folder) {
+    setBackend(nullptr);  // the device in use now is closed before the next one opens
+    takeBank(std::move(bank));
+    pendingDevice_ = std::move(open);
+    pendingFolder_ = folder;
+}
+
+void Audio::startLoading(DeviceOpener open, std::filesystem::path folder) {
+    AudioBackend* existing = open ? nullptr : backend_.get();
+    loading_ = std::async(std::launch::async, [existing, open = std::move(open), clips = bank_.clipNames(),
+                                               folder = std::move(folder)] {
         LoadedClips loaded;
+        AudioBackend* into = existing;
+        if (open) {
+            loaded.opened = open();
+            if (!loaded.opened) {
+                loaded.opened = std::make_unique<SilentAudioBackend>();
+            }
+            into = loaded.opened.get();
+        }
         for (const std::string& clip : clips) {
             std::string error;
-            const float length = backend->loadClip(clip, folder / (clip + ".wav"), &error);
+            const float length = into->loadClip(clip, folder / (clip + ".wav"), &error);
             if (length < 0.0f) {
                 loaded.failures.emplace_back(clip, std::move(error));
             } else {
@@ -72,11 +100,22 @@ void Audio::useBank(SoundBank bank, const std::filesystem::path& folder) {
     });
 }
 
+void Audio::openPendingDevice() {
+    if (pendingDevice_) {
+        startLoading(std::exchange(pendingDevice_, nullptr), std::exchange(pendingFolder_, {}));
+    }
+}
+
 void Audio::waitForClips() {
+    openPendingDevice();
     if (!loading_.valid()) {
         return;
     }
     LoadedClips loaded = loading_.get();
+    if (loaded.opened) {
+        // Nothing played while the device was being opened: no voice belongs to the old backend.
+        backend_ = std::move(loaded.opened);
+    }
     clipLengths_ = std::move(loaded.lengths);
     for (const auto& [clip, error] : loaded.failures) {
         Log::error("Sound clip '{}' could not be loaded: {}", clip, error);
@@ -423,6 +462,7 @@ bool Audio::isVoicePlaying(std::uint32_t voice) const {
 /* CLOCK */
 
 void Audio::update(float seconds) {
+    openPendingDevice();
     for (GroupState& g : groups_) {
         g.volume.advance(seconds);
     }

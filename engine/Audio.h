@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -30,14 +31,26 @@ public:
     Audio& operator=(const Audio&) = delete;
     ~Audio();
 
-    // Stops everything; the clips are the new backend's to load (useBank after it).
+    // Stops everything; the clips are the new backend's to load (useBank after it). A device not yet
+    // opened (useDevice) is not opened.
     void setBackend(std::unique_ptr<AudioBackend> backend);
-    [[nodiscard]] AudioBackend& backend() { return *backend_; }
+    // The backend in use, once a device being opened is (waits for it).
+    [[nodiscard]] AudioBackend& backend() {
+        waitForClips();
+        return *backend_;
+    }
     // Takes the bank and loads every clip it names from folder/<clip>.wav on a thread of its own, so that a
     // program draws its first frames meanwhile; the first sound played waits for the rest of the loading.
     // A clip that does not load is logged and stays silent.
     void useBank(SoundBank bank, const std::filesystem::path& folder);
-    // Waits until the bank's clips are loaded (at once when they are).
+    // Makes a backend for a sound device, or nullptr when there is none (the sound stays silent).
+    using DeviceOpener = std::function<std::unique_ptr<AudioBackend>()>;
+    // As setBackend(open()) then useBank, but the device is opened (with its library) and the clips
+    // loaded on the loading thread, which starts at the first update, after the first frame is drawn:
+    // nothing of the sound delays the first picture. Until then the sound is silent, and the first sound
+    // played waits for the device and the clips.
+    void useDevice(DeviceOpener open, SoundBank bank, const std::filesystem::path& folder);
+    // Waits until the bank's clips are loaded (at once when they are), opening a device still to open.
     void waitForClips();
     [[nodiscard]] const SoundBank& bank() const { return bank_; }
     void seed(std::uint32_t value) { random_.seed(value); }
@@ -130,13 +143,22 @@ private:
     struct LoadedClips {
         std::map<std::string, float, std::less<>> lengths;
         std::vector<std::pair<std::string, std::string>> failures;  // clip, reason
+        std::unique_ptr<AudioBackend> opened;  // the device's backend, when the loading opened one
     };
+    void takeBank(SoundBank bank);
+    // Loads the bank's clips on a thread of its own: into backend_, or into the backend open makes.
+    void startLoading(DeviceOpener open, std::filesystem::path folder);
+    void openPendingDevice();
 
     std::unique_ptr<AudioBackend> backend_;
     SoundBank bank_;
     std::map<std::string, float, std::less<>> clipLengths_;
-    // The clips being loaded into backend_, which nothing else asks to load or play meanwhile.
+    // The clips being loaded into backend_ (or a device's backend being opened), which nothing else asks
+    // to load or play meanwhile.
     std::future<LoadedClips> loading_;
+    // A device to open at the next update, and the folder of its clips.
+    DeviceOpener pendingDevice_;
+    std::filesystem::path pendingFolder_;
     std::vector<GroupState> groups_;
     std::vector<BusState> buses_;
     std::vector<Voice> voices_;

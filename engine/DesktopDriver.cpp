@@ -21,7 +21,10 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+constexpr std::uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+// Started once the first frame is presented: finding the controllers (a scan of the input devices) is
+// nothing that picture needs, and the ones already plugged in arrive as events at the next frame.
+constexpr std::uint32_t kControllers = SDL_INIT_GAMECONTROLLER;
 // While minimized, frames are paced to this rate: vsync does not block for a hidden window everywhere, and
 // a game nobody sees must not spin a core.
 constexpr int kMinimizedFrameRate = 10;
@@ -82,6 +85,10 @@ void DesktopDriver::close() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     engine_.input().closeControllers();
+    if (controllersStarted_) {
+        SDL_QuitSubSystem(kControllers);
+    }
+    controllersTried_ = controllersStarted_ = false;
     SDL_QuitSubSystem(kSubsystems);
 }
 
@@ -322,6 +329,13 @@ void DesktopDriver::draw() {
         saveFrame(width, height);
     }
     SDL_RenderPresent(renderer_);
+    if (!controllersTried_) {
+        controllersTried_ = true;
+        controllersStarted_ = SDL_InitSubSystem(kControllers) == 0;
+        if (!controllersStarted_) {
+            Log::warning("game controllers cannot be used: {}", SDL_GetError());
+        }
+    }
 }
 
 }  // namespace engine

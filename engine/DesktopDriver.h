@@ -6,8 +6,8 @@
 // it there) or back -> notifyPause (once per change, whatever mix of events caused it); closing the window
 // (SDL_QUIT) -> notifyQuit, then run returns. Engine::requestQuit ends run the same way. The window is polled
 // at the engine's event step; at its draw step the frame is drawn (Graphics, with Screen's size set to the
-// window's drawable size) and presented, in step with the display when vsync. The Engine must outlive the
-// driver.
+// window's drawable size) and presented, in step with the display when vsync; game controllers are looked
+// for once the first frame is presented. The Engine must outlive the driver.
 
 #include <cstdint>
 #include <filesystem>
@@ -83,6 +83,8 @@ private:
     bool background_ = false;
     bool quitting_ = false;
     bool quitNotified_ = false;
+    bool controllersTried_ = false;
+    bool controllersStarted_ = false;
     std::filesystem::path capturePath_;
 };
 

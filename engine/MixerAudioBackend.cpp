@@ -1,5 +1,7 @@
 #include "engine/MixerAudioBackend.h"
 
+#include "engine/SharedLibrary.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -26,6 +28,51 @@ constexpr int kSampleBytes = 2;  // 16-bit
 // next sound on the same channel.
 std::uint32_t voiceOf(int channel, std::uint32_t generation) {
     return (generation << 8) | static_cast<std::uint32_t>(channel + 1);
+}
+
+// The mixer library, opened when the first device is: it brings a chain of codec libraries (MIDI, module
+// music, the compressed formats) that only sound needs, and nothing of it should delay a program's first
+// frame. Opened once under the static's guard and never closed, since SDL's audio thread may still be in
+// one of its mixing callbacks when the program ends.
+struct MixerLibrary {
+    SharedLibrary library{"libSDL2_mixer-2.0.so.0"};
+    template <typename Function>
+    Function* find(const char* name) {
+        return library.function<Function>(name);
+    }
+    decltype(&Mix_OpenAudioDevice) openAudioDevice =
+        find<decltype(Mix_OpenAudioDevice)>("Mix_OpenAudioDevice");
+    decltype(&Mix_AllocateChannels) allocateChannels =
+        find<decltype(Mix_AllocateChannels)>("Mix_AllocateChannels");
+    decltype(&Mix_QuerySpec) querySpec = find<decltype(Mix_QuerySpec)>("Mix_QuerySpec");
+    decltype(&Mix_CloseAudio) closeAudio = find<decltype(Mix_CloseAudio)>("Mix_CloseAudio");
+    decltype(&Mix_QuickLoad_RAW) quickLoadRaw = find<decltype(Mix_QuickLoad_RAW)>("Mix_QuickLoad_RAW");
+    decltype(&Mix_LoadWAV_RW) loadWavRw = find<decltype(Mix_LoadWAV_RW)>("Mix_LoadWAV_RW");
+    decltype(&Mix_FreeChunk) freeChunk = find<decltype(Mix_FreeChunk)>("Mix_FreeChunk");
+    decltype(&Mix_PlayChannelTimed) playChannelTimed =
+        find<decltype(Mix_PlayChannelTimed)>("Mix_PlayChannelTimed");
+    decltype(&Mix_HaltChannel) haltChannel = find<decltype(Mix_HaltChannel)>("Mix_HaltChannel");
+    decltype(&Mix_Playing) playing = find<decltype(Mix_Playing)>("Mix_Playing");
+    decltype(&Mix_Volume) volume = find<decltype(Mix_Volume)>("Mix_Volume");
+    decltype(&Mix_RegisterEffect) registerEffect = find<decltype(Mix_RegisterEffect)>("Mix_RegisterEffect");
+    decltype(&Mix_UnregisterAllEffects) unregisterAllEffects =
+        find<decltype(Mix_UnregisterAllEffects)>("Mix_UnregisterAllEffects");
+    // Empty when the library and every function were found.
+    std::string fault;
+
+    MixerLibrary() {
+        if (!library.loaded() || !openAudioDevice || !allocateChannels || !querySpec || !closeAudio ||
+            !quickLoadRaw || !loadWavRw || !freeChunk || !playChannelTimed || !haltChannel || !playing ||
+            !volume || !registerEffect || !unregisterAllEffects) {
+            fault = "the sound library cannot be loaded: " + library.error();
+        }
+    }
+};
+
+// Every backend's calls go through here; a backend exists only once the library was found.
+const MixerLibrary& mixer() {
+    static const MixerLibrary* const loaded = new MixerLibrary;
+    return *loaded;
 }
 
 }  // namespace
@@ -119,42 +166,48 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* error) {
         }
         return nullptr;
     };
+    if (const std::string& fault = mixer().fault; !fault.empty()) {
+        if (error != nullptr) {
+            *error = fault;
+        }
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail("no audio driver");
     }
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
+    if (mixer().openAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
         auto none = fail("no audio device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return none;
     }
-    Mix_AllocateChannels(kVoices);
+    mixer().allocateChannels(kVoices);
     int rate = kRate;
     Uint16 format = AUDIO_S16SYS;
     int channels = kChannels;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mixer().querySpec(&rate, &format, &channels);
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(rate, format, channels));
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
+    mixer().haltChannel(-1);
     for (auto& [name, clip] : clips_) {
         release(clip);
     }
     for (auto& [key, copy] : pitched_) {
-        Mix_FreeChunk(copy.chunk);
+        mixer().freeChunk(copy.chunk);
     }
-    Mix_CloseAudio();
+    mixer().closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerAudioBackend::release(Clip& clip) {
     for (int channel = 0; channel < kVoices; ++channel) {
         if (started_[static_cast<std::size_t>(channel)] == clip.chunk) {
-            Mix_HaltChannel(channel);
+            mixer().haltChannel(channel);
             started_[static_cast<std::size_t>(channel)] = nullptr;
         }
     }
-    Mix_FreeChunk(clip.chunk);
+    mixer().freeChunk(clip.chunk);
     SDL_FreeWAV(clip.wav);
     if (clip.silence != nullptr) {
         ::munmap(clip.silence, clip.streamBytes);
@@ -192,7 +245,7 @@ std::optional<MixerAudioBackend::Clip> MixerAudioBackend::mapped(const std::file
     // the disk in the mix; the pages count for this process only once a clip plays.
     ::madvise(base, length, MADV_WILLNEED);
     Clip clip;
-    clip.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(base) + wav.offset, bytes);
+    clip.chunk = mixer().quickLoadRaw(static_cast<Uint8*>(base) + wav.offset, bytes);
     if (clip.chunk == nullptr) {
         ::munmap(base, length);
         return std::nullopt;
@@ -209,7 +262,7 @@ std::optional<MixerAudioBackend::Clip> MixerAudioBackend::streamed(const std::fi
         return std::nullopt;
     }
     Clip clip;
-    clip.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(silence), wav.bytes);
+    clip.chunk = mixer().quickLoadRaw(static_cast<Uint8*>(silence), wav.bytes);
     if (clip.chunk == nullptr) {
         ::munmap(silence, wav.bytes);
         return std::nullopt;
@@ -244,15 +297,15 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
         return fail(SDL_GetError());
     } else if (loaded.freq == rate_ && loaded.format == format_ && loaded.channels == channels_) {
         // The file's own samples as read: the chunk does not own them.
-        clip.chunk = Mix_QuickLoad_RAW(samples, bytes);
+        clip.chunk = mixer().quickLoadRaw(samples, bytes);
         clip.wav = samples;
     } else {
         SDL_FreeWAV(samples);
-        clip.chunk = Mix_LoadWAV(file.string().c_str());
+        clip.chunk = mixer().loadWavRw(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
     }
     if (clip.chunk == nullptr) {
         SDL_FreeWAV(clip.wav);
-        return fail(Mix_GetError());
+        return fail(SDL_GetError());
     }
     if (const auto old = clips_.find(name); old != clips_.end()) {
         release(old->second);
@@ -261,7 +314,7 @@ float MixerAudioBackend::loadClip(const std::string& name, const std::filesystem
                 return false;
             }
             pitchedBytes_ -= copy.second.samples.size();
-            Mix_FreeChunk(copy.second.chunk);
+            mixer().freeChunk(copy.second.chunk);
             return true;
         });
     }
@@ -281,7 +334,7 @@ std::size_t MixerAudioBackend::clipBytes() const {
 
 bool MixerAudioBackend::sounding(const Mix_Chunk* chunk) const {
     for (int channel = 0; channel < kVoices; ++channel) {
-        if (started_[static_cast<std::size_t>(channel)] == chunk && Mix_Playing(channel) != 0) {
+        if (started_[static_cast<std::size_t>(channel)] == chunk && mixer().playing(channel) != 0) {
             return true;
         }
     }
@@ -303,7 +356,7 @@ void MixerAudioBackend::dropPitchedCopies(const Mix_Chunk* keep) {
             return;
         }
         pitchedBytes_ -= oldest->second.samples.size();
-        Mix_FreeChunk(oldest->second.chunk);
+        mixer().freeChunk(oldest->second.chunk);
         pitched_.erase(oldest);
     }
 }
@@ -337,7 +390,7 @@ Mix_Chunk* MixerAudioBackend::pitched(const std::string& clip, const Mix_Chunk* 
             out[i * channels + c] = static_cast<std::int16_t>(std::lround(v));
         }
     }
-    copy.chunk = Mix_QuickLoad_RAW(copy.samples.data(), static_cast<Uint32>(copy.samples.size()));
+    copy.chunk = mixer().quickLoadRaw(copy.samples.data(), static_cast<Uint32>(copy.samples.size()));
     copy.lastPlayed = ++plays_;
     Mix_Chunk* chunk = copy.chunk;
     pitchedBytes_ += copy.samples.size();
@@ -358,7 +411,7 @@ std::uint32_t MixerAudioBackend::play(const std::string& clip, float volume, flo
     if (held.silence != nullptr) {
         // The effect goes on a free channel before the chunk starts there, so no pass mixes it without.
         channel = 0;
-        while (channel < kVoices && Mix_Playing(channel) != 0) {
+        while (channel < kVoices && mixer().playing(channel) != 0) {
             ++channel;
         }
         if (channel == kVoices) {
@@ -369,22 +422,22 @@ std::uint32_t MixerAudioBackend::play(const std::string& clip, float volume, flo
             return 0;
         }
         auto* stream = new StreamPlay{fd, held.streamOffset, held.streamBytes, 0};
-        if (Mix_RegisterEffect(channel, streamInto, streamDone, stream) == 0) {
+        if (mixer().registerEffect(channel, streamInto, streamDone, stream) == 0) {
             streamDone(channel, stream);
             return 0;
         }
-        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
-            Mix_UnregisterAllEffects(channel);
+        if (mixer().playChannelTimed(channel, chunk, loop ? -1 : 0, -1) != channel) {
+            mixer().unregisterAllEffects(channel);
             return 0;
         }
     } else {
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channel = mixer().playChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
     if (channel < 0 || channel >= kVoices) {
         return 0;  // every voice busy
     }
     started_[static_cast<std::size_t>(channel)] = chunk;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mixer().volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const std::uint32_t generation = ++generation_[static_cast<std::size_t>(channel)];
     return voiceOf(channel, generation);
 }
@@ -399,19 +452,20 @@ int MixerAudioBackend::channelOf(std::uint32_t voice) const {
 
 void MixerAudioBackend::setVolume(std::uint32_t voice, float volume) {
     if (const int channel = channelOf(voice); channel >= 0) {
-        Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        mixer().volume(channel,
+                       static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     }
 }
 
 void MixerAudioBackend::stop(std::uint32_t voice) {
     if (const int channel = channelOf(voice); channel >= 0) {
-        Mix_HaltChannel(channel);
+        mixer().haltChannel(channel);
     }
 }
 
 bool MixerAudioBackend::playing(std::uint32_t voice) const {
     const int channel = channelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && mixer().playing(channel) != 0;
 }
 
 }  // namespace engine

@@ -1,13 +1,13 @@
 #pragma once
 // Plays through SDL2_mixer on the audio device SDL picks (SDL_AUDIODRIVER chooses the driver: "disk"
-// writes the mix to a file, which is how the tests hear it). 44.1 kHz, 16-bit, 48 voices, one channel:
-// every clip is mono and none is panned, so a stereo mix would only hold each sample twice (SDL spreads
-// the mono mix over the speakers). A clip in the device's format plays from its file mapped into memory:
-// its pages are the system's file cache, and a clip never played takes none of the process's memory;
-// another format is converted on loading. Pitch is played by a resampled copy of the
-// clip, made once per clip and pitch step (a hundredth); the copies not sounding are dropped, least
-// recently played first, once together they pass kPitchedBytes. Long clips (music) are streamed from their
-// files instead of held, and always play unpitched.
+// writes the mix to a file, which is how the tests hear it); the library is opened with the first
+// device. 44.1 kHz, 16-bit, 48 voices, one channel: every clip is mono and none is panned, so a stereo mix
+// would only hold each sample twice (SDL spreads the mono mix over the speakers). A clip in the device's
+// format plays from its file mapped into memory: its pages are the system's file cache, and a clip never
+// played takes none of the process's memory; another format is converted on loading. Pitch is played by a
+// resampled copy of the clip, made once per clip and pitch step (a hundredth); the copies not sounding are
+// dropped, least recently played first, once together they pass kPitchedBytes. Long clips (music) are
+// streamed from their files instead of held, and always play unpitched.
 
 #include "engine/AudioBackend.h"
 
@@ -27,7 +27,8 @@ namespace engine {
 
 class MixerAudioBackend final : public AudioBackend {
 public:
-    // nullptr with the reason in *error when no audio device can be opened.
+    // Opens the mixer library (at the first call) and the device; nullptr with the reason in *error when
+    // either cannot be opened. Any thread, one call at a time and none beside SDL's other set-up calls.
     [[nodiscard]] static std::unique_ptr<MixerAudioBackend> open(std::string* error);
     ~MixerAudioBackend() override;
 
@@ -41,6 +42,8 @@ public:
     // (a mapped or streamed clip's samples stay in its file).
     [[nodiscard]] std::size_t clipBytes() const;
     [[nodiscard]] std::size_t pitchedBytes() const { return pitchedBytes_; }
+    // The device's channels (1: mono, 2: stereo).
+    [[nodiscard]] int channels() const { return channels_; }
 
     static constexpr int kVoices = 48;
     static constexpr std::size_t kPitchedBytes = std::size_t{2} << 20;

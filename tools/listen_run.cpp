@@ -23,7 +23,6 @@
 #include "world/ObstacleBase.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -178,7 +177,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no audio device: %s\n", error.c_str());
             return 1;
         }
-        Mix_QuerySpec(nullptr, nullptr, &channels);
+        channels = mixer->channels();
         engine.audio().setBackend(std::move(mixer));
         engine.audio().useBank(std::move(bank), folder);
         engine.audio().seed(11);

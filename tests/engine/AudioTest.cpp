@@ -8,15 +8,17 @@
 #include "support/TestFolder.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -233,6 +235,89 @@ TEST_F(AudioSourceTest, PlaysStopsAndStopsWhenDisabled) {
                             "stop spark_a"}));
 }
 
+// A device given with useDevice is opened, on the loading thread, once the first frame is drawn (the first
+// update) and not before; a sound asked for earlier waits for it and plays through it. A device replaced or
+// no longer wanted before then is never opened, and one that cannot be opened leaves the sound silent.
+TEST(AudioDevice, OpensOnTheLoadingThreadAfterTheFirstFrame) {
+    enum class Before { Nothing, Sound, OtherBackend, Gone, NoDevice };
+    struct Case {
+        const char* name;
+        Before before;
+        int opens;     // how often the device is opened in all
+        Lines sounds;  // what the device's backend was asked to play
+    };
+    const std::vector<Case> cases{
+        {"a frame, then a sound", Before::Nothing, 1, {"play orb_a v1.00 p1.00"}},
+        {"a sound before the first frame", Before::Sound, 1, {"play orb_a v1.00 p1.00"}},
+        {"another backend set first", Before::OtherBackend, 0, {}},
+        {"the sound gone first", Before::Gone, 0, {}},
+        {"no device", Before::NoDevice, 1, {}},
+    };
+    const std::thread::id mainThread = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines calls;
+        Lines other;
+        std::atomic<int> opens = 0;
+        std::thread::id openedOn;
+        auto audio = std::make_unique<Audio>();
+        audio->useDevice(
+            [&]() -> std::unique_ptr<engine::AudioBackend> {
+                ++opens;
+                openedOn = std::this_thread::get_id();
+                if (c.before == Before::NoDevice) {
+                    return nullptr;
+                }
+                return std::make_unique<RecordingAudioBackend>(calls, std::map<std::string, float>{});
+            },
+            SoundBank::parse(kBank, "bank.json"), "/nowhere");
+        audio->setBusVolume("sfx", 0.5f);
+        audio->setBusVolume("sfx", 1.0f);
+        EXPECT_EQ(opens, 0) << "opened before the first frame was drawn";
+        switch (c.before) {
+            case Before::Sound:
+                EXPECT_TRUE(audio->playGroup("Orb"));
+                EXPECT_EQ(opens, 1);
+                break;
+            case Before::OtherBackend:
+                audio->setBackend(
+                    std::make_unique<RecordingAudioBackend>(other, std::map<std::string, float>{}));
+                audio->useBank(SoundBank::parse(kBank, "bank.json"), "/nowhere");
+                break;
+            case Before::Gone:
+                audio.reset();
+                break;
+            default:
+                break;
+        }
+        if (audio != nullptr) {
+            audio->update(1.0f / 60.0f);
+            // The frame's end starts the opening, without a sound asking for it.
+            for (int i = 0; i < 10000 && opens == 0 && c.before != Before::OtherBackend; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(opens, c.opens);
+            audio->waitForClips();
+            if (c.before == Before::Nothing) {
+                EXPECT_TRUE(audio->playGroup("Orb"));
+            }
+            if (c.before == Before::NoDevice) {
+                EXPECT_FALSE(audio->playGroup("Orb")) << "no clip loads from /nowhere without a device";
+                EXPECT_NE(dynamic_cast<engine::SilentAudioBackend*>(&audio->backend()), nullptr);
+            }
+        }
+        EXPECT_EQ(opens, c.opens);
+        if (opens > 0) {
+            EXPECT_NE(openedOn, mainThread);
+        }
+        EXPECT_EQ(calls, c.sounds);
+        if (c.before == Before::OtherBackend) {
+            audio->playGroup("Orb");
+            EXPECT_EQ(other, (Lines{"play orb_a v1.00 p1.00"}));
+        }
+    }
+}
+
 TEST(MixerPlayback, NoAudioDeviceIsAnErrorToReportNotACrash) {
     SDL_setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
     std::string error;
@@ -287,7 +372,7 @@ TEST(MixerPlayback, AClipPlayedThroughTheDiskDriverLandsInItsOutputSampleForSamp
             std::string error;
             auto mixer = engine::MixerAudioBackend::open(&error);
             ASSERT_NE(mixer, nullptr) << error;
-            Mix_QuerySpec(nullptr, nullptr, &channels);
+            channels = mixer->channels();
             EXPECT_NEAR(mixer->loadClip("tone", wav, &error), static_cast<float>(c.samples) / 44100.0f, 1e-3f)
                 << error;
             EXPECT_EQ(mixer->clipBytes(), 0u);
