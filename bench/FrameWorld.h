@@ -8,6 +8,7 @@
 // Including this file replaces the program's allocation functions with counting ones (AllocationCounter.h);
 // include it in one source file of a benchmark program only.
 #include "AllocationCounter.h"
+#include "EndGameCore.h"
 #include "core/GCore.h"
 #include "core/SpacecraftData.h"
 #include "engine/Art.h"
@@ -92,15 +93,7 @@ public:
     }
     FrameWorld(const FrameWorld&) = delete;
     FrameWorld& operator=(const FrameWorld&) = delete;
-    ~FrameWorld() {
-        for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
-            engine::GameObject::destroy(*object);
-        }
-        driver.step();
-        core::GCore::destroyInstance();
-        engine::workers::waitIdle();
-        services::NComm::destroyInstance();
-    }
+    ~FrameWorld() { endGameCore(engine, driver); }
 
     template <class T>
     static T& make(const std::string& name) {

@@ -3,6 +3,7 @@
 // and the scene's build), and on to the scene's confirmation that it is ready, beside the services' start-up
 // chain alone (the game core's initCore to its done callback), which any start must pay. Run interleaved:
 //   build-bench/bench/startup_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
+#include "EndGameCore.h"
 #include "core/GCore.h"
 #include "core/SceneTransitioner.h"
 #include "engine/AppFolders.h"
@@ -63,16 +64,6 @@ void stepUntil(engine::HeadlessDriver& driver, const std::function<bool()>& done
     }
 }
 
-void endCore(engine::Engine& engine, engine::HeadlessDriver& driver) {
-    for (engine::GameObject* object : std::vector<engine::GameObject*>(engine.objects())) {
-        engine::GameObject::destroy(*object);
-    }
-    driver.step();
-    core::GCore::destroyInstance();
-    engine::workers::waitIdle();
-    services::NComm::destroyInstance();
-}
-
 void servicesStartUpChain(benchmark::State& state) {
     setup();
     for (auto _ : state) {
@@ -84,7 +75,7 @@ void servicesStartUpChain(benchmark::State& state) {
         core.initCore([&] { done = true; });
         stepUntil(driver, [&] { return done; });
         state.PauseTiming();
-        endCore(engine, driver);
+        bench::endGameCore(engine, driver);
         state.ResumeTiming();
     }
 }
@@ -108,7 +99,7 @@ void servicesStartUpChainAndArchive(benchmark::State& state) {
                                                     const std::optional<std::string>&) { loaded = true; });
         stepUntil(driver, [&] { return loaded; });
         state.PauseTiming();
-        endCore(engine, driver);
+        bench::endGameCore(engine, driver);
         state.ResumeTiming();
     }
 }
@@ -126,7 +117,7 @@ void entrySceneUntil(benchmark::State& state, const Done& done) {
         scenes.loadScene("InitialScene");
         stepUntil(driver, [&] { return done(scenes); });
         state.PauseTiming();
-        endCore(engine, driver);
+        bench::endGameCore(engine, driver);
         state.ResumeTiming();
     }
 }
