@@ -74,6 +74,16 @@ def memory(pid):
     return values
 
 
+def end(process):
+    """Asks the program to quit (SIGTERM: the game saves and closes), and kills it if it has not in 10 s."""
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def press_keys(display, stop):
     env = dict(os.environ, DISPLAY=display)
     time.sleep(1.5)
@@ -109,12 +119,7 @@ def launch(command, display, probe, env_extra, span, keys=True):
         stop.set()
         if keys_thread:
             keys_thread.join()
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        end(process)
     with open(out.name) as f:
         for line in f:
             key, value = line.split()
@@ -287,12 +292,7 @@ def measure_scene(args, probe, work):
         shot("failed")
         raise
     finally:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        end(process)
         log.close()
     figures = {}
     with open(out) as f:
